@@ -1,0 +1,52 @@
+#pragma once
+// The "ANSI code page" of a Windows system, stood in for on Linux: peers exchange 8-bit text in it, so a
+// Linux peer must pick the page a Windows machine with the same locale would use and convert as Windows does.
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace murmex {
+
+// The Windows ANSI code page for a POSIX locale name such as "ru_RU.UTF-8" (1252 for C, POSIX and unknowns).
+int AnsiCodePageForLocale(std::string_view localeName);
+// The locale name that decides the code page: LC_ALL, else LC_CTYPE, else LANG, else "C".
+std::string UserCtypeLocaleName();
+
+// UTF-16 <-> one Windows code page, with Windows' rules: a character the page cannot hold becomes "?",
+// a byte the page leaves undefined decodes to the code point of the same value. Never throws, never stops
+// early: every input byte or code unit is accounted for.
+class TAnsiCodec {
+public:
+    explicit TAnsiCodec(int codePage);
+    ~TAnsiCodec();
+    TAnsiCodec(const TAnsiCodec&) = delete;
+    TAnsiCodec& operator=(const TAnsiCodec&) = delete;
+
+    int CodePage() const { return FCodePage; }
+    bool IsDoubleByte() const;
+    std::string Encode(std::u16string_view text) const;
+    std::u16string Decode(std::string_view bytes) const;
+    // At most maxBytes bytes of an encoded text, never ending in the first half of a double-byte character.
+    std::string_view CutToBytes(std::string_view bytes, std::size_t maxBytes) const;
+
+private:
+    int FCodePage;
+    void* FToAnsi;   // iconv_t, (iconv_t)-1 when the page is unknown to iconv
+    void* FFromAnsi; // iconv_t
+    mutable std::mutex FLock; // iconv descriptors carry state; the update thread converts too
+};
+
+// The codec of the user's locale, created on first use.
+const TAnsiCodec& SystemAnsi();
+inline std::string ToAnsi(std::u16string_view text) { return SystemAnsi().Encode(text); }
+inline std::u16string FromAnsi(std::string_view bytes) { return SystemAnsi().Decode(bytes); }
+
+// Plain conversions between the two Unicode forms the program meets (UTF-16 inside, UTF-8 at the OS edge).
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// Upper case by the rules of the user's locale (the nick clash rule compares nicks this way).
+std::u16string UpperCase(std::u16string_view text);
+
+} // namespace murmex

@@ -1,0 +1,24 @@
+#pragma once
+// The per-user folders that stand in for the registry and for the folder beside the Windows program file.
+#include <string>
+
+namespace murmex {
+
+// $XDG_CONFIG_HOME or ~/.config, without a trailing slash.
+std::string ConfigHome();
+// $XDG_DATA_HOME or ~/.local/share, without a trailing slash.
+std::string DataHome();
+// $XDG_RUNTIME_DIR, or a private folder in /tmp when the session has none.
+std::string RuntimeDir();
+
+// ~/.config/Quorvane Software/Murmex Chat.reg: the settings file.
+std::string SettingsFilePath();
+// ~/.local/share/Quorvane Software/Murmex Chat/ with its trailing slash: history and language files live here.
+std::string AppDataFolder();
+
+// Creates the folder and its parents (mode 0700 for new ones); true when it exists afterwards.
+bool EnsureFolder(const std::string& path);
+bool FolderExists(const std::string& path);
+bool FileExists(const std::string& path);
+
+} // namespace murmex

@@ -1,0 +1,37 @@
+#pragma once
+// A clock for tests: time moves only when Advance is called, and due timers fire in order of their due time.
+#include "platform/Timer.h"
+
+#include <vector>
+
+namespace murmex {
+
+class TManualClock final : public ITimerService {
+public:
+    TManualClock() = default;
+    ~TManualClock() override;
+    TManualClock(const TManualClock&) = delete;
+    TManualClock& operator=(const TManualClock&) = delete;
+
+    std::unique_ptr<ITimer> CreateTimer() override;
+    // A pause advances the clock, so timers due meanwhile fire nested inside it, as with a real pump.
+    void PauseWithEvents(int ms) override {
+        FPaused += ms;
+        Advance(ms);
+    }
+    long long NowMs() const override { return FNow; }
+
+    void Advance(long long ms);
+    // Total time spent in PauseWithEvents: lets tests see that a sender paused instead of blocking.
+    long long PausedMs() const { return FPaused; }
+
+private:
+    class TManualTimer;
+    friend class TManualTimer;
+    long long FNow = 0;
+    long long FPaused = 0;
+    unsigned long long FSequence = 0; // orders timers due at the same moment by when they were armed
+    std::vector<TManualTimer*> FTimers;
+};
+
+} // namespace murmex
