@@ -1,0 +1,23 @@
+// Any bytes a peer may send: the receiver's reads must stay inside what arrived.
+#include "net/Datagram.h"
+#include "platform/CodePage.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    murmex::TChatDatagram datagram;
+    std::size_t taken = std::min(size, murmex::MaxDatagramSize);
+    std::copy_n(data, taken, datagram.Bytes.begin());
+    datagram.Received = taken;
+    std::string text = murmex::GetText(datagram);
+    std::u16string nick = murmex::FromAnsi(datagram.Nick());
+    std::u16string recipient = murmex::FromAnsi(datagram.Recipient());
+    (void)murmex::FromAnsi(datagram.FontName());
+    (void)datagram.IsHiddenMarker();
+    (void)murmex::ToAnsi(nick + recipient);
+    if (text.size() > murmex::MaxTextBytes || text.size() + murmex::HeaderSize > std::max(taken, murmex::HeaderSize))
+        __builtin_trap();
+    return 0;
+}
