@@ -53,7 +53,8 @@ public:
 private:
     std::string FBaseFolder;
     std::string FSubFolder;
-    std::array<std::u16string, kLangTextCount> FDefaults; // DefaultTexts widened once through the system code page
+    std::array<std::u16string, kLangTextCount>
+        FDefaults; // DefaultTexts widened once through the system code page
 
     mutable std::mutex FLock; // guards FCurrentFile (the pointer, not the immutable file)
     std::shared_ptr<const TLanguageFile> FCurrentFile;

@@ -33,7 +33,8 @@ public:
     // Reads and indexes the file. On anything but lfLoaded the object keeps what it had.
     // Never blocks on a special file (a FIFO or device is simply not a language file).
     TLangFileLoad Load(const std::string& fileName);
-    // The same for a file's bytes already in memory (mark included); false, object unchanged, without the mark.
+    // The same for a file's bytes already in memory (mark included); false, object unchanged, without the
+    // mark.
     bool LoadFromBytes(std::string_view fileBytes, const std::string& path);
     TLangFileLoad LastLoad() const { return FLastLoad; }
 
@@ -47,7 +48,8 @@ public:
     const std::u16string& Content() const { return FContent; }
     const std::vector<std::uint32_t>& EntryStarts() const { return FEntryStarts; }
 
-    // The number in decimal, padded with "0" in front to KeyDigits characters (longer numbers stay as they are).
+    // The number in decimal, padded with "0" in front to KeyDigits characters (longer numbers stay as they
+    // are).
     std::u16string MakeKey(std::uint32_t number) const;
 
 private:
