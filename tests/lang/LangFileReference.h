@@ -34,7 +34,8 @@ inline std::u16string FindTextByWalk(const TLanguageFile& file, std::uint32_t nu
                     ++k;
             }
             std::u16string value = content.substr(begin, k - begin);
-            for (std::size_t q = value.find(u"\"\""); q != std::u16string::npos; q = value.find(u"\"\"", q + 1))
+            for (std::size_t q = value.find(u"\"\""); q != std::u16string::npos;
+                 q = value.find(u"\"\"", q + 1))
                 value.erase(q, 1);
             return value;
         }

@@ -12,7 +12,9 @@
 namespace murmex {
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(MURMEX_TEST_DATA) + "/lng/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(MURMEX_TEST_DATA) + "/lng/" + name;
+}
 
 std::string Utf16LeBytes(std::u16string_view text) {
     std::string bytes;
@@ -23,7 +25,9 @@ std::string Utf16LeBytes(std::u16string_view text) {
     return bytes;
 }
 
-std::string LngBytes(std::u16string_view text) { return "\xFF\xFE" + Utf16LeBytes(text); }
+std::string LngBytes(std::u16string_view text) {
+    return "\xFF\xFE" + Utf16LeBytes(text);
+}
 
 TLanguageFile FromText(std::u16string_view text, int keyDigits = 4) {
     TLanguageFile file;
@@ -59,14 +63,14 @@ TEST(LanguageFileRules, GoldenFileGivesEveryRuleItsValue) {
         {20, u"=starts with equals"},
         {21, u"say \"hi\""},
         {22, u"tabbed value"}, // a plain value loses tabs and blanks at both ends
-        {23, u""},             // "00023" is key 0002 with the value "3=Five digits", which loses to the first 0002
+        {23, u""}, // "00023" is key 0002 with the value "3=Five digits", which loses to the first 0002
         {24, u"\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430 \u00e9"},
         {25, u""}, // the separator eats every "=", leaving nothing
         {26, u""}, // an empty quoted value
         {5, u"X"}, // the last line, without CR LF; "5=Five" earlier never matched
         {3, u""},
         {143, u""},
-        {10000, u""},    // five digits never match with four-digit keys
+        {10000, u""}, // five digits never match with four-digit keys
         {4294967295, u""},
     };
     for (const TTextCase& c : cases) {
