@@ -102,11 +102,13 @@ TEST_F(ChatEngine, SecondObjectionNeverOpensASecondDialog) {
         SCOPED_TRACE(nested ? "read while the warning is open" : "read after the dialog");
         TManualClock clock;
         TMemorySegment segment;
-        // Two peers that already share the nick both object.
+        // Two peers that already share the nick (they registered together) both object.
         TTestPeer first(segment, clock, u"Ann");
         TTestPeer second(segment, clock, u"Ann");
-        first.StartAndSettle();
-        second.StartAndSettle();
+        first.Start();
+        second.Start();
+        clock.Advance(2000);
+        ASSERT_TRUE(first.Engine.Joined() && second.Engine.Joined());
         TTestPeer c(segment, clock, u"ann");
         int dialogsOpen = 0;
         int mostOpen = 0;
@@ -122,6 +124,7 @@ TEST_F(ChatEngine, SecondObjectionNeverOpensASecondDialog) {
         };
         c.Start();
         clock.Advance(3000);
+        EXPECT_EQ(segment.CountOf(mkNickUsed), 2u);
         EXPECT_EQ(c.Warnings.size(), 1u);
         EXPECT_EQ(c.NickDialogs.size(), 1u);
         EXPECT_EQ(mostOpen, 1);
