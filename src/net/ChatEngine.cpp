@@ -1,5 +1,6 @@
 #include "net/ChatEngine.h"
 
+#include "lang/LangFormat.h"
 #include "platform/CodePage.h"
 
 namespace murmex {
@@ -24,30 +25,6 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
     timer->SetInterval(interval);
     timer->SetOnTimer(std::move(handler));
     return timer;
-}
-
-// A language text is outside input: only its one "%s" is filled, and a text with any other directive
-// is shown as it stands.
-std::u16string FillNick(const std::u16string& text, const std::u16string& nick) {
-    std::u16string filled;
-    bool used = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'%') {
-            filled += text[i];
-            continue;
-        }
-        const char16_t next = i + 1 < text.size() ? text[i + 1] : u'\0';
-        if (next == u'%') {
-            filled += u'%';
-        } else if (next == u's' && !used) {
-            filled += nick;
-            used = true;
-        } else {
-            return text;
-        }
-        ++i;
-    }
-    return filled;
 }
 
 } // namespace
@@ -242,12 +219,12 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkEnter:
         if (FContacts.Add(nick, datagram.Gender()))
             Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
-                 FillNick(Text(kTextEntering), FromAnsi(nick)));
+                 FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
         break;
     case mkLeave:
         FContacts.Remove(nick);
         Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
-             FillNick(Text(kTextLeaving), FromAnsi(nick)));
+             FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
         break;
     case mkHidden:
         FContacts.SetHidden(nick, true);

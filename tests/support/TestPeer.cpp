@@ -2,33 +2,12 @@
 
 namespace murmex::test {
 
-std::u16string EnglishText(int number) {
-    switch (number) {
-    case 109:
-        return u"Data send error.";
-    case 110:
-        return u"Data receive error.";
-    case 112:
-        return u"You have to select recipient!";
-    case 115:
-        return u"(private)";
-    case 116:
-        return u"This nic is already used. Enter another nic.";
-    case 120:
-        return u"<%s> entering chat...";
-    case 121:
-        return u"<%s> leaving chat...";
-    default:
-        return u"text " + Utf8ToUtf16(std::to_string(number));
-    }
-}
-
 TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16string nick, int gender)
     : Nick(std::move(nick)), Gender(gender), Clock(clock), Port(segment.Attach()),
       Engine(
           Port, clock, TUserIdentity{[this] { return Nick; }, [this] { return Gender; }},
           [this](const std::string& who, const std::string& text) { History.emplace_back(who, text); },
-          EnglishText) {
+          [this](int number) { return Lang.GetLangText(number); }) {
     Engine.SetEditor(&Editor);
     TChatHooks& hooks = Engine.Hooks;
     hooks.AddChatLine = [this](const TChatLine& line) { Lines.push_back(line); };

@@ -1,6 +1,7 @@
 #pragma once
 // One peer for protocol tests: an engine on a port of an in-memory segment, driven by a shared manual clock,
 // with every hook recorded and a plain text model standing in for the message editor.
+#include "lang/Lang.h"
 #include "net/ChatEngine.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
@@ -45,9 +46,6 @@ private:
     int FSelLength = 0;
 };
 
-// The English texts the engine uses.
-std::u16string EnglishText(int number);
-
 class TTestPeer {
 public:
     TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16string nick, int gender = gnMale);
@@ -65,7 +63,8 @@ public:
     std::vector<TChatLine> LinesIn(TConsole console) const;
     std::vector<std::u16string> TextsIn(TConsole console) const;
 
-    std::u16string Nick; // the settings: user_name, user_gender
+    TLangControl Lang{"/nonexistent/"}; // the built-in English texts
+    std::u16string Nick;                // the settings: user_name, user_gender
     int Gender;
     TManualClock& Clock;
     TMemorySegment::TPort& Port;
