@@ -1,6 +1,7 @@
 #pragma once
-// What the history log's tests share: a log wired to a settable clock and the built-in texts, and the
-// line rule of the trim, written out plainly so the tests can check the log against it.
+// What the history log's tests share: a log wired to a settable clock and the language control's built-in
+// texts, and the line rule of the trim, written out plainly so the tests can check the log against it.
+#include "lang/Lang.h"
 #include "persist/ChatLog.h"
 
 #include <cstdint>
@@ -10,28 +11,15 @@
 
 namespace murmex::test {
 
-inline std::u16string DefaultText(int id) {
-    switch (id) {
-    case 140:
-        return u"Select history file name";
-    case 141:
-        return u"History files";
-    case 142:
-        return u"All files";
-    case 143:
-        return u"Text files";
-    default:
-        return u"?";
-    }
-}
-
 struct TLogRig {
-    explicit TLogRig(std::string exeFolder, std::u16string nick = u"1alpha")
-        : Nick(std::move(nick)),
+    explicit TLogRig(const std::string& exeFolder, std::u16string nick = u"1alpha")
+        : Nick(std::move(nick)), Lang(exeFolder),
           Log(
-              std::move(exeFolder), [this] { return Now; }, DefaultText, [this] { return Nick; }) {}
+              exeFolder, [this] { return Now; }, [this](int id) { return Lang.GetLangText(id); },
+              [this] { return Nick; }) {}
     std::time_t Now = 0;
     std::u16string Nick;
+    TLangControl Lang; // no language file loaded: the built-in texts
     TChatLog Log;
 };
 

@@ -52,6 +52,7 @@ TEST(ChatLogTrim, CutsOneLinePer1280BytesOnceTheWholeKBReachTheLimit) {
         {"past 500 KB", 500, 511000, 1002, true},
         {"640 000 bytes", 500, 639936, 64, true},
         {"no limit, far above", 0, 700000, 64, false},
+        {"empty file, smallest limit", 1, 0, 64, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
