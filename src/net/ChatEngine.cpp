@@ -1,6 +1,7 @@
 #include "net/ChatEngine.h"
 
 #include "lang/LangFormat.h"
+#include "persist/ChatLog.h"
 #include "platform/CodePage.h"
 
 namespace murmex {
@@ -30,10 +31,9 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
 } // namespace
 
 TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TUserIdentity identity,
-                         TLogMessage logMessage, TTextLookup texts)
-    : FTransport(transport), FTimers(timers), FIdentity(std::move(identity)),
-      FLogMessage(std::move(logMessage)), FTexts(std::move(texts)), FConferenceFlood(timers),
-      FPrivateFlood(timers) {
+                         TChatLog& history, TTextLookup texts)
+    : FTransport(transport), FTimers(timers), FIdentity(std::move(identity)), FHistory(history),
+      FTexts(std::move(texts)), FConferenceFlood(timers), FPrivateFlood(timers) {
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { RecTimerTimer(); });
     FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { QueryUniqueTimerEvent(); });
     FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { QueryUpdateTimerEvent(); });
@@ -255,7 +255,7 @@ void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::str
     line.Text = FromAnsi(text);
     Call(Hooks.AddChatLine, line);
     Call(Hooks.NotifyConferenceMessage);
-    Call(FLogMessage, nick, text);
+    FHistory.LogMessage(nick, text);
     Call(Hooks.FlashTaskbarButton);
 }
 
@@ -273,7 +273,7 @@ void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string
     line.Text = FromAnsi(text);
     line.IsPrivate = true;
     Call(Hooks.AddChatLine, line);
-    Call(FLogMessage, nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
+    FHistory.LogMessage(nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
     Call(Hooks.NotifyPrivateMessage);
     Call(Hooks.FlashTaskbarButton);
 }

@@ -23,6 +23,8 @@
 
 namespace murmex {
 
+class TChatLog;
+
 // The user's identity as the settings hold it (user_name, user_gender), read each time it is needed.
 struct TUserIdentity {
     std::function<std::u16string()> Nick;
@@ -32,8 +34,6 @@ struct TUserIdentity {
 class TChatEngine {
 public:
     using TTextLookup = std::function<std::u16string(int number)>; // language texts by number
-    // The history log's message entry: sender nick and text, both ANSI.
-    using TLogMessage = std::function<void(const std::string& nick, const std::string& text)>;
 
     static constexpr int kRecTimerMs = 60;
     static constexpr int kQueryUniqueMs = 500;
@@ -45,8 +45,8 @@ public:
     static constexpr int kMaxDatagramsPerTick = 500;
     static constexpr long long kTickBudgetMs = 10;
 
-    TChatEngine(IChatTransport& transport, ITimerService& timers, TUserIdentity identity,
-                TLogMessage logMessage, TTextLookup texts);
+    TChatEngine(IChatTransport& transport, ITimerService& timers, TUserIdentity identity, TChatLog& history,
+                TTextLookup texts);
     ~TChatEngine();
     TChatEngine(const TChatEngine&) = delete;
     TChatEngine& operator=(const TChatEngine&) = delete;
@@ -125,7 +125,7 @@ private:
     IChatTransport& FTransport;
     ITimerService& FTimers;
     TUserIdentity FIdentity;
-    TLogMessage FLogMessage;
+    TChatLog& FHistory;
     TTextLookup FTexts;
     IMessageEditor* FEditor = nullptr;
 

@@ -1,6 +1,7 @@
 // The send paths of the chat engine: from the message editor through the flood controls onto the wire.
 #include "net/ChatEngine.h"
 
+#include "persist/ChatLog.h"
 #include "platform/CodePage.h"
 
 namespace murmex {
@@ -107,7 +108,7 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
     echo.IsPrivate = true;
     echo.IsOwn = true;
     Call(Hooks.AddChatLine, echo);
-    Call(FLogMessage, ToAnsi(UserName()), ToAnsi(Text(kTextPrivateMark) + u" " + text));
+    FHistory.LogMessage(ToAnsi(UserName()), ToAnsi(Text(kTextPrivateMark) + u" " + text));
 
     const auto pieces = SplitPrivateText(body, SystemAnsi());
     const bool paced = body.size() > kPieceBytes;

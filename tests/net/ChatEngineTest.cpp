@@ -207,7 +207,7 @@ TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
         clock.Advance(TChatEngine::kRecTimerMs);
         EXPECT_EQ(a.Lines.size(), row.Shown);
         EXPECT_EQ(segment.CountOf(mkListQuery), queries + (row.StartsRefresh ? 1 : 0));
-        EXPECT_EQ(a.History.size(), row.Shown);
+        EXPECT_EQ(a.History().size(), row.Shown);
     }
 }
 
@@ -226,8 +226,8 @@ TEST_F(ChatEngine, ReceivedMessagesReachConsoleHistoryAndSignals) {
     EXPECT_EQ(a.Lines[1].Console, TConsole::Private);
     EXPECT_TRUE(a.Lines[1].IsPrivate);
     EXPECT_FALSE(a.Lines[1].IsOwn);
-    EXPECT_EQ(a.History, (std::vector<std::pair<std::string, std::string>>{{"Zed", "hello"},
-                                                                           {"Zed", "(private) psst"}}));
+    EXPECT_EQ(a.History(), (std::vector<std::pair<std::string, std::string>>{{"Zed", "hello"},
+                                                                             {"Zed", "(private) psst"}}));
     EXPECT_EQ(a.ConferenceNotifies, 1);
     EXPECT_EQ(a.PrivateNotifies, 1);
     EXPECT_EQ(a.Flashes, 2);

@@ -78,7 +78,7 @@ TEST_F(SendPath, PrivateToOneselfIsShownTwice) {
     EXPECT_EQ(lines[0].Recipient, u"Ann");
     EXPECT_FALSE(lines[1].IsOwn);
     EXPECT_EQ(lines[1].Text, u"note to self");
-    EXPECT_EQ(Ann.History.size(), 2u);
+    EXPECT_EQ(Ann.History().size(), 2u);
 }
 
 TEST_F(SendPath, LongPrivateIsEchoedOnceAndSentInPieces) {
@@ -88,8 +88,8 @@ TEST_F(SendPath, LongPrivateIsEchoedOnceAndSentInPieces) {
     ASSERT_EQ(echoes.size(), 1u);
     EXPECT_EQ(echoes[0].Text, body);
     EXPECT_EQ(echoes[0].Color, Ann.Editor.Color);
-    EXPECT_EQ(Ann.History, (std::vector<std::pair<std::string, std::string>>{
-                               {"Ann", "(private) bob: " + std::string(1000, 'x')}}));
+    EXPECT_EQ(Ann.History(), (std::vector<std::pair<std::string, std::string>>{
+                                 {"Ann", "(private) bob: " + std::string(1000, 'x')}}));
     std::vector<std::size_t> sizes;
     for (const auto& text : SentTexts(mkPrivate))
         sizes.push_back(text.size());
@@ -139,7 +139,7 @@ TEST_F(SendPath, ConferenceHeaderAndNoLocalEcho) {
     EXPECT_TRUE(Ann.Lines.empty()) << "shown only when the broadcast comes back";
     Tick();
     EXPECT_EQ(Ann.TextsIn(TConsole::Conference), (std::vector<std::u16string>{u"hi there"}));
-    EXPECT_EQ(Ann.History.back(), (std::pair<std::string, std::string>{"Ann", "hi there"}));
+    EXPECT_EQ(Ann.History().back(), (std::pair<std::string, std::string>{"Ann", "hi there"}));
 
     // Blanks only: nothing is sent and the editor keeps its text.
     Ann.SayConference(u"   ");

@@ -3,8 +3,10 @@
 // with every hook recorded and a plain text model standing in for the message editor.
 #include "lang/Lang.h"
 #include "net/ChatEngine.h"
+#include "persist/ChatLog.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
+#include "support/TempDir.h"
 
 #include <functional>
 #include <string>
@@ -64,7 +66,9 @@ public:
     std::vector<std::u16string> TextsIn(TConsole console) const;
 
     TLangControl Lang{"/nonexistent/"}; // the built-in English texts
-    std::u16string Nick;                // the settings: user_name, user_gender
+    TTempDir Folder;
+    TChatLog Log;        // enabled, in Folder
+    std::u16string Nick; // the settings: user_name, user_gender
     int Gender;
     TManualClock& Clock;
     TMemorySegment::TPort& Port;
@@ -79,7 +83,8 @@ public:
     std::vector<bool> NickDialogs; // short form of each opening
     std::vector<TChatState> States;
     std::vector<std::u16string> Hints;
-    std::vector<std::pair<std::string, std::string>> History; // nick, text (ANSI)
+    // The message lines of the history file as nick and text (ANSI), time stamps taken off.
+    std::vector<std::pair<std::string, std::string>> History() const;
     int Flashes = 0;
     int ConferenceNotifies = 0;
     int PrivateNotifies = 0;
