@@ -65,8 +65,7 @@ THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWrit
       FEngine(
           FNet, loop, TUserIdentity{[this] { return FConfig.GetStr(ciUserName); },
                                     [this] { return FConfig.GetInt(ciUserGender); }},
-          [this](const std::string& nick, const std::string& text) { FHistory.LogMessage(nick, text); },
-          [this](int number) { return Text(number); }) {
+          FHistory, [this](int number) { return Text(number); }) {
     FConfig.OpenKey(kSettingsKeyPath);
     FConfig.LoadAll();
     if (options.Nick)
