@@ -15,7 +15,7 @@ namespace {
 
 // A busy segment's burst must wait in the kernel while the window is busy; the default buffer
 // holds only about 166 full datagrams.
-constexpr int kWantedReceiveBuffer = 1 << 20;
+constexpr int kWantedReceiveBuffer = 8 << 20;
 
 } // namespace
 
