@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -34,9 +35,8 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QString& icon, int 
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(kPictureSize, kPictureSize);
-    const QIcon picture(icon);
-    if (!picture.isNull())
-        label->setPixmap(picture.pixmap(kPictureSize, kPictureSize));
+    if (QFile::exists(icon))
+        label->setPixmap(QIcon(icon).pixmap(kPictureSize, kPictureSize));
     label->setProperty(kTagProperty, tag);
     return label;
 }
