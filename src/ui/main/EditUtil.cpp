@@ -59,7 +59,8 @@ QString TMessageEditor::SelText() const {
 
 void TMessageEditor::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
-    if (FKeyDown)
+    // A held Ctrl repeats on some keyboards; only its first press is a key-down.
+    if (FKeyDown && !(key == Qt::Key_Control && event->isAutoRepeat()))
         FKeyDown(key, event->modifiers());
     if (key == 0) {
         event->accept();
