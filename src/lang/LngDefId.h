@@ -1,0 +1,13 @@
+#pragma once
+// The built-in English texts of the user interface, by number; shown whenever no language file gives one.
+#include <array>
+#include <string_view>
+
+namespace murmex {
+
+inline constexpr int kLangTextCount = 144;
+
+// 8-bit texts (plain ASCII). Texts 120, 121, 128 and 130 hold one "%s", filled by FormatLangText.
+extern const std::array<std::string_view, kLangTextCount> DefaultTexts;
+
+} // namespace murmex

@@ -1,0 +1,42 @@
+#pragma once
+// A small real-time event loop for the headless peer: timers of the core's kind and readable file
+// descriptors, driven by poll(2). Pauses run the loop nested, as the window's event pump does.
+#include "platform/Timer.h"
+
+#include <functional>
+#include <vector>
+
+namespace murmex {
+
+class TPollLoop final : public ITimerService {
+public:
+    TPollLoop() = default;
+    ~TPollLoop() override;
+    TPollLoop(const TPollLoop&) = delete;
+    TPollLoop& operator=(const TPollLoop&) = delete;
+
+    std::unique_ptr<ITimer> CreateTimer() override;
+    void PauseWithEvents(int ms) override;
+    long long NowMs() const override;
+
+    // onReadable runs whenever fd is readable (or at end of file); Unwatch stops it.
+    void Watch(int fd, std::function<void()> onReadable);
+    void Unwatch(int fd);
+    // Runs due timers and ready descriptors, waiting at most maxWaitMs for something to happen.
+    void RunOnce(int maxWaitMs);
+    void RunUntil(const std::function<bool()>& done);
+
+private:
+    class TLoopTimer;
+    friend class TLoopTimer;
+    struct TWatch {
+        int fd;
+        std::function<void()> onReadable;
+    };
+    void FireDueTimers();
+    std::vector<TLoopTimer*> FTimers;
+    std::vector<TWatch> FWatches;
+    unsigned long long FSequence = 0;
+};
+
+} // namespace murmex
