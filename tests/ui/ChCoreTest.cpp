@@ -34,7 +34,7 @@ protected:
                             QIcon(QStringLiteral(":/icons/blink-1.svg")));
         Core.OnConferenceSend = [this] {
             ++ConferenceSends;
-            Editor->SetText({}); // as the conference send path does
+            Editor->SetEditText({}); // as the conference send path does
         };
         Core.OnPrivateSend = [this] { ++PrivateSends; };
         Core.Init();
@@ -66,15 +66,15 @@ TEST_F(ChCoreTest, EachPageKeepsItsTextAndCaret) {
     QTest::keyClicks(Editor, QStringLiteral("abc"));
     QTest::keyClick(Editor, Qt::Key_Left);
     Pages.setCurrentIndex(1);
-    EXPECT_EQ(Editor->Text(), QString());
+    EXPECT_EQ(Editor->EditText(), QString());
     QTest::keyClicks(Editor, QStringLiteral("Bob: x"));
     QTest::keyClick(Editor, Qt::Key_Left, Qt::ShiftModifier); // selects "x"
     Pages.setCurrentIndex(0);
-    EXPECT_EQ(Editor->Text(), QStringLiteral("abc"));
+    EXPECT_EQ(Editor->EditText(), QStringLiteral("abc"));
     EXPECT_EQ(Editor->SelStart(), 2);
     EXPECT_EQ(Editor->SelLength(), 0);
     Pages.setCurrentIndex(1);
-    EXPECT_EQ(Editor->Text(), QStringLiteral("Bob: x"));
+    EXPECT_EQ(Editor->EditText(), QStringLiteral("Bob: x"));
     EXPECT_EQ(Editor->SelStart(), 5);
     EXPECT_EQ(Editor->SelLength(), 1);
 }
@@ -108,20 +108,20 @@ TEST_F(ChCoreTest, SendKeyModes) {
         SCOPED_TRACE(row.Name);
         SendKey = row.Mode;
         Editor->SetWantReturns(row.Mode != 1); // the Enter mode never breaks lines
-        Editor->SetText(QStringLiteral("hi"));
+        Editor->SetEditText(QStringLiteral("hi"));
         Editor->SetSelStart(2);
         ConferenceSends = 0;
         QTest::keyClick(Editor, row.Key, row.Modifiers);
         EXPECT_EQ(ConferenceSends, row.Sends ? 1 : 0);
-        EXPECT_EQ(Editor->Text(), row.Sends        ? QString()
-                                  : row.BreaksLine ? QStringLiteral("hi\n")
-                                                   : QStringLiteral("hi"));
+        EXPECT_EQ(Editor->EditText(), row.Sends        ? QString()
+                                      : row.BreaksLine ? QStringLiteral("hi\n")
+                                                       : QStringLiteral("hi"));
     }
 }
 
 TEST_F(ChCoreTest, SendGoesToThePageShown) {
     Pages.setCurrentIndex(1);
-    Editor->SetText(QStringLiteral("Bob: hi"));
+    Editor->SetEditText(QStringLiteral("Bob: hi"));
     QTest::keyClick(Editor, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(PrivateSends, 1);
     EXPECT_EQ(ConferenceSends, 0);
@@ -130,7 +130,7 @@ TEST_F(ChCoreTest, SendGoesToThePageShown) {
 TEST_F(ChCoreTest, CtrlModeSendsBeforeCtrlVPastes) {
     SendKey = 2;
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
-    Editor->SetText(QStringLiteral("first"));
+    Editor->SetEditText(QStringLiteral("first"));
     Editor->SetSelStart(5);
     // One Ctrl press, then V with Ctrl held, as the keyboard delivers them.
     QTest::keyPress(Editor, Qt::Key_Control);
@@ -138,7 +138,7 @@ TEST_F(ChCoreTest, CtrlModeSendsBeforeCtrlVPastes) {
     QApplication::sendEvent(Editor, &paste);
     QTest::keyRelease(Editor, Qt::Key_Control);
     EXPECT_EQ(ConferenceSends, 1);
-    EXPECT_EQ(Editor->Text(), QStringLiteral("pasted"));
+    EXPECT_EQ(Editor->EditText(), QStringLiteral("pasted"));
 }
 
 TEST_F(ChCoreTest, HiddenTabBlinksForItsCountAndThenLosesItsPicture) {
@@ -201,39 +201,39 @@ TEST_F(ChCoreTest, InsertRecipientReplacesOrAddsThePrefix) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.Before);
-        Editor->SetText(QString::fromUtf8(row.Before));
+        Editor->SetEditText(QString::fromUtf8(row.Before));
         Editor->SetSelStart(row.Caret);
         Editor->SetSelLength(row.Selection);
         TChatCore::InsertRecipient(*Editor, QStringLiteral("Ann"));
-        EXPECT_EQ(Editor->Text(), QString::fromUtf8(row.After));
+        EXPECT_EQ(Editor->EditText(), QString::fromUtf8(row.After));
         EXPECT_EQ(Editor->SelStart(), row.CaretAfter);
         EXPECT_EQ(Editor->SelLength(), row.SelectionAfter);
     }
 }
 
 TEST_F(ChCoreTest, InsertQuotedNickAtCaretOrOverSelection) {
-    Editor->SetText(QStringLiteral("ask about it"));
+    Editor->SetEditText(QStringLiteral("ask about it"));
     Editor->SetSelStart(3);
     TChatCore::InsertQuotedNick(*Editor, QStringLiteral("Ann"));
-    EXPECT_EQ(Editor->Text(), QStringLiteral("ask\"Ann\" about it"));
+    EXPECT_EQ(Editor->EditText(), QStringLiteral("ask\"Ann\" about it"));
     EXPECT_EQ(Editor->SelStart(), 8);
     Editor->SetSelStart(9);
     Editor->SetSelLength(5); // "about"
     TChatCore::InsertQuotedNick(*Editor, QStringLiteral("Bob"));
-    EXPECT_EQ(Editor->Text(), QStringLiteral("ask\"Ann\" \"Bob\" it"));
+    EXPECT_EQ(Editor->EditText(), QStringLiteral("ask\"Ann\" \"Bob\" it"));
     EXPECT_EQ(Editor->SelStart(), 14);
     EXPECT_EQ(Editor->SelLength(), 0);
 }
 
 TEST_F(ChCoreTest, EditorHoldsAtMostItsLimit) {
     Editor->SetMaxLength(10);
-    Editor->SetText(QString());
+    Editor->SetEditText(QString());
     QTest::keyClicks(Editor, QStringLiteral("0123456789abc"));
-    EXPECT_EQ(Editor->Text(), QStringLiteral("0123456789"));
+    EXPECT_EQ(Editor->EditText(), QStringLiteral("0123456789"));
     QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
     Editor->SetSelStart(2);
     Editor->paste();
-    EXPECT_EQ(Editor->Text(), QStringLiteral("0123456789"));
+    EXPECT_EQ(Editor->EditText(), QStringLiteral("0123456789"));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST_F(MainCommandsTest, NothingFocusedDisablesTheEditCommandsInBothMenus) {
     elsewhere->show();
     Form->edMsg->setFocus();
     ASSERT_TRUE(Form->edMsg->hasFocus());
-    Form->edMsg->SetText(QStringLiteral("hello"));
+    Form->edMsg->SetEditText(QStringLiteral("hello"));
     Form->edMsg->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
     Form->UpdateEditCommands();
@@ -70,14 +70,14 @@ TEST_F(MainCommandsTest, ClearCommands) {
     Form->edGeneral->setPlainText(QStringLiteral("conference"));
     Form->edPrivate->setPlainText(QStringLiteral("private"));
     Form->PageCtrlMessages->setCurrentIndex(1);
-    Form->edMsg->SetText(QStringLiteral("draft"));
+    Form->edMsg->SetEditText(QStringLiteral("draft"));
     Form->miClearCurrentPageClick();
     EXPECT_TRUE(Form->edGeneral->document()->isEmpty());
     EXPECT_EQ(Form->edPrivate->toPlainText(), QStringLiteral("private"));
-    EXPECT_EQ(Form->edMsg->Text(), QStringLiteral("draft"));
+    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("draft"));
     Form->miClearAllClick();
     EXPECT_TRUE(Form->edPrivate->document()->isEmpty());
-    EXPECT_TRUE(Form->edMsg->Text().isEmpty());
+    EXPECT_TRUE(Form->edMsg->EditText().isEmpty());
     EXPECT_TRUE(Form->edMsg->hasFocus());
 }
 
@@ -138,9 +138,9 @@ TEST_F(MainCommandsTest, ContactClicksAddressTheMessageAndLeaveNoSelection) {
         const auto items = Form->lvClients->findItems(nick, Qt::MatchExactly);
         return Form->lvClients->visualItemRect(items.front()).center();
     };
-    Form->edMsg->SetText(QStringLiteral("note: meet at 5"));
+    Form->edMsg->SetEditText(QStringLiteral("note: meet at 5"));
     QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre("Ann"));
-    EXPECT_EQ(Form->edMsg->Text(), QStringLiteral("Ann: meet at 5"));
+    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("Ann: meet at 5"));
     EXPECT_TRUE(Form->edMsg->hasFocus());
     EXPECT_EQ(Form->lvClients->currentItem(), nullptr);
     EXPECT_TRUE(Form->lvClients->selectedItems().isEmpty());
@@ -149,15 +149,15 @@ TEST_F(MainCommandsTest, ContactClicksAddressTheMessageAndLeaveNoSelection) {
     Form->edMsg->SetSelStart(5);
     Form->edMsg->SetSelLength(4); // "meet"
     QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre("Bob"));
-    EXPECT_EQ(Form->edMsg->Text(), QStringLiteral("Ann: \"Bob\" at 5"));
+    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("Ann: \"Bob\" at 5"));
     QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::AltModifier, rowCentre("Bob"));
-    EXPECT_EQ(Form->edMsg->Text(), QStringLiteral("Ann: \"Bob\"\"Bob\" at 5"));
+    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("Ann: \"Bob\"\"Bob\" at 5"));
 
     // A click on empty space changes nothing; moving over a row shows the hand.
-    const QString before = Form->edMsg->Text();
+    const QString before = Form->edMsg->EditText();
     QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(5, Form->lvClients->viewport()->height() - 3));
-    EXPECT_EQ(Form->edMsg->Text(), before);
+    EXPECT_EQ(Form->edMsg->EditText(), before);
     QTest::mouseMove(Form->lvClients->viewport(), rowCentre("Ann"));
     EXPECT_EQ(Form->lvClients->viewport()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(Form->lvClients->viewport(), QPoint(5, Form->lvClients->viewport()->height() - 3));

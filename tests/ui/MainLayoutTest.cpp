@@ -99,10 +99,10 @@ TEST_F(MainLayoutTest, CtrlTabSwitchesPagesFromTheEditor) {
     QTest::keyClicks(Form->edMsg, QStringLiteral("abc"));
     QTest::keyClick(Form->edMsg, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), 1);
-    EXPECT_EQ(Form->edMsg->Text(), QString());
+    EXPECT_EQ(Form->edMsg->EditText(), QString());
     QTest::keyClick(Form->edMsg, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), 0);
-    EXPECT_EQ(Form->edMsg->Text(), QStringLiteral("abc"));
+    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("abc"));
 }
 
 } // namespace

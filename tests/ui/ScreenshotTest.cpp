@@ -56,7 +56,7 @@ TEST_F(ScreenshotTest, MainWindowWithLinesAndContacts) {
     Form->SetStatusText(TMainForm::spHostName, QStringLiteral("office-pc"));
     Form->SetStatusText(TMainForm::spNick, QStringLiteral("Ann"));
     Form->UpdateEditorMinHeight();
-    Form->edMsg->SetText(QStringLiteral("Bob: sure, after lunch"));
+    Form->edMsg->SetEditText(QStringLiteral("Bob: sure, after lunch"));
     Core.NewPrivateMessage();
     Clock.Advance(TChatCore::kBlinkInterval);
     QApplication::processEvents();

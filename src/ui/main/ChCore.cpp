@@ -44,7 +44,7 @@ void TChatCore::Init() {
     if (FMsgEdit != nullptr) {
         FMsgEdit->SetKeyDownHook(
             [this](int& key, Qt::KeyboardModifiers shift) { EditorKeyDown(key, shift); });
-        FMsgEdit->SetText({});
+        FMsgEdit->SetEditText({});
     }
     FTab = {};
     SetTabImage(kConferencePage, -1);
@@ -58,10 +58,10 @@ void TChatCore::Init() {
 void TChatCore::Swap(TKeptText& leaving, TKeptText& entering) {
     if (FMsgEdit == nullptr)
         return;
-    leaving.Text = FMsgEdit->Text();
+    leaving.Text = FMsgEdit->EditText();
     leaving.SelStart = FMsgEdit->SelStart();
     leaving.SelLength = FMsgEdit->SelLength();
-    FMsgEdit->SetText(entering.Text);
+    FMsgEdit->SetEditText(entering.Text);
     FMsgEdit->SetSelStart(entering.SelStart);
     FMsgEdit->SetSelLength(entering.SelLength);
 }
@@ -149,7 +149,7 @@ void TChatCore::SetTabImage(int page, int image) {
 void TChatCore::InsertRecipient(TMessageEditor& editor, const QString& nick) {
     int caret = editor.SelStart();
     int selLength = editor.SelLength();
-    const QString old = editor.Text();
+    const QString old = editor.EditText();
     const TPrefixSplit split = SplitPrefix(old);
     const int prefix = static_cast<int>(nick.size()) + 2;
     QString text;
@@ -164,7 +164,7 @@ void TChatCore::InsertRecipient(TMessageEditor& editor, const QString& nick) {
         text = nick + QStringLiteral(": ") + old;
         caret += prefix;
     }
-    editor.SetText(text);
+    editor.SetEditText(text);
     editor.SetSelStart(caret);
     editor.SetSelLength(selLength);
 }

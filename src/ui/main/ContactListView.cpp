@@ -12,20 +12,6 @@ const char* const kIconNames[TContactListView::kIconCount] = {
     "contact-female",    "contact-female-hidden",    "contact-ignored"};
 } // namespace
 
-// Rows order themselves through the list's comparison handler, so sorting stays the core's decision.
-class TContactListView::TRow final : public QListWidgetItem {
-public:
-    TRow(const QString& nick, const TContactListView& owner) : QListWidgetItem(nick), FOwner(owner) {}
-    bool operator<(const QListWidgetItem& other) const override {
-        if (FOwner.FCompare)
-            return FOwner.FCompare(text(), other.text()) < 0;
-        return text() < other.text();
-    }
-
-private:
-    const TContactListView& FOwner;
-};
-
 std::array<QIcon, TContactListView::kIconCount> TContactListView::GenderImages() {
     std::array<QIcon, kIconCount> images;
     for (int i = 0; i < kIconCount; ++i)
@@ -59,7 +45,7 @@ QListWidgetItem* TContactListView::RowOf(const QString& nick) const {
 }
 
 void TContactListView::AddRow(const QString& nick, int iconIndex) {
-    auto* row = new TRow(nick, *this);
+    auto* row = new QListWidgetItem(nick);
     row->setFlags(Qt::ItemIsEnabled);
     addItem(row);
     SetRowIcon(nick, iconIndex);

@@ -26,7 +26,7 @@ public:
     void ClearRows();
     QStringList Nicks() const;
     int RowIcon(const QString& nick) const;
-    // The order handler: negative when a comes first. Re-sorts at once.
+    // The order handler: negative when a comes first; without one rows keep their order. Re-sorts at once.
     void SetCompare(std::function<int(const QString& a, const QString& b)> compare);
     void Resort();
     // The row that a right press left focused (empty when it hit none).
@@ -44,7 +44,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    class TRow;
     QListWidgetItem* RowOf(const QString& nick) const;
     void Unfocus();
 

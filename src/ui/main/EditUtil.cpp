@@ -16,11 +16,11 @@ TMessageEditor::TMessageEditor(QWidget* parent) : QTextEdit(parent) {
             [this](int pos, int, int added) { EnforceMaxLength(pos, added); });
 }
 
-QString TMessageEditor::Text() const {
+QString TMessageEditor::EditText() const {
     return toPlainText();
 }
 
-void TMessageEditor::SetText(const QString& text) {
+void TMessageEditor::SetEditText(const QString& text) {
     setPlainText(text);
     SetSelStart(0);
 }

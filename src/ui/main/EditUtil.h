@@ -15,8 +15,8 @@ public:
 
     explicit TMessageEditor(QWidget* parent = nullptr);
 
-    QString Text() const;
-    void SetText(const QString& text);
+    QString EditText() const;
+    void SetEditText(const QString& text);
     int SelStart() const;
     int SelLength() const;
     // Moves the caret; the selection is emptied, as setting the start of a rich edit's selection does.
