@@ -278,7 +278,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 std::u16string UpperCase(std::u16string_view text) {
     static const locale_t userLocale = [] {
         locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-        std::string_view name = UserCtypeLocaleName();
+        const std::string name = UserCtypeLocaleName();
         // The plain C locale upper-cases only ASCII; Windows upper-cases every letter.
         if (loc == nullptr || name == "C" || name == "POSIX") {
             if (loc != nullptr)

@@ -1,0 +1,213 @@
+#include "persist/ChatLog.h"
+
+#include "persist/HistoryTrim.h"
+#include "platform/CodePage.h"
+#include "platform/Folders.h"
+#include "platform/LocaleTime.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace murmex {
+namespace {
+
+constexpr int kTextSelectHistoryFile = 140;
+constexpr int kTextHistoryFiles = 141;
+constexpr int kTextAllFiles = 142;
+constexpr int kTextTextFiles = 143;
+
+// A NUL would silently shorten the path the system sees, so such a name names no file at all.
+bool IsPlainPath(const std::string& name) {
+    return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+// Appends all of it or nothing: a line cut short by a full disk would glue itself to the next one.
+void AppendWhole(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += static_cast<std::size_t>(written);
+    }
+    if (done == 0 || done == bytes.size())
+        return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= done)
+        (void)ftruncate(fd, info.st_size - static_cast<off_t>(done));
+}
+
+} // namespace
+
+TChatLog::TChatLog(std::string exeFolder, TClock clock, TTextLookup texts, TUserName userName)
+    : FExeFolder(std::move(exeFolder)), FClock(std::move(clock)), FTexts(std::move(texts)),
+      FUserName(std::move(userName)) {}
+
+TChatLog::~TChatLog() {
+    CloseLog();
+}
+
+void TChatLog::SetEnabled(bool enabled) {
+    if (enabled) {
+        FEnabled = OpenLog();
+    } else {
+        FEnabled = false;
+        CloseLog();
+    }
+}
+
+bool TChatLog::OpenLog() {
+    if (IsOpen())
+        return true;
+    return OpenNamed(FFileName);
+}
+
+bool TChatLog::OpenNamed(const std::string& name) {
+    if (!IsPlainPath(name))
+        return false;
+    // Non-blocking only for the open itself: a FIFO under the history name must not hang the program.
+    int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        close(fd);
+        return false;
+    }
+    FFd = fd;
+    FOpenName = name;
+    return true;
+}
+
+void TChatLog::CloseLog() {
+    if (!IsOpen())
+        return;
+    close(FFd);
+    FFd = -1;
+}
+
+void TChatLog::WriteLine(std::string_view text) {
+    if (!FEnabled || !OpenLog())
+        return;
+    std::string line(text);
+    line += "\r\n";
+    AppendWhole(FFd, line);
+    if (FFirstWrite) {
+        FFirstWrite = false;
+        if (OnFirstWrite)
+            OnFirstWrite();
+    }
+    if (FSizeLimitKB > 0)
+        TrimToLimit();
+}
+
+void TChatLog::LogEvent(std::string_view text, bool blankLine) {
+    if (!FEnabled)
+        return;
+    std::time_t now = FClock();
+    std::string line = ShortDateText(now) + " " + LongTimeText(now) + " ";
+    line += text;
+    WriteLine(line);
+    if (blankLine)
+        WriteLine("");
+}
+
+void TChatLog::LogMessage(std::string_view nick, std::string_view text) {
+    if (!FEnabled)
+        return;
+    std::string line = "[" + LongTimeText(FClock()) + "] <";
+    line += nick;
+    line += "> ";
+    line += text;
+    WriteLine(line);
+}
+
+void TChatLog::TrimToLimit() {
+    if (!IsOpen())
+        return;
+    struct stat info {};
+    // Appends go straight to the kernel, so the open handle already knows the size every reader would see.
+    if (fstat(FFd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) / 1024 < FSizeLimitKB)
+        return;
+    std::string name = FOpenName;
+    CloseLog();
+    TrimHistoryFile(name, FSizeLimitKB);
+    OpenNamed(name);
+}
+
+std::string TChatLog::HistoryFileForNick(std::u16string_view nick) const {
+    std::string folder = FExeFolder + kHistoryFolder;
+    if (!FolderExists(folder))
+        folder = FExeFolder;
+    return folder + Utf16ToUtf8(nick) + kExtension;
+}
+
+std::string TChatLog::DefaultHistoryFile() const {
+    return HistoryFileForNick(FUserName ? FUserName() : std::u16string());
+}
+
+bool TChatLog::IsUsableFileName(const std::string& name) {
+    if (!IsPlainPath(name))
+        return false;
+    if (FileExists(name))
+        return true;
+    // Exclusive creation: a file that appears between the check and the probe is someone else's and stays.
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(name.c_str());
+    return true;
+}
+
+std::string TChatLog::InitialFolder() const {
+    std::string folder = FExeFolder + kHistoryFolder;
+    return FolderExists(folder) ? folder : FExeFolder;
+}
+
+std::u16string TChatLog::Text(int id) const {
+    return FTexts ? FTexts(id) : std::u16string();
+}
+
+THistoryFileChoice TChatLog::FileChoice() const {
+    THistoryFileChoice choice;
+    choice.Title = Text(kTextSelectHistoryFile);
+    choice.InitialFolder = InitialFolder();
+    choice.InitialName = FFileName;
+    choice.DefaultExtension = kExtension;
+    const std::u16string extension = Utf8ToUtf16(kExtension);
+    const std::u16string historyFiles = Text(kTextHistoryFiles) + u" (*" + extension + u")";
+    choice.Filters = {
+        {historyFiles, {std::string("*") + kExtension}},
+        {Text(kTextTextFiles), {"*.txt", "*.log"}},
+        {Text(kTextAllFiles), {"*"}},
+    };
+    choice.FilterText = historyFiles + u"|*" + extension + u"|" + Text(kTextTextFiles) + u"|*.txt;*.log|" +
+                        Text(kTextAllFiles) + u"|*.*";
+    return choice;
+}
+
+bool TChatLog::AcceptChosenFile(const std::string& name) {
+    if (!IsUsableFileName(name))
+        return false;
+    FFileName = name;
+    return true;
+}
+
+void TChatLog::ChooseHistoryFile() {
+    if (!OnChooseFile)
+        return;
+    if (std::optional<std::string> chosen = OnChooseFile(FileChoice()))
+        AcceptChosenFile(*chosen);
+}
+
+void TChatLog::OpenInNotepad() {
+    if (OnOpenFile)
+        OnOpenFile(FFileName);
+}
+
+} // namespace murmex
