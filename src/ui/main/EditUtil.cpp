@@ -57,6 +57,43 @@ QString TMessageEditor::SelText() const {
     return text;
 }
 
+void TMessageEditor::SetFontColor(const QColor& color) {
+    FColor = color;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, color);
+    setPalette(colours);
+}
+
+std::u16string TMessageEditor::Text() const {
+    return EditText().toStdU16String();
+}
+
+void TMessageEditor::SetText(const std::u16string& text) {
+    SetEditText(QString::fromStdU16String(text));
+}
+
+int TMessageEditor::CaretPosition() const {
+    return textCursor().position();
+}
+
+void TMessageEditor::SetCaretPosition(int position) {
+    SetSelStart(position);
+}
+
+void TMessageEditor::SetSelection(int start, int length) {
+    SetSelStart(start);
+    SetSelLength(length);
+}
+
+std::uint32_t TMessageEditor::FontColor() const {
+    return static_cast<std::uint32_t>(FColor.red()) | static_cast<std::uint32_t>(FColor.green()) << 8 |
+           static_cast<std::uint32_t>(FColor.blue()) << 16;
+}
+
+std::u16string TMessageEditor::FontName() const {
+    return font().family().toStdU16String();
+}
+
 void TMessageEditor::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     // A held Ctrl repeats on some keyboards; only its first press is a key-down.

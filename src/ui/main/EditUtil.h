@@ -3,7 +3,9 @@
 // break counts as one), a length limit, and a key hook that sees every key before the editor does.
 #include <QTextEdit>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace murmex {
 
@@ -33,6 +35,24 @@ public:
 
     void SetKeyDownHook(TKeyDownHook hook) { FKeyDown = std::move(hook); }
 
+    // The text colour of the whole editor (msg_color).
+    void SetFontColor(const QColor& color);
+    QColor FontQColor() const { return FColor; }
+
+    // What the send paths read and write. Positions count UTF-16 characters from 0.
+    std::u16string Text() const;
+    void SetText(const std::u16string& text);
+    int CaretPosition() const;
+    void SetCaretPosition(int position);
+    int SelectionStart() const { return SelStart(); }
+    int SelectionLength() const { return SelLength(); }
+    void SetSelection(int start, int length);
+    // 0x00BBGGRR.
+    std::uint32_t FontColor() const;
+    std::u16string FontName() const;
+    bool FontBold() const { return font().bold(); }
+    bool FontItalic() const { return font().italic(); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -44,6 +64,7 @@ private:
     int FMaxLength = 0; // 0: no limit
     bool FWantReturns = true;
     bool FTrimming = false;
+    QColor FColor{Qt::black};
 };
 
 } // namespace murmex

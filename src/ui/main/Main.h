@@ -186,7 +186,7 @@ public:
     void ShowPrivateHint(const QString& text);
     void PrivateHintTimerTimer();
     bool PrivateHintVisible() const;
-    QColor EditorColor() const { return FEditorColor; }
+    QColor EditorColor() const;
     void SetEditorColor(const QColor& color);
 
     void SetStatusText(int panel, const QString& text);
@@ -214,7 +214,6 @@ private:
     QString FPopupContact;
     bool FSkipNextSplitterMove = false;
     bool FHasPopupContact = false;
-    QColor FEditorColor{Qt::black};
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;
     QActionGroup* FSortGroup = nullptr;

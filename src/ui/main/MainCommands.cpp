@@ -266,15 +266,16 @@ void TMainForm::ApplyChosenFont(const QFont& chosen) {
 }
 
 void TMainForm::SetEditorColor(const QColor& color) {
-    FEditorColor = color;
-    QPalette palette = edMsg->palette();
-    palette.setColor(QPalette::Text, color);
-    edMsg->setPalette(palette);
+    edMsg->SetFontColor(color);
+}
+
+QColor TMainForm::EditorColor() const {
+    return edMsg->FontQColor();
 }
 
 void TMainForm::StoreFontSettings() {
     if (OnStoreFont)
-        OnStoreFont(edMsg->font(), FEditorColor);
+        OnStoreFont(edMsg->font(), edMsg->FontQColor());
 }
 
 void TMainForm::miShowNicClick() {
