@@ -4,6 +4,7 @@
 #include "ui/main/ConsoleActions.h"
 #include "ui/main/ConsoleWriter.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -29,6 +30,7 @@ protected:
     void Fill(int lines) {
         for (int i = 0; i < lines; ++i)
             Writer.AddNoticeLine(*Console, false, AutoScroll, QStringLiteral("line %1").arg(i));
+        QCoreApplication::sendPostedEvents(); // the window's event loop turn, where the view follows
     }
     QScrollBar* Bar() const { return Console->verticalScrollBar(); }
     QPoint SliderCenter() const {
@@ -85,7 +87,9 @@ TEST_F(ConsoleInteractionTest, ScrollToEndIsReportedAsBottom) {
     Bar()->setValue(0);
     QSignalSpy codes(Console.get(), &TRichConsole::VScroll);
     Console->ScrollToEnd();
-    ASSERT_EQ(codes.size(), 1);
+    Console->ScrollToEnd(); // a burst: reported each time, the view moves once
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(codes.size(), 2);
     EXPECT_EQ(codes.at(0).at(0).toInt(), sbBottom);
     EXPECT_EQ(Bar()->value(), Bar()->maximum());
 }

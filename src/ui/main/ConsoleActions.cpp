@@ -1,9 +1,11 @@
 #include "ui/main/ConsoleActions.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace murmex {
@@ -21,7 +23,12 @@ void CaretToStartKeepingView(QTextEdit& edit, int verticalBefore, bool wasAtEnd)
     QTextCursor cursor = edit.textCursor();
     cursor.movePosition(QTextCursor::Start);
     edit.setTextCursor(cursor);
+    if (wasAtEnd) // the new font may have changed the height of everything: lay it out to the end
+        edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
     bar->setValue(wasAtEnd ? bar->maximum() : verticalBefore);
+    if (wasAtEnd) // the scroll range follows the new layout only later
+        QMetaObject::invokeMethod(
+            bar, [bar] { bar->setValue(bar->maximum()); }, Qt::QueuedConnection);
 }
 
 } // namespace
