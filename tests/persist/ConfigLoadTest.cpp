@@ -13,7 +13,9 @@ namespace {
 
 const char kFullKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\Quorvane Software\\Murmex Chat";
 
-std::string Fixture(const std::string& name) { return test::ReadWholeFile(std::string(MURMEX_TEST_DATA) + "/reg/" + name); }
+std::string Fixture(const std::string& name) {
+    return test::ReadWholeFile(std::string(MURMEX_TEST_DATA) + "/reg/" + name);
+}
 
 std::vector<std::uint8_t> Utf16Data(std::u16string_view text, bool zero = true) {
     std::vector<std::uint8_t> data;
@@ -27,7 +29,9 @@ std::vector<std::uint8_t> Utf16Data(std::u16string_view text, bool zero = true) 
 }
 
 // What the file on disk holds now, read back by the reader.
-TRegParseResult OnDisk(const std::string& path) { return ParseRegFile(test::ReadWholeFile(path), kFullKey); }
+TRegParseResult OnDisk(const std::string& path) {
+    return ParseRegFile(test::ReadWholeFile(path), kFullKey);
+}
 
 const TRegValue* Find(const TRegParseResult& result, std::string_view name) {
     for (const TRegValue& value : result.Values)
@@ -80,15 +84,40 @@ TEST_F(ConfigFile, WindowsExportLoadsEverySettingAndIsLeftAlone) {
         int id;
         std::int32_t value;
     } numbers[] = {
-        {ciWindowX, 120},         {ciWindowY, 80},          {ciWindowWidth, 700},     {ciWindowHeight, 520},
-        {ciWindowMaximized, 1},   {ciSnapEnabled, 1},       {ciSnapThreshold, 8},     {ciMoveInsideDesktop, 0},
-        {ciContactListWidth, 150}, {ciContactListHidden, 0}, {ciMsgEditorHeight, 90}, {ciActivePage, 1},
-        {ciFirstRun, 0},          {ciUserGender, 1},        {ciSaveSettings, 1},      {ciHistoryEnabled, 1},
-        {ciHistoryLimited, 0},    {ciHistoryFsizeLimit, 2048}, {ciBlinkInactiveTabOnMsg, 1},
-        {ciBlinkTabCount, 10},    {ciHotKey, 0x6051},       {ciSendKey, 1},           {ciShowNicAtStatusbar, 0},
-        {ciMsgColor, 0xFF},       {ciFontPitch, 1},         {ciFontSize, 10},         {ciFontCharset, 204},
-        {ciFontIsBold, 1},        {ciFontIsItalic, 0},      {ciFontIsUnderline, 0},   {ciUdpPort, 9568},
-        {ciAntibossEnabled, 1},   {ciAntibossAction, 2},    {ciAntibossHotkeyEnabled, 0},
+        {ciWindowX, 120},
+        {ciWindowY, 80},
+        {ciWindowWidth, 700},
+        {ciWindowHeight, 520},
+        {ciWindowMaximized, 1},
+        {ciSnapEnabled, 1},
+        {ciSnapThreshold, 8},
+        {ciMoveInsideDesktop, 0},
+        {ciContactListWidth, 150},
+        {ciContactListHidden, 0},
+        {ciMsgEditorHeight, 90},
+        {ciActivePage, 1},
+        {ciFirstRun, 0},
+        {ciUserGender, 1},
+        {ciSaveSettings, 1},
+        {ciHistoryEnabled, 1},
+        {ciHistoryLimited, 0},
+        {ciHistoryFsizeLimit, 2048},
+        {ciBlinkInactiveTabOnMsg, 1},
+        {ciBlinkTabCount, 10},
+        {ciHotKey, 0x6051},
+        {ciSendKey, 1},
+        {ciShowNicAtStatusbar, 0},
+        {ciMsgColor, 0xFF},
+        {ciFontPitch, 1},
+        {ciFontSize, 10},
+        {ciFontCharset, 204},
+        {ciFontIsBold, 1},
+        {ciFontIsItalic, 0},
+        {ciFontIsUnderline, 0},
+        {ciUdpPort, 9568},
+        {ciAntibossEnabled, 1},
+        {ciAntibossAction, 2},
+        {ciAntibossHotkeyEnabled, 0},
         {ciAntibossHotkey, 1},
     };
     for (const auto& row : numbers) {
@@ -126,9 +155,9 @@ TEST_F(ConfigFile, StringTypedHotKeyLoadsAsDefaultAndStaysUntilSaveAll) {
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
     EXPECT_EQ(store.GetInt(ciHotKey), 24666);
-    EXPECT_EQ(store.GetStr(ciUserName), u"Quib");  // REG_SZ is not a text setting's type
-    EXPECT_EQ(store.GetInt(ciUdpPort), 9567);      // REG_BINARY is not an integer's type
-    EXPECT_TRUE(store.GetBool(ciFirstRun));        // nor is a QWORD a boolean's
+    EXPECT_EQ(store.GetStr(ciUserName), u"Quib"); // REG_SZ is not a text setting's type
+    EXPECT_EQ(store.GetInt(ciUdpPort), 9567);     // REG_BINARY is not an integer's type
+    EXPECT_TRUE(store.GetBool(ciFirstRun));       // nor is a QWORD a boolean's
 
     // LoadAll wrote the missing values but left the mistyped ones as they were.
     TRegParseResult loaded = OnDisk(Path());
@@ -160,15 +189,21 @@ TEST_F(ConfigFile, TypeAndSizeRulesOfEachKind) {
         const char* what;
         int id;
         TRegValue stored;
-        std::int32_t number;      // integers and booleans
-        std::u16string text;      // texts
+        std::int32_t number; // integers and booleans
+        std::u16string text; // texts
     } rows[] = {
         {"text of 300 bytes without zero", ciUserName, {"user_name", kRegBinary, noZero300}, 0, units150},
-        {"text of 512 bytes without zero", ciUserName, {"user_name", kRegBinary, noZero512}, 0,
+        {"text of 512 bytes without zero",
+         ciUserName,
+         {"user_name", kRegBinary, noZero512},
+         0,
          std::u16string(255, u'b')},
         {"text of 600 bytes", ciUserName, {"user_name", kRegBinary, bytes600}, 0, u"Quib"},
-        {"text ending at its first zero", ciUserName, {"user_name", kRegBinary, Utf16Data(std::u16string(u"ab\0cd", 5))},
-         0, u"ab"},
+        {"text ending at its first zero",
+         ciUserName,
+         {"user_name", kRegBinary, Utf16Data(std::u16string(u"ab\0cd", 5))},
+         0,
+         u"ab"},
         {"text with an odd byte", ciUserName, {"user_name", kRegBinary, odd}, 0, u"xy"},
         {"empty text", ciFontName, {"font_name", kRegBinary, {0, 0}}, 0, u""},
         {"no bytes at all", ciFontName, {"font_name", kRegBinary, {}}, 0, u""},
@@ -221,7 +256,7 @@ TEST_F(ConfigFile, SaveAllWritesTheCutTextAndOneForTrue) {
     TConfig again(Path());
     ASSERT_TRUE(again.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(again.LoadAll());
-    EXPECT_EQ(again.GetStr(ciBroadcastIp), u"");  // an empty stored text is not the default
+    EXPECT_EQ(again.GetStr(ciBroadcastIp), u""); // an empty stored text is not the default
     EXPECT_EQ(again.DefaultStr(ciBroadcastIp), u"255.255.255.255");
 }
 

@@ -71,7 +71,8 @@ TEST(Globals, ButtonSizeFollowsTheScreenDensity) {
 TEST(Globals, OwnVersionIsTheProjectVersion) {
     std::string lists = test::ReadWholeFile(std::string(MURMEX_TEST_DATA) + "/../../CMakeLists.txt");
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(lists, match, std::regex(R"(project\(\w+ VERSION (\d+)\.(\d+)\.(\d+)\.(\d+))")));
+    ASSERT_TRUE(
+        std::regex_search(lists, match, std::regex(R"(project\(\w+ VERSION (\d+)\.(\d+)\.(\d+)\.(\d+))")));
     TGlobals globals;
     ReadOwnVersion(globals);
     EXPECT_EQ(globals.VersionMajor, std::stoi(match[1]));
