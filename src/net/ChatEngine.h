@@ -1,7 +1,8 @@
 #pragma once
 // The protocol logic of one peer: registration of the nick, presence, the contact list refresh, the receive
 // loop, and the two send paths with their flood controls. It touches no window: it reports through
-// TChatHooks and reads the message editor through IMessageEditor. Single-threaded, driven by its timers.
+// TChatHooks and reads the message editor through IMessageEditor. Single-threaded, driven by its timers;
+// the transport, timer service, history log and editor must outlive it.
 //
 // Life of a peer, as the window drives it:
 //   SetChatState(csConnecting) once the transport is open (or failed to open);
@@ -61,6 +62,8 @@ public:
     bool Joined() const { return FJoined; }
     // A registration was started in this run: the nick dialog is shown in its short form from now on.
     bool NickOnly() const { return FNickOnly; }
+    // The nick dialog is open (ShowNickDialog has not returned yet).
+    bool NickDialogOpen() const { return FNickDialogOpen; }
     bool HiddenByAntiboss() const { return FHiddenByAntiboss; }
     void SetHiddenByAntiboss(bool hidden) { FHiddenByAntiboss = hidden; }
     // The scroll flag handed to the console hooks (the window's AutoScroll); true at creation.
