@@ -86,7 +86,7 @@ void TChatEngine::TransmitConference(TFloodControl&, const std::u16string& text)
     const bool paced = trimmed.size() > kPieceChars;
     for (const auto& piece : pieces)
         SendPiece(datagram, piece, paced);
-    if (pieces.empty()) // a text of blanks only (a held-back repeat): an empty line, as it always was
+    if (pieces.empty()) // only a caller other than SendConference hands over blanks: one empty datagram
         SendPiece(datagram, std::string(), false);
     Call(Hooks.FocusEditor);
 }

@@ -1,0 +1,70 @@
+#pragma once
+// The message editor edMsg: plain text in one font, caret and selection by character position (a line
+// break counts as one), a length limit, and a key hook that sees every key before the editor does.
+#include <QTextEdit>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace murmex {
+
+class TMessageEditor : public QTextEdit {
+    Q_OBJECT
+public:
+    // key is a Qt key code; setting it to 0 consumes the key.
+    using TKeyDownHook = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
+
+    explicit TMessageEditor(QWidget* parent = nullptr);
+
+    QString EditText() const;
+    void SetEditText(const QString& text);
+    int SelStart() const;
+    int SelLength() const;
+    // Moves the caret; the selection is emptied, as setting the start of a rich edit's selection does.
+    void SetSelStart(int pos);
+    // Selects from SelStart on, as far as the text goes.
+    void SetSelLength(int length);
+    QString SelText() const;
+
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int chars) { FMaxLength = chars; }
+    // When false, Enter never breaks the line (the Enter send mode).
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool want) { FWantReturns = want; }
+
+    void SetKeyDownHook(TKeyDownHook hook) { FKeyDown = std::move(hook); }
+
+    // The text colour of the whole editor (msg_color).
+    void SetFontColor(const QColor& color);
+    QColor FontQColor() const { return FColor; }
+
+    // What the send paths read and write. Positions count UTF-16 characters from 0.
+    std::u16string Text() const;
+    void SetText(const std::u16string& text);
+    int CaretPosition() const;
+    void SetCaretPosition(int position);
+    int SelectionStart() const { return SelStart(); }
+    int SelectionLength() const { return SelLength(); }
+    void SetSelection(int start, int length);
+    // 0x00BBGGRR.
+    std::uint32_t FontColor() const;
+    std::u16string FontName() const;
+    bool FontBold() const { return font().bold(); }
+    bool FontItalic() const { return font().italic(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void EnforceMaxLength(int pos, int added);
+
+    TKeyDownHook FKeyDown;
+    int FMaxLength = 0; // 0: no limit
+    bool FWantReturns = true;
+    bool FTrimming = false;
+    QColor FColor{Qt::black};
+};
+
+} // namespace murmex
