@@ -62,10 +62,7 @@ THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWrit
       FHistory(
           DataFolder(), [] { return std::time(nullptr); }, [this](int number) { return Text(number); },
           [this] { return FConfig.GetStr(ciUserName); }),
-      FEngine(
-          FNet, loop, TUserIdentity{[this] { return FConfig.GetStr(ciUserName); },
-                                    [this] { return FConfig.GetInt(ciUserGender); }},
-          FHistory, [this](int number) { return Text(number); }) {
+      FEngine(FNet, loop, FConfig, FHistory, [this](int number) { return Text(number); }) {
     FConfig.OpenKey(kSettingsKeyPath);
     FConfig.LoadAll();
     if (options.Nick)
