@@ -244,13 +244,16 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+namespace {
+
+// One walk for both forms: a broken sequence (bad lead or continuation byte, overlong form, surrogate, beyond
+// U+10FFFF, cut off at the end) ends a strict decode, and becomes U+FFFD for its first byte otherwise.
+bool DecodeUtf8(std::string_view text, std::u16string& out, bool strict) {
+    out.reserve(out.size() + text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         auto b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
         char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
         bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
         for (int k = 1; ok && k <= extra; ++k) {
@@ -258,7 +261,10 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             ok = (cont & 0xC0) == 0x80;
             c = (c << 6) | (cont & 0x3F);
         }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            if (strict)
+                return false;
             out.push_back(0xFFFD);
             ++i;
             continue;
@@ -272,6 +278,21 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             out.push_back(static_cast<char16_t>(c));
         }
     }
+    return true;
+}
+
+} // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    DecodeUtf8(text, out, false);
+    return out;
+}
+
+std::optional<std::u16string> Utf8ToUtf16Strict(std::string_view text) {
+    std::u16string out;
+    if (!DecodeUtf8(text, out, true))
+        return std::nullopt;
     return out;
 }
 
