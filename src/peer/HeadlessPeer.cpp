@@ -27,7 +27,9 @@ const char* StateName(TChatState state) {
     return "unknown";
 }
 
-const char* ConsoleName(TConsole console) { return console == TConsole::Private ? "private" : "conference"; }
+const char* ConsoleName(TConsole console) {
+    return console == TConsole::Private ? "private" : "conference";
+}
 
 std::string DataFolder() {
     TGlobals globals;
@@ -178,7 +180,8 @@ void THeadlessPeer::Execute(const std::string& line) {
     if (command == "nick" || command == "gender") {
         if (!FInDialog && FEngine.ChatState() != csReady && FEngine.ChatState() != csConnecting) {
             // The window offers the change of user only then; a nick stored now would never be announced.
-            Report(JsonObject({{"event", std::string("error")}, {"text", std::string("busy: try again when ready")},
+            Report(JsonObject({{"event", std::string("error")},
+                               {"text", std::string("busy: try again when ready")},
                                {"command", line}}));
             return;
         }
@@ -215,8 +218,8 @@ void THeadlessPeer::Execute(const std::string& line) {
         FEngine.AnnounceVisible();
     } else if (command == "ignore" || command == "unignore") {
         if (!FEngine.Contacts().SetIgnored(ToAnsi(text), command == "ignore"))
-            Report(JsonObject({{"event", std::string("error")}, {"text", std::string("no such contact")},
-                               {"nick", text}}));
+            Report(JsonObject(
+                {{"event", std::string("error")}, {"text", std::string("no such contact")}, {"nick", text}}));
     } else if (command == "contacts") {
         std::vector<std::u16string> nicks;
         for (std::size_t i = 0; i < FEngine.Contacts().Count(); ++i)
@@ -230,11 +233,13 @@ void THeadlessPeer::Execute(const std::string& line) {
 }
 
 void THeadlessPeer::Unknown(const std::string& command) {
-    Report(JsonObject({{"event", std::string("error")}, {"text", std::string("unknown command")},
-                       {"command", command}}));
+    Report(JsonObject(
+        {{"event", std::string("error")}, {"text", std::string("unknown command")}, {"command", command}}));
 }
 
-void THeadlessPeer::InputClosed() { Leave(); }
+void THeadlessPeer::InputClosed() {
+    Leave();
+}
 
 void THeadlessPeer::Leave() {
     if (FLeft)
@@ -252,20 +257,25 @@ void THeadlessPeer::Leave() {
 }
 
 void THeadlessPeer::ItemAdded(const TContact& contact, int iconIndex) {
-    Report(JsonObject({{"event", std::string("contact")}, {"action", std::string("added")},
-                       {"nick", FromAnsi(contact.Nick)}, {"gender", static_cast<long long>(contact.Gender)},
+    Report(JsonObject({{"event", std::string("contact")},
+                       {"action", std::string("added")},
+                       {"nick", FromAnsi(contact.Nick)},
+                       {"gender", static_cast<long long>(contact.Gender)},
                        {"icon", static_cast<long long>(iconIndex)}}));
 }
 
 void THeadlessPeer::ItemRemoved(const std::string& nick) {
-    Report(JsonObject({{"event", std::string("contact")}, {"action", std::string("removed")},
-                       {"nick", FromAnsi(nick)}}));
+    Report(JsonObject(
+        {{"event", std::string("contact")}, {"action", std::string("removed")}, {"nick", FromAnsi(nick)}}));
 }
 
 void THeadlessPeer::ItemIconChanged(const TContact& contact, int iconIndex) {
-    Report(JsonObject({{"event", std::string("contact")}, {"action", std::string("icon")},
-                       {"nick", FromAnsi(contact.Nick)}, {"hidden", contact.Hidden},
-                       {"ignored", contact.Ignored}, {"icon", static_cast<long long>(iconIndex)}}));
+    Report(JsonObject({{"event", std::string("contact")},
+                       {"action", std::string("icon")},
+                       {"nick", FromAnsi(contact.Nick)},
+                       {"hidden", contact.Hidden},
+                       {"ignored", contact.Ignored},
+                       {"icon", static_cast<long long>(iconIndex)}}));
 }
 
 void THeadlessPeer::Cleared() {

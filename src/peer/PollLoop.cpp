@@ -7,7 +7,9 @@
 
 namespace murmex {
 
-std::unique_ptr<ITimer> TPollLoop::CreateTimer() { return FTimers.CreateTimer(); }
+std::unique_ptr<ITimer> TPollLoop::CreateTimer() {
+    return FTimers.CreateTimer();
+}
 
 long long TPollLoop::NowMs() const {
     timespec now{};

@@ -33,15 +33,19 @@ public:
 
 private:
     int FCodePage;
-    void* FToAnsi;   // iconv_t, (iconv_t)-1 when the page is unknown to iconv
-    void* FFromAnsi; // iconv_t
+    void* FToAnsi;            // iconv_t, (iconv_t)-1 when the page is unknown to iconv
+    void* FFromAnsi;          // iconv_t
     mutable std::mutex FLock; // iconv descriptors carry state; the update thread converts too
 };
 
 // The codec of the user's locale, created on first use.
 const TAnsiCodec& SystemAnsi();
-inline std::string ToAnsi(std::u16string_view text) { return SystemAnsi().Encode(text); }
-inline std::u16string FromAnsi(std::string_view bytes) { return SystemAnsi().Decode(bytes); }
+inline std::string ToAnsi(std::u16string_view text) {
+    return SystemAnsi().Encode(text);
+}
+inline std::u16string FromAnsi(std::string_view bytes) {
+    return SystemAnsi().Decode(bytes);
+}
 
 // Plain conversions between the two Unicode forms the program meets (UTF-16 inside, UTF-8 at the OS edge).
 std::string Utf16ToUtf8(std::u16string_view text);

@@ -56,7 +56,9 @@ TTimerQueue::~TTimerQueue() {
         timer->FQueue = nullptr;
 }
 
-std::unique_ptr<ITimer> TTimerQueue::CreateTimer() { return std::make_unique<TQueuedTimer>(*this); }
+std::unique_ptr<ITimer> TTimerQueue::CreateTimer() {
+    return std::make_unique<TQueuedTimer>(*this);
+}
 
 TTimerQueue::TQueuedTimer* TTimerQueue::Earliest() const {
     TQueuedTimer* earliest = nullptr;

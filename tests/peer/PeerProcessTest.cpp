@@ -70,7 +70,8 @@ public:
                 if (all)
                     return true;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
                 return false;
         }
@@ -107,7 +108,8 @@ private:
 };
 
 std::vector<std::string> PeerArgs(const char* nick, const char* gender, int port) {
-    return {"--nick", nick, "--gender", gender, "--broadcast", "127.255.255.255", "--port", std::to_string(port)};
+    return {"--nick",          nick,     "--gender",          gender, "--broadcast",
+            "127.255.255.255", "--port", std::to_string(port)};
 }
 
 class PeerProcesses : public ::testing::Test {
@@ -132,7 +134,8 @@ TEST_F(PeerProcesses, ThreePeersRegisterAndChat) {
 
     alice.Send("say Hello, <b>everyone</b> \\ {}");
     for (TPeerProcess* peer : {&alice, &bob, &carol})
-        EXPECT_TRUE(peer->WaitFor({"\"kind\":\"chat\"", "\"nick\":\"Alice\"", "Hello, <b>everyone</b> \\\\ {}"}));
+        EXPECT_TRUE(
+            peer->WaitFor({"\"kind\":\"chat\"", "\"nick\":\"Alice\"", "Hello, <b>everyone</b> \\\\ {}"}));
 
     bob.Send("private Carol: only for Carol");
     EXPECT_TRUE(carol.WaitFor({"\"console\":\"private\"", "\"nick\":\"Bob\"", "only for Carol"}));
@@ -153,7 +156,8 @@ TEST_F(PeerProcesses, EndOfInputAndSigtermLeaveAndKeepTheSettings) {
     bob.CloseInput();
     EXPECT_TRUE(alice.WaitFor({"<Bob> leaving chat..."}));
     EXPECT_EQ(bob.Wait(), 0);
-    std::string settings = test::ReadWholeFile(FHome.File("bob") + "/config/Quorvane Software/Murmex Chat.reg");
+    std::string settings =
+        test::ReadWholeFile(FHome.File("bob") + "/config/Quorvane Software/Murmex Chat.reg");
     EXPECT_NE(settings.find("\"first_run\"=dword:00000000"), std::string::npos) << settings;
 
     TPeerProcess carol(FHome.File("carol"), PeerArgs("Carol", "male", Port() + 1));
