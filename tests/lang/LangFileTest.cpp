@@ -1,6 +1,7 @@
 #include "lang/LangFile.h"
 
 #include "lang/LangFileReference.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -210,13 +211,18 @@ TEST(LanguageFileInput, UnreadableFileIsAReadError) {
     const std::string path = dir.File("locked.lng");
     test::WriteWholeFile(path, LngBytes(u"0000=Locked\r\n0001=away\r\n"));
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
-    if (access(path.c_str(), R_OK) == 0)
-        GTEST_SKIP() << "permissions do not bind this user (root); run as another user, e.g. under "
-                        "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    TLanguageFile file(path, 4);
-    EXPECT_EQ(file.LastLoad(), TLangFileLoad::lfReadError);
-    EXPECT_EQ(file.Path(), "");
-    EXPECT_EQ(file.FindText(0), u"");
+    // Root reads anything, so the case runs as an unprivileged user.
+    int code = test::RunInChild([&] {
+        if (!test::BecomeUnprivileged({dir.Path(), path}))
+            return test::kCannotArrange;
+        TLanguageFile file(path, 4);
+        if (file.LastLoad() != TLangFileLoad::lfReadError)
+            return 1;
+        return file.Path().empty() && file.FindText(0).empty() ? 0 : 2;
+    });
+    if (code == test::kCannotArrange)
+        GTEST_SKIP() << "cannot drop root privileges here";
+    EXPECT_EQ(code, 0);
 }
 
 // 100 MB on disk: a long run of entries, then text that is one single line. Loading is linear and every

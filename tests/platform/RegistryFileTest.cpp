@@ -1,7 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/RegFile.h"
-#include "platform/RegistryTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/RegistryTestSupport.h"
+#include "support/ChildProcess.h"
 
 #include <algorithm>
 #include <filesystem>

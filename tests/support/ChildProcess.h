@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the settings-file tests that need another user or a private mount: they run the case in a
+// Helpers for the file tests that need another user or a private mount: they run the case in a
 // forked child and hand back its exit code, so nothing in the test process itself changes identity.
 #include <functional>
 #include <initializer_list>
