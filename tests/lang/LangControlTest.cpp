@@ -2,6 +2,7 @@
 
 #include "lang/LngDefId.h"
 #include "platform/CodePage.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -106,20 +107,28 @@ TEST_F(LangControlTest, ListsUsableFilesOnly) {
 TEST_F(LangControlTest, UnreadableFileIsNeitherListedNorLoaded) {
     Install({"header_only.lng", "russian.lng"});
     ASSERT_EQ(chmod((Folder() + "russian.lng").c_str(), 0), 0);
-    if (access((Folder() + "russian.lng").c_str(), R_OK) == 0)
-        GTEST_SKIP() << "permissions do not bind this user (root); run as another user, e.g. under "
-                        "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    auto owned = MakeControl();
-    TLangControl& control = *owned;
-    std::vector<std::string> paths;
-    std::vector<std::u16string> names;
-    control.ListLanguages(paths, names);
-    EXPECT_EQ(paths, (std::vector<std::string>{"", Folder() + "header_only.lng"}));
-
-    ASSERT_TRUE(control.LoadLanguage("header_only.lng"));
-    EXPECT_FALSE(control.LoadLanguage("russian.lng"));
-    EXPECT_EQ(control.CurrentPath(), Folder() + "header_only.lng"); // nothing changed
-    EXPECT_EQ(control.GetLangText(0), u"Testish");
+    // Root reads anything, so the case runs as an unprivileged user.
+    int code = test::RunInChild([&] {
+        if (!test::BecomeUnprivileged(
+                {FBase.Path(), Folder(), Folder() + "header_only.lng", Folder() + "russian.lng"}))
+            return test::kCannotArrange;
+        auto owned = MakeControl();
+        TLangControl& control = *owned;
+        std::vector<std::string> paths;
+        std::vector<std::u16string> names;
+        control.ListLanguages(paths, names);
+        if (paths != std::vector<std::string>{"", Folder() + "header_only.lng"})
+            return 1;
+        if (!control.LoadLanguage("header_only.lng") || control.LoadLanguage("russian.lng"))
+            return 2;
+        // Nothing changed by the failed load.
+        bool unchanged =
+            control.CurrentPath() == Folder() + "header_only.lng" && control.GetLangText(0) == u"Testish";
+        return unchanged ? 0 : 3;
+    });
+    if (code == test::kCannotArrange)
+        GTEST_SKIP() << "cannot drop root privileges here";
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(LangControlTest, LoadingAFileTakesItsTextsAndFallsBackForTheRest) {
