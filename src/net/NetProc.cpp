@@ -121,8 +121,8 @@ bool TNetProc::ReceiveDatagram(TChatDatagram& datagram, int& error) {
     datagram.Bytes.fill(0);
     datagram.Received = 0;
     // MSG_TRUNC gives the real length, so an oversized datagram fails as it did on Windows.
-    ssize_t length = ::recvfrom(FSocket, datagram.Bytes.data(), datagram.Bytes.size(), MSG_TRUNC | MSG_DONTWAIT,
-                                nullptr, nullptr);
+    ssize_t length = ::recvfrom(FSocket, datagram.Bytes.data(), datagram.Bytes.size(),
+                                MSG_TRUNC | MSG_DONTWAIT, nullptr, nullptr);
     if (length < 0) {
         error = errno;
         return false;

@@ -12,7 +12,8 @@ std::vector<std::uint8_t> OnTheWire(const TChatDatagram& datagram) {
 }
 
 TEST(DatagramGolden, ControlKinds) {
-    EXPECT_EQ(OnTheWire(BuildControlDatagram(mkEnter, u"Bob", gnMale)), test::LoadHexFixture("datagrams/enter_bob.hex"));
+    EXPECT_EQ(OnTheWire(BuildControlDatagram(mkEnter, u"Bob", gnMale)),
+              test::LoadHexFixture("datagrams/enter_bob.hex"));
     EXPECT_EQ(OnTheWire(BuildControlDatagram(mkListQuery, u"", gnMale)),
               test::LoadHexFixture("datagrams/list_query.hex"));
 
@@ -22,7 +23,8 @@ TEST(DatagramGolden, ControlKinds) {
 }
 
 TEST(DatagramGolden, EveryControlKindIsAHeaderOfZerosButKindNickGender) {
-    for (auto kind : {mkNickQuery, mkNickUsed, mkEnter, mkLeave, mkHidden, mkVisible, mkListQuery, mkListReply}) {
+    for (auto kind :
+         {mkNickQuery, mkNickUsed, mkEnter, mkLeave, mkHidden, mkVisible, mkListQuery, mkListReply}) {
         TChatDatagram datagram = BuildControlDatagram(kind, u"Zed", gnUndefined);
         ASSERT_EQ(datagram.WireSize(), HeaderSize) << int(kind);
         for (std::size_t i = 0; i < MaxDatagramSize; ++i) {
@@ -106,7 +108,8 @@ TEST(Datagram, HiddenMarkerMatchesExactly) {
 }
 
 // What a receiver may meet: none of these may read past what arrived.
-std::vector<std::uint8_t> Filled(std::size_t size, std::uint8_t fill, std::initializer_list<std::pair<int, int>> set) {
+std::vector<std::uint8_t> Filled(std::size_t size, std::uint8_t fill,
+                                 std::initializer_list<std::pair<int, int>> set) {
     std::vector<std::uint8_t> bytes(size, fill);
     for (auto [offset, value] : set)
         bytes[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(value);
@@ -123,11 +126,12 @@ TEST(Datagram, MalformedDatagramsStayInsideWhatArrived) {
         {"empty", {}, 0, ""},
         {"kind only", {0x00}, 0, ""},
         {"cut inside the nick", {0x00, 0x05, 'A', 'b'}, 2, ""},
-        {"nick length above capacity", Filled(HeaderSize, 'z', {{0, 0}, {1, 255}, {105, 0}, {106, 0}}), 105, ""},
+        {"nick length above capacity", Filled(HeaderSize, 'z', {{0, 0}, {1, 255}, {105, 0}, {106, 0}}), 105,
+         ""},
         {"text length above 450", Filled(MaxDatagramSize, 't', {{0, 0}, {1, 0}, {105, 0xFF}, {106, 0xFF}}), 0,
          std::string(450, 't')},
-        {"text length above what arrived", Filled(HeaderSize + 3, 0, {{105, 100}, {107, 'a'}, {108, 'b'}, {109, 'c'}}),
-         0, "abc"},
+        {"text length above what arrived",
+         Filled(HeaderSize + 3, 0, {{105, 100}, {107, 'a'}, {108, 'b'}, {109, 'c'}}), 0, "abc"},
         {"header cut before the length", Filled(100, 0, {{105 - 100 + 90, 7}}), 0, ""},
     };
     for (const auto& row : rows) {

@@ -1,0 +1,313 @@
+#include "net/ChatEngine.h"
+
+#include "lang/LangFormat.h"
+#include "persist/ChatLog.h"
+#include "platform/CodePage.h"
+
+namespace murmex {
+
+namespace {
+
+constexpr int kTextSendError = 109;
+constexpr int kTextReceiveError = 110;
+constexpr int kTextPrivateMark = 115;
+constexpr int kTextNickUsed = 116;
+constexpr int kTextEntering = 120;
+constexpr int kTextLeaving = 121;
+
+template <typename THook, typename... TArgs> void Call(const THook& hook, TArgs&&... args) {
+    if (hook)
+        hook(std::forward<TArgs>(args)...);
+}
+
+std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::function<void()> handler) {
+    auto timer = timers.CreateTimer();
+    timer->SetEnabled(false);
+    timer->SetInterval(interval);
+    timer->SetOnTimer(std::move(handler));
+    return timer;
+}
+
+} // namespace
+
+TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TUserIdentity identity,
+                         TChatLog& history, TTextLookup texts)
+    : FTransport(transport), FTimers(timers), FIdentity(std::move(identity)), FHistory(history),
+      FTexts(std::move(texts)), FConferenceFlood(timers), FPrivateFlood(timers) {
+    FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { RecTimerTimer(); });
+    FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { QueryUniqueTimerEvent(); });
+    FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { QueryUpdateTimerEvent(); });
+    FPrivateHintTimer = MakeTimer(timers, kPrivateHintMs, [this] {
+        FPrivateHintTimer->SetEnabled(false);
+        Call(Hooks.HidePrivateHint);
+    });
+    FConferenceFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
+        TransmitConference(flood, text);
+    };
+    FPrivateFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
+        TransmitPrivate(flood, text);
+    };
+}
+
+TChatEngine::~TChatEngine() = default;
+
+std::u16string TChatEngine::Text(int number) const {
+    return FTexts ? FTexts(number) : std::u16string();
+}
+
+std::u16string TChatEngine::UserName() const {
+    return FIdentity.Nick ? FIdentity.Nick() : std::u16string();
+}
+
+int TChatEngine::UserGender() const {
+    return FIdentity.Gender ? FIdentity.Gender() : gnMale;
+}
+
+void TChatEngine::SetChatState(TChatState state) {
+    FChatState = state;
+    Call(Hooks.SetChatState, state);
+}
+
+void TChatEngine::ReportSendError(int code, bool scroll) {
+    Call(Hooks.AddErrorLine, TConsole::Conference, scroll, Text(kTextSendError), code);
+}
+
+void TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
+    TChatDatagram datagram = BuildControlDatagram(kind, nick, static_cast<std::uint8_t>(gender));
+    int error = 0;
+    if (!FTransport.SendDatagram(datagram, error))
+        ReportSendError(error, true); // a lost control message always scrolls into view
+}
+
+void TChatEngine::StartReceiveLoop() {
+    FRecTimer->SetEnabled(true);
+}
+
+void TChatEngine::StartRegistration() {
+    FNickOnly = true;
+    SetChatState(csRegistering);
+    SendControlDatagram(mkNickQuery, UserName(), UserGender());
+    FQueryUniqueTimer->SetEnabled(true);
+}
+
+void TChatEngine::AnnounceEnter() {
+    SendControlDatagram(mkEnter, UserName(), UserGender());
+}
+
+void TChatEngine::AnnounceLeave() {
+    SendControlDatagram(mkLeave, UserName(), UserGender());
+}
+
+void TChatEngine::AnnounceHidden() {
+    if (FChatState == csReady)
+        SendControlDatagram(mkHidden, UserName(), UserGender());
+}
+
+void TChatEngine::AnnounceVisible() {
+    if (FChatState == csReady)
+        SendControlDatagram(mkVisible, UserName(), UserGender());
+}
+
+void TChatEngine::QueryUniqueTimerEvent() {
+    FQueryUniqueTimer->SetEnabled(false);
+    if (FChatState != csRegistering)
+        return;
+    Call(Hooks.ShowNicInStatusBar);
+    AnnounceEnter();
+    FJoined = true;
+    miUpdateClientsClick();
+}
+
+void TChatEngine::QueryUpdateTimerEvent() {
+    FQueryUpdateTimer->SetEnabled(false);
+    SetChatState(csReady);
+}
+
+void TChatEngine::miNewUserClick() {
+    if (FNickDialogOpen || (FChatState != csReady && FChatState != csConnecting))
+        return;
+    if (!FNickOnly) {
+        FNickDialogOpen = true;
+        Call(Hooks.ShowNickDialog, false);
+        FNickDialogOpen = false;
+        StartRegistration();
+        return;
+    }
+    const std::u16string oldNick = UserName();
+    const int oldGender = UserGender();
+    FNickDialogOpen = true;
+    Call(Hooks.ShowNickDialog, true);
+    FNickDialogOpen = false;
+    if (UserName() == oldNick && UserGender() == oldGender && FJoined)
+        return;
+    if (FJoined) {
+        SendControlDatagram(mkLeave, oldNick, oldGender);
+        FJoined = false;
+    }
+    StartRegistration();
+}
+
+void TChatEngine::miUpdateClientsClick() {
+    if (FChatState == csInterrogating)
+        return;
+    TChatDatagram query;
+    query.SetKind(mkListQuery);
+    FContacts.CopyTo(FContactSnapshot);
+    SetChatState(csInterrogating);
+    FContacts.ClearAll();
+    Call(Hooks.FocusEditor);
+    int error = 0;
+    if (!FTransport.SendDatagram(query, error))
+        ReportSendError(error, FAutoScroll);
+    FQueryUpdateTimer->SetEnabled(true);
+}
+
+void TChatEngine::RecTimerTimer() {
+    // Every waiting datagram, one at a time in arrival order, up to a bound that leaves the window its turn.
+    // Reading one per tick would lose list replies on a segment of more than about sixteen peers.
+    const long long started = FTimers.NowMs();
+    for (int read = 0; read < kMaxDatagramsPerTick; ++read) {
+        if (read > 0 && FTimers.NowMs() - started >= kTickBudgetMs)
+            break;
+        int error = 0;
+        if (!FTransport.DataWaiting(error))
+            return;
+        TChatDatagram datagram;
+        if (!FTransport.ReceiveDatagram(datagram, error)) {
+            Call(Hooks.AddErrorLine, TConsole::Conference, FAutoScroll, Text(kTextReceiveError), error);
+            return;
+        }
+        HandleDatagram(datagram);
+    }
+}
+
+bool TChatEngine::IsOwnNickIgnoringCase(const std::string& ansiNick) const {
+    return UpperCase(FromAnsi(ansiNick)) == UpperCase(UserName());
+}
+
+void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
+    const std::uint8_t kind = datagram.Kind();
+    // The contact list keeps nicks cut to the field's capacity; a length byte above it must not make a
+    // known sender look unknown.
+    const std::string nick(SystemAnsi().CutToBytes(datagram.Nick(), NickCapacity));
+
+    if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
+        const TContact* sender = FContacts.Find(nick);
+        if (sender == nullptr) {
+            miUpdateClientsClick();
+            return;
+        }
+        if (sender->Ignored)
+            return;
+    }
+
+    switch (kind) {
+    case mkConference:
+        HandleConference(datagram, nick);
+        break;
+    case mkPrivate:
+        HandlePrivate(datagram, nick);
+        break;
+    case mkNickQuery:
+        if (FChatState != csRegistering && IsOwnNickIgnoringCase(nick))
+            SendControlDatagram(mkNickUsed, UserName(), UserGender());
+        break;
+    case mkNickUsed:
+        if (FChatState == csRegistering && IsOwnNickIgnoringCase(nick))
+            HandleNickUsed();
+        break;
+    case mkEnter:
+        if (FContacts.Add(nick, datagram.Gender()))
+            Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
+                 FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
+        break;
+    case mkLeave:
+        FContacts.Remove(nick);
+        Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
+             FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
+        break;
+    case mkHidden:
+        FContacts.SetHidden(nick, true);
+        break;
+    case mkVisible:
+        FContacts.SetHidden(nick, false);
+        break;
+    case mkListQuery:
+        if (FChatState != csRegistering)
+            ReplyToListQuery();
+        break;
+    case mkListReply:
+        HandleListReply(datagram, nick);
+        break;
+    default: // not a kind of ours
+        break;
+    }
+}
+
+void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick) {
+    const std::string text = GetText(datagram);
+    TChatLine line;
+    line.Console = TConsole::Conference;
+    line.Scroll = FAutoScroll;
+    line.Color = datagram.Color();
+    line.Nick = FromAnsi(nick);
+    line.Recipient = FromAnsi(datagram.Recipient());
+    line.Text = FromAnsi(text);
+    Call(Hooks.AddChatLine, line);
+    Call(Hooks.NotifyConferenceMessage);
+    FHistory.LogMessage(nick, text);
+    Call(Hooks.FlashTaskbarButton);
+}
+
+void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string& nick) {
+    const std::string recipient = datagram.Recipient();
+    if (FromAnsi(recipient) != UserName())
+        return;
+    const std::string text = GetText(datagram);
+    TChatLine line;
+    line.Console = TConsole::Private;
+    line.Scroll = FAutoScroll;
+    line.Color = datagram.Color();
+    line.Nick = FromAnsi(nick);
+    line.Recipient = FromAnsi(recipient);
+    line.Text = FromAnsi(text);
+    line.IsPrivate = true;
+    Call(Hooks.AddChatLine, line);
+    FHistory.LogMessage(nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
+    Call(Hooks.NotifyPrivateMessage);
+    Call(Hooks.FlashTaskbarButton);
+}
+
+void TChatEngine::HandleNickUsed() {
+    // A second objection (two peers already share the nick) arrives while the first warning is still open:
+    // one warning and one nick dialog are enough.
+    if (FClashShown)
+        return;
+    FQueryUniqueTimer->SetEnabled(false);
+    FClashShown = true;
+    Call(Hooks.ShowWarning, Text(kTextNickUsed));
+    FClashShown = false;
+    SetChatState(csConnecting);
+    miNewUserClick();
+}
+
+void TChatEngine::ReplyToListQuery() {
+    TChatDatagram reply =
+        BuildControlDatagram(mkListReply, UserName(), static_cast<std::uint8_t>(UserGender()));
+    if (FHiddenByAntiboss)
+        reply.SetRecipient(HiddenMarker);
+    int error = 0;
+    if (!FTransport.SendDatagram(reply, error))
+        ReportSendError(error, FAutoScroll);
+}
+
+void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::string& nick) {
+    if (FChatState != csInterrogating || FContacts.Find(nick) != nullptr)
+        return;
+    FContacts.Add(nick, datagram.Gender());
+    FContacts.SetHidden(nick, datagram.IsHiddenMarker());
+    if (const TContact* before = FContactSnapshot.Find(nick))
+        FContacts.SetIgnored(nick, before->Ignored);
+}
+
+} // namespace murmex

@@ -1,0 +1,153 @@
+#pragma once
+// The protocol logic of one peer: registration of the nick, presence, the contact list refresh, the receive
+// loop, and the two send paths with their flood controls. It touches no window: it reports through
+// TChatHooks and reads the message editor through IMessageEditor. Single-threaded, driven by its timers;
+// the transport, timer service, history log and editor must outlive it.
+//
+// Life of a peer, as the window drives it:
+//   SetChatState(csConnecting) once the transport is open (or failed to open);
+//   StartReceiveLoop() in the deferred start-up, then miNewUserClick() or StartRegistration();
+//   SendConference()/SendPrivate() on the send key; miUpdateClientsClick() on F5; miNewUserClick() on Ctrl+N;
+//   SetHiddenByAntiboss + AnnounceHidden/AnnounceVisible around the antiboss action;
+//   AnnounceLeave() when the window closes, before the transport is closed.
+#include "net/ChatHooks.h"
+#include "net/ConsUtil.h"
+#include "net/ContList.h"
+#include "net/Datagram.h"
+#include "net/MessageEditor.h"
+#include "net/Transport.h"
+#include "platform/Timer.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace murmex {
+
+class TChatLog;
+
+// The user's identity as the settings hold it (user_name, user_gender), read each time it is needed.
+struct TUserIdentity {
+    std::function<std::u16string()> Nick;
+    std::function<int()> Gender;
+};
+
+class TChatEngine {
+public:
+    using TTextLookup = std::function<std::u16string(int number)>; // language texts by number
+
+    static constexpr int kRecTimerMs = 60;
+    static constexpr int kQueryUniqueMs = 500;
+    static constexpr int kQueryUpdateMs = 1000;
+    static constexpr int kPrivateHintMs = 1500;
+    static constexpr int kChunkDelayMs = 120;
+    // One tick reads every waiting datagram up to these bounds, so a busy segment is worked off at once
+    // and the window still gets its turn.
+    static constexpr int kMaxDatagramsPerTick = 500;
+    static constexpr long long kTickBudgetMs = 10;
+
+    TChatEngine(IChatTransport& transport, ITimerService& timers, TUserIdentity identity, TChatLog& history,
+                TTextLookup texts);
+    ~TChatEngine();
+    TChatEngine(const TChatEngine&) = delete;
+    TChatEngine& operator=(const TChatEngine&) = delete;
+
+    TChatHooks Hooks;
+
+    // --- State ---
+    TChatState ChatState() const { return FChatState; }
+    // Stores the state and reports it through Hooks.SetChatState.
+    void SetChatState(TChatState state);
+    // The nick was announced with mkEnter and not withdrawn since.
+    bool Joined() const { return FJoined; }
+    // A registration was started in this run: the nick dialog is shown in its short form from now on.
+    bool NickOnly() const { return FNickOnly; }
+    // The nick dialog is open (ShowNickDialog has not returned yet).
+    bool NickDialogOpen() const { return FNickDialogOpen; }
+    bool HiddenByAntiboss() const { return FHiddenByAntiboss; }
+    void SetHiddenByAntiboss(bool hidden) { FHiddenByAntiboss = hidden; }
+    // The scroll flag handed to the console hooks (the window's AutoScroll); true at creation.
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool autoScroll) { FAutoScroll = autoScroll; }
+
+    TContactList& Contacts() { return FContacts; }
+    const TContactList& Contacts() const { return FContacts; }
+    // The contacts as they were just before the last refresh (their ignore flags survive it).
+    const TContactList& ContactSnapshot() const { return FContactSnapshot; }
+
+    // --- Presence and registration ---
+    // Starts the 60 ms receive timer (once, in the deferred start-up); it runs until the engine is destroyed.
+    void StartReceiveLoop();
+    void StartRegistration();
+    // Sent whatever the state.
+    void AnnounceEnter();
+    void AnnounceLeave();
+    // Sent only in csReady.
+    void AnnounceHidden();
+    void AnnounceVisible();
+    // Change of user: the nick dialog, then a new registration when nick or gender changed (or not joined).
+    // Only in csReady and csConnecting, and never while the dialog is already open.
+    void miNewUserClick();
+    // Refresh of the contact list; nothing while one is running.
+    void miUpdateClientsClick();
+    // A header-only datagram of this kind with the given nick; a failure becomes error line 109.
+    void SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender);
+
+    // --- Timer handlers (public so a window may run them by hand; normally the timers do) ---
+    void QueryUniqueTimerEvent();
+    void QueryUpdateTimerEvent();
+    void RecTimerTimer();
+
+    // --- Sending ---
+    // The editor the send paths read and write; nullptr (the default) makes them do nothing.
+    void SetEditor(IMessageEditor* editor) { FEditor = editor; }
+    void SendConference();
+    void SendPrivate();
+    // The flood controls' OnSend handlers.
+    void TransmitConference(TFloodControl& flood, const std::u16string& text);
+    void TransmitPrivate(TFloodControl& flood, const std::u16string& text);
+    TFloodControl& ConferenceFlood() { return FConferenceFlood; }
+    TFloodControl& PrivateFlood() { return FPrivateFlood; }
+
+private:
+    void HandleDatagram(const TChatDatagram& datagram);
+    void HandleConference(const TChatDatagram& datagram, const std::string& nick);
+    void HandlePrivate(const TChatDatagram& datagram, const std::string& nick);
+    void HandleNickUsed();
+    void ReplyToListQuery();
+    void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
+    bool IsOwnNickIgnoringCase(const std::string& ansiNick) const;
+    bool CanSendMessages() const;
+    TChatDatagram MessageHeader(TMessageKind kind) const;
+    void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
+    void ReportSendError(int code, bool scroll);
+    std::u16string Text(int number) const;
+    std::u16string UserName() const;
+    int UserGender() const;
+
+    IChatTransport& FTransport;
+    ITimerService& FTimers;
+    TUserIdentity FIdentity;
+    TChatLog& FHistory;
+    TTextLookup FTexts;
+    IMessageEditor* FEditor = nullptr;
+
+    TChatState FChatState = csStarting;
+    bool FJoined = false;
+    bool FHiddenByAntiboss = false;
+    bool FNickOnly = false;
+    bool FAutoScroll = true;
+    bool FNickDialogOpen = false;
+    bool FClashShown = false;
+
+    TContactList FContacts;
+    TContactList FContactSnapshot;
+    std::unique_ptr<ITimer> FRecTimer;
+    std::unique_ptr<ITimer> FQueryUniqueTimer;
+    std::unique_ptr<ITimer> FQueryUpdateTimer;
+    std::unique_ptr<ITimer> FPrivateHintTimer;
+    TFloodControl FConferenceFlood;
+    TFloodControl FPrivateFlood;
+};
+
+} // namespace murmex

@@ -1,0 +1,122 @@
+// The send paths of the chat engine: from the message editor through the flood controls onto the wire.
+#include "net/ChatEngine.h"
+
+#include "persist/ChatLog.h"
+#include "platform/CodePage.h"
+
+namespace murmex {
+
+namespace {
+
+constexpr int kTextSelectRecipient = 112;
+constexpr int kTextPrivateMark = 115;
+
+template <typename THook, typename... TArgs> void Call(const THook& hook, TArgs&&... args) {
+    if (hook)
+        hook(std::forward<TArgs>(args)...);
+}
+
+} // namespace
+
+bool TChatEngine::CanSendMessages() const {
+    return FChatState == csReady || FChatState == csInterrogating;
+}
+
+void TChatEngine::SendConference() {
+    if (FEditor == nullptr || !CanSendMessages() || FConferenceFlood.IsWaiting())
+        return;
+    const std::u16string text = FEditor->Text();
+    if (TrimText(text).empty())
+        return;
+    FConferenceFlood.Send(text);
+    FEditor->SetText(std::u16string());
+    Call(Hooks.UpdateEditCommands);
+}
+
+void TChatEngine::SendPrivate() {
+    if (FEditor == nullptr || !CanSendMessages() || FPrivateFlood.IsWaiting())
+        return;
+    const std::u16string text = FEditor->Text();
+    if (BodyOf(text).empty())
+        return;
+    const std::u16string recipient = RecipientOf(text);
+    if (!recipient.empty() && FContacts.Find(ToAnsi(recipient)) != nullptr) {
+        FPrivateFlood.Send(text);
+        const std::u16string prefix = recipient + u": ";
+        FEditor->SetText(prefix);
+        FEditor->SetCaretPosition(static_cast<int>(prefix.size()));
+        Call(Hooks.UpdateEditCommands);
+        return;
+    }
+    Call(Hooks.PrivateHint, Text(kTextSelectRecipient), FEditor->HintAnchor());
+    FPrivateHintTimer->SetEnabled(true);
+}
+
+TChatDatagram TChatEngine::MessageHeader(TMessageKind kind) const {
+    TChatDatagram datagram;
+    datagram.SetKind(kind);
+    datagram.SetNick(ToAnsi(UserName()));
+    datagram.SetGender(static_cast<std::uint8_t>(UserGender()));
+    if (FEditor != nullptr) {
+        datagram.SetColor(FEditor->FontColor());
+        datagram.SetFontName(ToAnsi(FEditor->FontName()));
+        datagram.SetBold(FEditor->FontBold());
+        datagram.SetItalic(FEditor->FontItalic());
+    }
+    return datagram;
+}
+
+void TChatEngine::SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter) {
+    PutText(piece, datagram);
+    int error = 0;
+    if (!FTransport.SendDatagram(datagram, error))
+        ReportSendError(error, FAutoScroll);
+    // Timers and the window run during the pause, the receive loop included.
+    if (pauseAfter)
+        FTimers.PauseWithEvents(kChunkDelayMs);
+}
+
+void TChatEngine::TransmitConference(TFloodControl&, const std::u16string& text) {
+    if (!CanSendMessages())
+        return;
+    TChatDatagram datagram = MessageHeader(mkConference);
+    const std::u16string trimmed = TrimText(text);
+    const auto pieces = SplitConferenceText(trimmed, SystemAnsi());
+    // A long text pauses after every piece, the last included; a short one goes at once.
+    const bool paced = trimmed.size() > kPieceChars;
+    for (const auto& piece : pieces)
+        SendPiece(datagram, piece, paced);
+    if (pieces.empty()) // only a caller other than SendConference hands over blanks: one empty datagram
+        SendPiece(datagram, std::string(), false);
+    Call(Hooks.FocusEditor);
+}
+
+void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
+    if (!CanSendMessages())
+        return;
+    TChatDatagram datagram = MessageHeader(mkPrivate);
+    datagram.SetRecipient(ToAnsi(RecipientOf(text)));
+    const std::string body = ToAnsi(BodyOf(text));
+
+    TChatLine echo;
+    echo.Console = TConsole::Private;
+    echo.Scroll = FAutoScroll;
+    echo.Color = datagram.Color();
+    echo.Nick = UserName();
+    echo.Recipient = FromAnsi(datagram.Recipient());
+    echo.Text = FromAnsi(body);
+    echo.IsPrivate = true;
+    echo.IsOwn = true;
+    Call(Hooks.AddChatLine, echo);
+    FHistory.LogMessage(ToAnsi(UserName()), ToAnsi(Text(kTextPrivateMark) + u" " + text));
+
+    const auto pieces = SplitPrivateText(body, SystemAnsi());
+    const bool paced = body.size() > kPieceBytes;
+    for (const auto& piece : pieces)
+        SendPiece(datagram, piece, paced);
+    if (pieces.empty())
+        SendPiece(datagram, std::string(), false);
+    Call(Hooks.FocusEditor);
+}
+
+} // namespace murmex

@@ -1,0 +1,64 @@
+#pragma once
+// The chat engine's window hooks: everything it shows or asks of the user. The window binds them; an unbound
+// hook does nothing, so the engine runs without any window (tests, the headless peer).
+#include "net/MessageEditor.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace murmex {
+
+enum TChatState : std::uint8_t {
+    csReady = 0,        // registered and idle; incoming messages are checked against the contact list
+    csConnecting = 1,   // socket opened, not registered (nick dialog open, or after a rejected nick)
+    csStarting = 2,     // window created, socket not opened yet
+    csRegistering = 3,  // nick query sent, waiting 500 ms for an objection
+    csInterrogating = 4 // list query sent, collecting replies for 1000 ms
+};
+
+// The two consoles: Conference (edGeneral) and Private (edPrivate).
+enum class TConsole { Conference, Private };
+
+// One message line for a console. Nick, recipient and text are already decoded from the ANSI code page.
+struct TChatLine {
+    TConsole Console = TConsole::Conference;
+    bool WithTime = true;
+    bool Scroll = true;      // the window's AutoScroll
+    std::uint32_t Color = 0; // 0x00BBGGRR
+    std::u16string Nick;
+    std::u16string Recipient;
+    std::u16string Text;
+    bool IsPrivate = false;
+    bool IsOwn = false;
+};
+
+struct TChatHooks {
+    std::function<void(const TChatLine& line)> AddChatLine;
+    // Entering and leaving notices.
+    std::function<void(TConsole console, bool withTime, bool scroll, const std::u16string& text)>
+        AddNoticeLine;
+    // A network error line: the console puts "Network error!" in front and " #code" after the message.
+    std::function<void(TConsole console, bool scroll, const std::u16string& message, int code)> AddErrorLine;
+    // A message arrived: the tab blinks when not shown.
+    std::function<void()> NotifyConferenceMessage;
+    std::function<void()> NotifyPrivateMessage;
+    // The window flashes its taskbar entry when it is not active and not hidden by the antiboss action.
+    std::function<void()> FlashTaskbarButton;
+    // Modal: returns when the dialog has stored user_name and user_gender. The short form asks nick and
+    // gender only. Events (the receive loop) keep running while it is open; the engine never opens it twice.
+    std::function<void(bool shortForm)> ShowNickDialog;
+    // The state changed (the engine holds it): show its text in the status bar.
+    std::function<void(TChatState state)> SetChatState;
+    std::function<void()> ShowNicInStatusBar;
+    std::function<void()> FocusEditor;
+    // Modal warning box (the nick clash), application title as caption.
+    std::function<void(const std::u16string& text)> ShowWarning;
+    std::function<void()> UpdateEditCommands;
+    // Show the missing-recipient hint at the anchor, replacing one still shown; HidePrivateHint takes it
+    // away 1500 ms later.
+    std::function<void(const std::u16string& text, const TEditorAnchor& anchor)> PrivateHint;
+    std::function<void()> HidePrivateHint;
+};
+
+} // namespace murmex

@@ -1,0 +1,90 @@
+#pragma once
+// The peers present on the segment as far as this peer knows, mirrored into a list view through a small
+// view interface (the window implements it; a list without a view, like the refresh snapshot, is fine).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace murmex {
+
+// One contact. Nick is ANSI (wire bytes), at most 32 bytes; nicks are unique by exact comparison.
+struct TContact {
+    std::string Nick;
+    std::uint8_t Gender = 0; // a TGender, kept as it came off the wire
+    bool Ignored = false;    // local only, never sent
+    bool Hidden = false;     // the peer's window is hidden by its antiboss action
+};
+
+enum class TContactSortMode { ByGender, ByNick };
+
+// What the list tells its view. Items are addressed by nick, which is unique in the list.
+class IContactView {
+public:
+    virtual ~IContactView() = default;
+    virtual void ItemAdded(const TContact& contact, int iconIndex) = 0;
+    virtual void ItemRemoved(const std::string& nick) = 0;
+    virtual void ItemIconChanged(const TContact& contact, int iconIndex) = 0;
+    virtual void Cleared() = 0;
+    // The view keeps the mode and orders its items with TContactList::CompareItems.
+    virtual void SetSortMode(TContactSortMode mode) = 0;
+    virtual void Resort() = 0;
+};
+
+class TContactList {
+public:
+    TContactList() = default;
+    TContactList(const TContactList&) = delete;
+    TContactList& operator=(const TContactList&) = delete;
+
+    // The view must outlive the list or be unbound (nullptr) first. Binding does not replay the contacts.
+    void BindView(IContactView* view) { FView = view; }
+    IContactView* View() const { return FView; }
+
+    // False, nothing changed, when a contact with exactly this nick exists (after the cut to 32 bytes).
+    bool Add(std::string_view nick, std::uint8_t gender);
+    // Exact, case-sensitive; nullptr when absent. The pointer stays valid until the contact is removed.
+    const TContact* Find(std::string_view nick) const;
+    void Remove(std::string_view nick);
+    void ClearAll();
+    // Both give the contact its new icon without re-sorting; false when the nick is unknown.
+    bool SetHidden(std::string_view nick, bool hidden);
+    bool SetIgnored(std::string_view nick, bool ignored);
+    // Empties the target, then copies every contact in order, flags included. The target's view (if any)
+    // sees the same adds as if they were made one by one.
+    void CopyTo(TContactList& target) const;
+
+    void SortByNick() { SetSortMode(TContactSortMode::ByNick); }
+    void SortByGender() { SetSortMode(TContactSortMode::ByGender); }
+    TContactSortMode SortMode() const { return FSortMode; }
+
+    std::size_t Count() const { return FItems.size(); }
+    // In insertion order.
+    const TContact& Item(std::size_t index) const { return *FItems[index]; }
+
+    // 0 undefined, 1 undefined hidden, 2 male, 3 male hidden, 4 female (and any other gender),
+    // 5 female hidden, 6 ignored.
+    static int IconIndex(const TContact& contact);
+    // The view's ordering: negative when a goes before b. In nick order never 0 (as the list view expects).
+    // In gender order it is not transitive (undefined goes before a visible male, but against a female by
+    // nick), so a view must not hand it to std::sort, which may run off the range: use SortForView.
+    static int CompareItems(const TContact& a, const TContact& b, TContactSortMode mode);
+    // A stable insertion sort by CompareItems: well defined for any comparison, and lists are small.
+    static void SortForView(std::vector<const TContact*>& items, TContactSortMode mode);
+
+    // Raised by the window's list view: a plain click on a contact, or one with Shift, Ctrl or Alt held.
+    std::function<void(const std::string& nick)> OnNickClick;
+    std::function<void(const std::string& nick)> OnNickQuoteClick;
+
+private:
+    void SetSortMode(TContactSortMode mode);
+    TContact* FindMutable(std::string_view nick);
+
+    std::vector<std::unique_ptr<TContact>> FItems;
+    IContactView* FView = nullptr;
+    TContactSortMode FSortMode = TContactSortMode::ByGender;
+};
+
+} // namespace murmex

@@ -1,0 +1,255 @@
+#include "platform/Registry.h"
+
+#include "platform/Folders.h"
+#include "platform/RegFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace murmex {
+namespace {
+
+enum class TReadOutcome { roMissing, roRead, roUnusable };
+
+// Never more than the cap, never blocking on a FIFO someone put in the file's place.
+TReadOutcome ReadCapped(const std::string& path, std::string& bytes) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? TReadOutcome::roMissing : TReadOutcome::roUnusable;
+    struct stat info {};
+    TReadOutcome outcome = TReadOutcome::roRead;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxRegFileBytes)
+        outcome = TReadOutcome::roUnusable;
+    char chunk[16384];
+    while (outcome == TReadOutcome::roRead) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            outcome = TReadOutcome::roUnusable;
+        else if (got == 0)
+            break;
+        else if (bytes.size() + static_cast<std::size_t>(got) > kMaxRegFileBytes)
+            outcome = TReadOutcome::roUnusable; // grew after fstat
+        else
+            bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return outcome;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Temporary file beside the target, written and synced, then renamed over it: a crash at any moment leaves
+// either the old file or the new one. The folder is synced too so the rename itself survives a power cut.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+    std::string folder = FolderOf(path);
+    if (!EnsureFolder(folder))
+        return false;
+    std::string temp = path + ".tmp.XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    if (int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+std::string FullKeyPath(const std::string& keyPath) { return "HKEY_CURRENT_USER\\" + keyPath; }
+
+} // namespace
+
+TRegDataType RegDataTypeOf(std::uint32_t regType) {
+    switch (regType) {
+    case kRegSz:
+        return rdString;
+    case kRegExpandSz:
+        return rdExpandString;
+    case kRegDword:
+        return rdInteger;
+    case kRegBinary:
+        return rdBinary;
+    default:
+        return rdUnknown;
+    }
+}
+
+TRegistry::TRegistry(std::string filePath) : FFilePath(std::move(filePath)) {}
+
+bool TRegistry::OpenKey(const std::string& keyPath, bool canCreate) {
+    CloseKey();
+    std::string bytes;
+    TReadOutcome outcome = ReadCapped(FFilePath, bytes);
+    TRegParseResult parsed;
+    if (outcome == TReadOutcome::roRead)
+        parsed = ParseRegFile(bytes, FullKeyPath(keyPath));
+    if (outcome == TReadOutcome::roMissing) {
+        FFileState = fsMissing;
+    } else if (outcome == TReadOutcome::roRead && parsed.Parsed) {
+        FFileState = fsLoaded;
+    } else {
+        // Kept for the user to look at or repair; the next Flush starts a fresh file in its place.
+        FFileState = rename(FFilePath.c_str(), BadFilePath().c_str()) == 0 ? fsBad : fsBadKept;
+    }
+    if (!parsed.KeyFound && !canCreate)
+        return false;
+    FValues = std::move(parsed.Values);
+    FKeyPath = keyPath;
+    FOpen = true;
+    FModified = !parsed.KeyFound;
+    return true;
+}
+
+void TRegistry::CloseKey() {
+    FOpen = false;
+    FModified = false;
+    FKeyPath.clear();
+    FValues.clear();
+}
+
+const TRegValue* TRegistry::FindValue(std::string_view name) const {
+    auto it = std::find_if(FValues.begin(), FValues.end(),
+                           [&](const TRegValue& value) { return SameRegName(value.Name, name); });
+    return it == FValues.end() ? nullptr : &*it;
+}
+
+TRegValue* TRegistry::Find(std::string_view name) {
+    return const_cast<TRegValue*>(static_cast<const TRegistry*>(this)->FindValue(name));
+}
+
+bool TRegistry::ValueExists(std::string_view name) const { return FindValue(name) != nullptr; }
+
+TRegDataType TRegistry::GetDataType(std::string_view name) const {
+    const TRegValue* value = FindValue(name);
+    return value == nullptr ? rdUnknown : RegDataTypeOf(value->Type);
+}
+
+std::uint32_t TRegistry::GetRegType(std::string_view name) const {
+    const TRegValue* value = FindValue(name);
+    return value == nullptr ? kRegNone : value->Type;
+}
+
+int TRegistry::GetDataSize(std::string_view name) const {
+    const TRegValue* value = FindValue(name);
+    return value == nullptr ? -1 : static_cast<int>(value->Data.size());
+}
+
+bool TRegistry::ReadInteger(std::string_view name, std::int32_t& result) const {
+    const TRegValue* value = FindValue(name);
+    if (value == nullptr || value->Type != kRegDword || value->Data.size() != 4)
+        return false;
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | value->Data[static_cast<std::size_t>(i)];
+    result = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+int TRegistry::ReadBinaryData(std::string_view name, void* buffer, std::size_t size) const {
+    const TRegValue* value = FindValue(name);
+    if (value == nullptr || value->Data.size() > size)
+        return -1;
+    if (!value->Data.empty())
+        std::memcpy(buffer, value->Data.data(), value->Data.size());
+    return static_cast<int>(value->Data.size());
+}
+
+bool TRegistry::ReadString(std::string_view name, std::u16string& result) const {
+    const TRegValue* value = FindValue(name);
+    if (value == nullptr || (value->Type != kRegSz && value->Type != kRegExpandSz))
+        return false;
+    result.clear();
+    for (std::size_t i = 0; i + 1 < value->Data.size(); i += 2) {
+        auto unit = static_cast<char16_t>(value->Data[i] | (value->Data[i + 1] << 8));
+        if (unit == 0)
+            break;
+        result.push_back(unit);
+    }
+    return true;
+}
+
+bool TRegistry::WriteValue(TRegValue value) {
+    if (!FOpen)
+        return false;
+    if (TRegValue* existing = Find(value.Name))
+        *existing = std::move(value);
+    else
+        FValues.push_back(std::move(value));
+    FModified = true;
+    return true;
+}
+
+bool TRegistry::WriteInteger(std::string_view name, std::int32_t value) {
+    auto bits = static_cast<std::uint32_t>(value);
+    return WriteValue({std::string(name), kRegDword,
+                       {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)}});
+}
+
+bool TRegistry::WriteBinaryData(std::string_view name, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return WriteValue({std::string(name), kRegBinary, std::vector<std::uint8_t>(bytes, bytes + size)});
+}
+
+bool TRegistry::WriteString(std::string_view name, std::u16string_view text) {
+    std::vector<std::uint8_t> data;
+    for (char16_t unit : text) {
+        data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        data.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    data.insert(data.end(), {0, 0});
+    return WriteValue({std::string(name), kRegSz, std::move(data)});
+}
+
+bool TRegistry::DeleteValue(std::string_view name) {
+    if (!FOpen)
+        return false;
+    std::size_t before = FValues.size();
+    std::erase_if(FValues, [&](const TRegValue& value) { return SameRegName(value.Name, name); });
+    FModified = FModified || FValues.size() != before;
+    return FValues.size() != before;
+}
+
+bool TRegistry::Flush() {
+    // Never overwrite a file we could neither read nor move aside: it may hold the user's settings.
+    if (!FOpen || FFileState == fsBadKept)
+        return false;
+    if (!WriteFileAtomically(FFilePath, FormatRegFile(FullKeyPath(FKeyPath), FValues)))
+        return false;
+    FModified = false;
+    return true;
+}
+
+} // namespace murmex

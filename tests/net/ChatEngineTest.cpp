@@ -1,0 +1,359 @@
+#include "net/ChatEngine.h"
+
+#include "support/TestPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace murmex {
+namespace {
+
+using test::TMemorySegment;
+using test::TTestPeer;
+
+TChatDatagram Message(TMessageKind kind, const std::string& nick, const std::string& text,
+                      const std::string& recipient = {}) {
+    TChatDatagram datagram;
+    datagram.SetKind(kind);
+    datagram.SetNick(nick);
+    datagram.SetColor(0x00FF00);
+    datagram.SetRecipient(recipient);
+    PutText(text, datagram);
+    return datagram;
+}
+
+TChatDatagram Control(TMessageKind kind, const std::string& nick, std::uint8_t gender = gnMale) {
+    return BuildControlDatagram(kind, Utf8ToUtf16(nick), gender);
+}
+
+std::vector<std::string> Nicks(const TContactList& list) {
+    std::vector<std::string> nicks;
+    for (std::size_t i = 0; i < list.Count(); ++i)
+        nicks.push_back(list.Item(i).Nick);
+    return nicks;
+}
+
+std::vector<std::uint8_t> Kinds(const TMemorySegment& segment) {
+    std::vector<std::uint8_t> kinds;
+    for (const auto& datagram : segment.Traffic())
+        kinds.push_back(datagram.Kind());
+    return kinds;
+}
+
+struct ChatEngine : ::testing::Test {
+    TManualClock Clock;
+    TMemorySegment Segment;
+    void Tick(int ticks = 1) { Clock.Advance(TChatEngine::kRecTimerMs * ticks); }
+};
+
+TEST_F(ChatEngine, WholeSessionOfTwoPeers) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    ASSERT_EQ(a.Engine.ChatState(), csReady);
+    Segment.ClearTraffic();
+
+    TTestPeer b(Segment, Clock, u"Bob");
+    b.Start();
+    EXPECT_EQ(b.Engine.ChatState(), csRegistering);
+    Clock.Advance(TChatEngine::kQueryUniqueMs);
+    EXPECT_TRUE(b.Engine.Joined());
+    EXPECT_EQ(b.Engine.ChatState(), csInterrogating);
+    Tick(3);
+    EXPECT_EQ(a.Notices, (std::vector<std::u16string>{u"<Ann> entering chat...", u"<Bob> entering chat..."}));
+    EXPECT_EQ(b.Notices, (std::vector<std::u16string>{u"<Bob> entering chat..."}));
+    EXPECT_EQ(Nicks(b.Engine.Contacts()), (std::vector<std::string>{"Bob", "Ann"}));
+    Clock.Advance(TChatEngine::kQueryUpdateMs);
+    EXPECT_EQ(b.Engine.ChatState(), csReady);
+    EXPECT_EQ(b.States, (std::vector<TChatState>{csConnecting, csRegistering, csInterrogating, csReady}));
+    EXPECT_EQ(Kinds(Segment),
+              (std::vector<std::uint8_t>{mkNickQuery, mkEnter, mkListQuery, mkListReply, mkListReply}));
+
+    b.Engine.AnnounceLeave();
+    Tick();
+    EXPECT_EQ(Nicks(a.Engine.Contacts()), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(a.Notices.back(), u"<Bob> leaving chat...");
+    EXPECT_TRUE(a.Errors.empty());
+    EXPECT_TRUE(b.Errors.empty());
+}
+
+TEST_F(ChatEngine, NickClashShowsWarningAndTheShortDialogUntilANewNick) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    TTestPeer b(Segment, Clock, u"aNN");
+    int attempts = 0;
+    b.OnNickDialog = [&](TTestPeer& self, bool) {
+        if (++attempts == 2)
+            self.Nick = u"Bea"; // the first time the same nick again
+    };
+    b.Start();
+    Clock.Advance(3000);
+    EXPECT_EQ(b.Warnings.size(), 2u);
+    EXPECT_EQ(b.Warnings[0], u"This nic is already used. Enter another nic.");
+    EXPECT_EQ(b.NickDialogs, (std::vector<bool>{true, true}));
+    EXPECT_EQ(b.Engine.ChatState(), csReady);
+    EXPECT_TRUE(b.Engine.Joined());
+    EXPECT_NE(a.Engine.Contacts().Find("Bea"), nullptr);
+    EXPECT_EQ(a.Engine.Contacts().Find("aNN"), nullptr);
+}
+
+TEST_F(ChatEngine, SecondObjectionNeverOpensASecondDialog) {
+    for (bool nested : {true, false}) {
+        SCOPED_TRACE(nested ? "read while the warning is open" : "read after the dialog");
+        TManualClock clock;
+        TMemorySegment segment;
+        // Two peers that already share the nick (they registered together) both object.
+        TTestPeer first(segment, clock, u"Ann");
+        TTestPeer second(segment, clock, u"Ann");
+        first.Start();
+        second.Start();
+        clock.Advance(2000);
+        ASSERT_TRUE(first.Engine.Joined() && second.Engine.Joined());
+        TTestPeer c(segment, clock, u"ann");
+        int dialogsOpen = 0;
+        int mostOpen = 0;
+        c.OnWarning = [&](TTestPeer&) {
+            if (nested)
+                clock.Advance(200);
+        };
+        c.OnNickDialog = [&](TTestPeer& self, bool) {
+            mostOpen = std::max(mostOpen, ++dialogsOpen);
+            clock.Advance(200); // the dialog is modal; the loop runs on
+            self.Nick = u"Cid";
+            --dialogsOpen;
+        };
+        c.Start();
+        clock.Advance(3000);
+        EXPECT_EQ(segment.CountOf(mkNickUsed), 2u);
+        EXPECT_EQ(c.Warnings.size(), 1u);
+        EXPECT_EQ(c.NickDialogs.size(), 1u);
+        EXPECT_EQ(mostOpen, 1);
+        EXPECT_EQ(c.Engine.ChatState(), csReady);
+        EXPECT_TRUE(c.Engine.Joined());
+    }
+}
+
+TEST_F(ChatEngine, TwoPeersRegisteringOneNickTogetherBothEnter) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    TTestPeer b(Segment, Clock, u"ANN");
+    a.Start();
+    b.Start();
+    Clock.Advance(2000);
+    EXPECT_EQ(Segment.CountOf(mkNickUsed), 0u);
+    EXPECT_TRUE(a.Engine.Joined());
+    EXPECT_TRUE(b.Engine.Joined());
+    EXPECT_EQ(Nicks(a.Engine.Contacts()), (std::vector<std::string>{"Ann", "ANN"}));
+}
+
+TEST_F(ChatEngine, RefreshDuringRegistrationEndsReadyButNotJoined) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.Start();
+    Clock.Advance(100);
+    a.Engine.miUpdateClientsClick();
+    EXPECT_EQ(a.Engine.ChatState(), csInterrogating);
+    Clock.Advance(2000);
+    EXPECT_EQ(a.Engine.ChatState(), csReady);
+    EXPECT_FALSE(a.Engine.Joined());
+    EXPECT_EQ(Segment.CountOf(mkEnter), 0u);
+}
+
+TEST_F(ChatEngine, IgnoreSurvivesARefreshButNotAReEntry) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    TTestPeer b(Segment, Clock, u"Bob");
+    a.StartAndSettle();
+    b.StartAndSettle();
+    ASSERT_TRUE(a.Engine.Contacts().SetIgnored("Bob", true));
+
+    b.SayConference(u"dropped while ready");
+    Tick();
+    a.Engine.miUpdateClientsClick();
+    b.SayConference(u"shown during the refresh");
+    Clock.Advance(TChatEngine::kQueryUpdateMs);
+    ASSERT_NE(a.Engine.Contacts().Find("Bob"), nullptr);
+    EXPECT_TRUE(a.Engine.Contacts().Find("Bob")->Ignored);
+    EXPECT_EQ(a.TextsIn(TConsole::Conference), (std::vector<std::u16string>{u"shown during the refresh"}));
+
+    b.Engine.AnnounceLeave();
+    b.Engine.AnnounceEnter();
+    Tick();
+    EXPECT_FALSE(a.Engine.Contacts().Find("Bob")->Ignored);
+}
+
+TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
+    struct TRow {
+        const char* Name;
+        TChatDatagram Datagram;
+        bool Refreshing; // receiver is collecting replies already
+        std::size_t Shown;
+        bool StartsRefresh;
+    } rows[] = {
+        {"conference, ready", Message(mkConference, "Zed", "hi"), false, 0, true},
+        {"conference, refreshing", Message(mkConference, "Zed", "hi"), true, 1, false},
+        {"private to others, ready: sender check first", Message(mkPrivate, "Zed", "psst", "Eve"), false, 0,
+         true},
+        {"private to me, refreshing", Message(mkPrivate, "Zed", "psst", "Ann"), true, 1, false},
+        {"private to me in other case", Message(mkPrivate, "Zed", "psst", "ann"), true, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TManualClock clock;
+        TMemorySegment segment;
+        TTestPeer a(segment, clock, u"Ann");
+        a.StartAndSettle();
+        if (row.Refreshing)
+            a.Engine.miUpdateClientsClick();
+        const std::size_t queries = segment.CountOf(mkListQuery);
+        segment.Inject(row.Datagram);
+        clock.Advance(TChatEngine::kRecTimerMs);
+        EXPECT_EQ(a.Lines.size(), row.Shown);
+        EXPECT_EQ(segment.CountOf(mkListQuery), queries + (row.StartsRefresh ? 1 : 0));
+        EXPECT_EQ(a.History().size(), row.Shown);
+    }
+}
+
+TEST_F(ChatEngine, ReceivedMessagesReachConsoleHistoryAndSignals) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    a.Engine.miUpdateClientsClick(); // messages are unchecked meanwhile
+    Segment.Inject(Message(mkConference, "Zed", "hello"));
+    Segment.Inject(Message(mkPrivate, "Zed", "psst", "Ann"));
+    Tick();
+    ASSERT_EQ(a.Lines.size(), 2u);
+    EXPECT_EQ(a.Lines[0].Console, TConsole::Conference);
+    EXPECT_EQ(a.Lines[0].Nick, u"Zed");
+    EXPECT_EQ(a.Lines[0].Color, 0x00FF00u);
+    EXPECT_FALSE(a.Lines[0].IsPrivate);
+    EXPECT_EQ(a.Lines[1].Console, TConsole::Private);
+    EXPECT_TRUE(a.Lines[1].IsPrivate);
+    EXPECT_FALSE(a.Lines[1].IsOwn);
+    EXPECT_EQ(a.History(), (std::vector<std::pair<std::string, std::string>>{{"Zed", "hello"},
+                                                                             {"Zed", "(private) psst"}}));
+    EXPECT_EQ(a.ConferenceNotifies, 1);
+    EXPECT_EQ(a.PrivateNotifies, 1);
+    EXPECT_EQ(a.Flashes, 2);
+}
+
+TEST_F(ChatEngine, PresenceNotices) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    a.Notices.clear();
+    Segment.Inject(Control(mkLeave, "Ghost"));
+    Segment.Inject(Control(mkEnter, "Ann"));
+    Segment.Inject(Control(mkEnter, "Eve", gnFemale));
+    Segment.Inject(Control(mkHidden, "Eve"));
+    Segment.Inject(Control(mkEnter, "%s%n"));
+    Tick();
+    EXPECT_EQ(a.Notices, (std::vector<std::u16string>{u"<Ghost> leaving chat...", u"<Eve> entering chat...",
+                                                      u"<%s%n> entering chat..."}));
+    EXPECT_EQ(TContactList::IconIndex(*a.Engine.Contacts().Find("Eve")), 5);
+    Segment.Inject(Control(mkVisible, "Eve"));
+    TChatDatagram unknownKind = Control(mkHidden, "Eve");
+    unknownKind.SetKind(10);
+    Segment.Inject(unknownKind);
+    Tick();
+    EXPECT_EQ(TContactList::IconIndex(*a.Engine.Contacts().Find("Eve")), 4);
+}
+
+TEST_F(ChatEngine, HiddenPeerRepliesWithTheMarker) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    TTestPeer b(Segment, Clock, u"Bob");
+    a.StartAndSettle();
+    b.StartAndSettle();
+    a.Engine.SetHiddenByAntiboss(true);
+    a.Engine.AnnounceHidden();
+    Tick();
+    EXPECT_TRUE(b.Engine.Contacts().Find("Ann")->Hidden);
+    b.Engine.miUpdateClientsClick();
+    Clock.Advance(TChatEngine::kQueryUpdateMs);
+    EXPECT_TRUE(b.Engine.Contacts().Find("Ann")->Hidden);
+    a.Engine.SetHiddenByAntiboss(false);
+    a.Engine.AnnounceVisible();
+    Tick();
+    EXPECT_FALSE(b.Engine.Contacts().Find("Ann")->Hidden);
+
+    // Not ready: nothing is announced.
+    a.Engine.miUpdateClientsClick();
+    const std::size_t before = Segment.Traffic().size();
+    a.Engine.AnnounceHidden();
+    EXPECT_EQ(Segment.Traffic().size(), before);
+}
+
+TEST_F(ChatEngine, PeerWithItsDialogOpenStillAnswers) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.Engine.SetChatState(csConnecting);
+    a.Engine.StartReceiveLoop();
+    Segment.Inject(Control(mkNickQuery, "ANN"));
+    Segment.Inject(Control(mkListQuery, ""));
+    Tick();
+    EXPECT_EQ(Segment.CountOf(mkNickUsed), 1u);
+    EXPECT_EQ(Segment.CountOf(mkListReply), 1u);
+    EXPECT_EQ(Segment.Traffic().back().Nick(), "Ann");
+}
+
+TEST_F(ChatEngine, ChangingOnlyTheGenderLeavesWithTheOldOne) {
+    TTestPeer a(Segment, Clock, u"Ann", gnFemale);
+    a.StartAndSettle();
+    a.OnNickDialog = [](TTestPeer& self, bool) { self.Gender = gnUndefined; };
+    Segment.ClearTraffic();
+    a.Engine.miNewUserClick();
+    ASSERT_EQ(Kinds(Segment), (std::vector<std::uint8_t>{mkLeave, mkNickQuery}));
+    EXPECT_EQ(Segment.Traffic()[0].Gender(), gnFemale);
+    EXPECT_EQ(Segment.Traffic()[1].Gender(), gnUndefined);
+    EXPECT_EQ(a.NickDialogs, (std::vector<bool>{true}));
+
+    // Unchanged while joined: nothing more.
+    Clock.Advance(2000);
+    a.OnNickDialog = nullptr;
+    Segment.ClearTraffic();
+    a.Engine.miNewUserClick();
+    EXPECT_TRUE(Segment.Traffic().empty());
+}
+
+TEST_F(ChatEngine, F5TwiceStartsOneRefresh) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    Segment.ClearTraffic();
+    a.Engine.miUpdateClientsClick();
+    Clock.Advance(300);
+    a.Engine.miUpdateClientsClick();
+    Clock.Advance(2000);
+    EXPECT_EQ(Segment.CountOf(mkListQuery), 1u);
+    EXPECT_EQ(a.Engine.ChatState(), csReady);
+}
+
+TEST_F(ChatEngine, NetworkFailuresBecomeErrorLines) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.Port.SetSendError(ENETDOWN);
+    a.StartAndSettle();
+    // Registration runs on its timers even without a network.
+    EXPECT_EQ(a.Engine.ChatState(), csReady);
+    ASSERT_EQ(a.Errors.size(), 3u); // query, enter, list query
+    for (const auto& error : a.Errors)
+        EXPECT_EQ(error, (std::pair<std::u16string, int>{u"Data send error.", ENETDOWN}));
+
+    a.Port.SetSendError(0);
+    Segment.Inject(Control(mkEnter, "Bob"));
+    a.Port.FailNextReceive(EMSGSIZE);
+    Tick();
+    EXPECT_EQ(a.Errors.back(), (std::pair<std::u16string, int>{u"Data receive error.", EMSGSIZE}));
+    EXPECT_EQ(a.Engine.Contacts().Find("Bob"), nullptr);
+}
+
+TEST_F(ChatEngine, BurstIsReadWithinFewTicks) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    a.Engine.miUpdateClientsClick();
+    for (int i = 0; i < 1000; ++i)
+        Segment.Inject(Control(mkListReply, "peer" + std::to_string(i)));
+    Tick(3);
+    EXPECT_EQ(a.Port.Pending(), 0u);
+    EXPECT_EQ(a.Engine.Contacts().Count(), 1001u); // every replier and Ann's own reply
+    // A tick never takes more than its share.
+    for (int i = 0; i < 1000; ++i)
+        Segment.Inject(Message(mkConference, "peer" + std::to_string(i), "hi"));
+    Tick();
+    EXPECT_EQ(a.Port.Pending(), 1000u - TChatEngine::kMaxDatagramsPerTick);
+}
+
+} // namespace
+} // namespace murmex

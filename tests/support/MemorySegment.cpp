@@ -1,0 +1,65 @@
+#include "support/MemorySegment.h"
+
+#include <algorithm>
+
+namespace murmex::test {
+
+TChatDatagram AsReceived(const TChatDatagram& datagram) {
+    TChatDatagram received;
+    const std::size_t size = datagram.WireSize();
+    std::copy_n(datagram.Bytes.begin(), size, received.Bytes.begin());
+    received.Received = size;
+    return received;
+}
+
+bool TMemorySegment::TPort::DataWaiting(int& error) {
+    error = 0;
+    return !FQueue.empty();
+}
+
+bool TMemorySegment::TPort::ReceiveDatagram(TChatDatagram& datagram, int& error) {
+    if (FQueue.empty()) {
+        error = 0;
+        return false;
+    }
+    datagram = FQueue.front();
+    FQueue.pop_front();
+    if (FReceiveError != 0) {
+        error = FReceiveError;
+        FReceiveError = 0;
+        datagram = TChatDatagram{};
+        return false;
+    }
+    error = 0;
+    return true;
+}
+
+bool TMemorySegment::TPort::SendDatagram(const TChatDatagram& datagram, int& error) {
+    if (FSendError != 0) {
+        error = FSendError;
+        return false;
+    }
+    error = 0;
+    FSegment->Inject(datagram);
+    return true;
+}
+
+TMemorySegment::TPort& TMemorySegment::Attach() {
+    FPorts.push_back(std::make_unique<TPort>(*this));
+    return *FPorts.back();
+}
+
+void TMemorySegment::Inject(const TChatDatagram& datagram) {
+    TChatDatagram received = AsReceived(datagram);
+    FTraffic.push_back(received);
+    for (auto& port : FPorts)
+        if (port->FListening)
+            port->FQueue.push_back(received);
+}
+
+std::size_t TMemorySegment::CountOf(std::uint8_t kind) const {
+    return static_cast<std::size_t>(std::count_if(FTraffic.begin(), FTraffic.end(),
+                                                  [&](const TChatDatagram& d) { return d.Kind() == kind; }));
+}
+
+} // namespace murmex::test

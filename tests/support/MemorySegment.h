@@ -1,0 +1,56 @@
+#pragma once
+// A network segment in memory for protocol tests: every datagram a port sends reaches every attached port,
+// the sender's own included, in send order, as broadcasts on a real segment do. No sockets, no waiting.
+#include "net/Transport.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace murmex::test {
+
+class TMemorySegment {
+public:
+    // One peer's view of the segment: its own receive queue.
+    class TPort final : public IChatTransport {
+    public:
+        explicit TPort(TMemorySegment& segment) : FSegment(&segment) {}
+        bool DataWaiting(int& error) override;
+        bool ReceiveDatagram(TChatDatagram& datagram, int& error) override;
+        bool SendDatagram(const TChatDatagram& datagram, int& error) override;
+
+        std::size_t Pending() const { return FQueue.size(); }
+        // Sends fail with this errno value while it is not 0 (a closed or broken socket).
+        void SetSendError(int error) { FSendError = error; }
+        // The next receive fails with this errno value and loses its datagram, as a failed recvfrom does.
+        void FailNextReceive(int error) { FReceiveError = error; }
+        // Detached ports hear nothing (a peer whose socket is not open yet).
+        void SetListening(bool listening) { FListening = listening; }
+
+    private:
+        friend class TMemorySegment;
+        TMemorySegment* FSegment;
+        std::deque<TChatDatagram> FQueue;
+        int FSendError = 0;
+        int FReceiveError = 0;
+        bool FListening = true;
+    };
+
+    TPort& Attach();
+    // A datagram from outside (a peer the test plays by hand): delivered like any other, and logged.
+    void Inject(const TChatDatagram& datagram);
+    // Every datagram that went onto the segment, in order.
+    const std::vector<TChatDatagram>& Traffic() const { return FTraffic; }
+    // How many datagrams of this kind went onto the segment.
+    std::size_t CountOf(std::uint8_t kind) const;
+    void ClearTraffic() { FTraffic.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TPort>> FPorts;
+    std::vector<TChatDatagram> FTraffic;
+};
+
+// A datagram as it arrives: only its wire bytes, the rest of the buffer zero.
+TChatDatagram AsReceived(const TChatDatagram& datagram);
+
+} // namespace murmex::test

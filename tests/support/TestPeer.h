@@ -1,0 +1,98 @@
+#pragma once
+// One peer for protocol tests: an engine on a port of an in-memory segment, driven by a shared manual clock,
+// with every hook recorded and a plain text model standing in for the message editor.
+#include "lang/Lang.h"
+#include "net/ChatEngine.h"
+#include "persist/ChatLog.h"
+#include "platform/ManualClock.h"
+#include "support/MemorySegment.h"
+#include "support/TempDir.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace murmex::test {
+
+// The message editor as the send paths see it, without a widget.
+class TTextEditor final : public IMessageEditor {
+public:
+    std::u16string Text() const override { return FText; }
+    void SetText(const std::u16string& text) override {
+        FText = text;
+        FCaret = static_cast<int>(text.size());
+        FSelLength = 0;
+    }
+    int CaretPosition() const override { return FCaret; }
+    void SetCaretPosition(int position) override { FCaret = position; }
+    int SelectionStart() const override { return FCaret; }
+    int SelectionLength() const override { return FSelLength; }
+    void SetSelection(int start, int length) override {
+        FCaret = start;
+        FSelLength = length;
+    }
+    std::uint32_t FontColor() const override { return Color; }
+    std::u16string FontName() const override { return Font; }
+    bool FontBold() const override { return Bold; }
+    bool FontItalic() const override { return Italic; }
+    TEditorAnchor HintAnchor() const override { return {300, 200, 250}; }
+
+    std::uint32_t Color = 0x000000FF;
+    std::u16string Font = u"MS Sans Serif";
+    bool Bold = false;
+    bool Italic = false;
+
+private:
+    std::u16string FText;
+    int FCaret = 0;
+    int FSelLength = 0;
+};
+
+class TTestPeer {
+public:
+    TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16string nick, int gender = gnMale);
+    TTestPeer(const TTestPeer&) = delete;
+    TTestPeer& operator=(const TTestPeer&) = delete;
+
+    // The socket is open, the receive loop runs and the stored nick is registered (no dialog).
+    void Start();
+    // Start, then let the registration and the refresh after it run out (1.5 s).
+    void StartAndSettle();
+    // Types a text into the editor and presses the send key on the Conference or Private page.
+    void SayConference(const std::u16string& text);
+    void SayPrivate(const std::u16string& text);
+
+    std::vector<TChatLine> LinesIn(TConsole console) const;
+    std::vector<std::u16string> TextsIn(TConsole console) const;
+
+    TLangControl Lang{"/nonexistent/"}; // the built-in English texts
+    TTempDir Folder;
+    TChatLog Log;        // enabled, in Folder
+    std::u16string Nick; // the settings: user_name, user_gender
+    int Gender;
+    TManualClock& Clock;
+    TMemorySegment::TPort& Port;
+    TTextEditor Editor;
+    TChatEngine Engine;
+
+    // Recorded hooks.
+    std::vector<TChatLine> Lines;
+    std::vector<std::u16string> Notices;
+    std::vector<std::pair<std::u16string, int>> Errors;
+    std::vector<std::u16string> Warnings;
+    std::vector<bool> NickDialogs; // short form of each opening
+    std::vector<TChatState> States;
+    std::vector<std::u16string> Hints;
+    // The message lines of the history file as nick and text (ANSI), time stamps taken off.
+    std::vector<std::pair<std::string, std::string>> History() const;
+    int Flashes = 0;
+    int ConferenceNotifies = 0;
+    int PrivateNotifies = 0;
+    int HintsHidden = 0;
+    // What the user does in the nick dialog; unset: closes it unchanged.
+    std::function<void(TTestPeer& self, bool shortForm)> OnNickDialog;
+    // What happens while the warning box is open (the receive loop runs nested meanwhile).
+    std::function<void(TTestPeer& self)> OnWarning;
+};
+
+} // namespace murmex::test
