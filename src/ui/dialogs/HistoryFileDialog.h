@@ -1,0 +1,20 @@
+#pragma once
+// The history log's file chooser on the desktop, and the nick dialog's history hooks bound to the log.
+#include "persist/ChatLog.h"
+#include "ui/dialogs/NameEdit.h"
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace murmex {
+
+// A save-file dialog laid out as the log asks (title, folder, name, filters, default extension); the name
+// the user confirmed, or nothing. The log itself decides whether to take it (IsUsableFileName).
+std::optional<std::string> RunHistoryFileDialog(QWidget* parent, const THistoryFileChoice& choice);
+
+// The nick dialog's history hooks working on the log; the log must outlive the dialog.
+TNickHistoryHooks NickHistoryHooks(TChatLog& log);
+
+} // namespace murmex

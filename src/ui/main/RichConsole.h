@@ -1,0 +1,125 @@
+#pragma once
+// A message console: a rich text view that receives whole lines at its end, each line a row of coloured
+// parts, with link text, URL detection, a click notification for links, a notification ahead of every
+// vertical-scroll action, and saving as RTF or plain text. Text is only ever inserted as plain text with
+// character formats, so nothing a peer sends is taken as markup.
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <cstdint>
+#include <span>
+
+namespace murmex {
+
+// Colours are 0x00BBGGRR; these two mean "the console's own text colour".
+inline constexpr std::uint32_t kColorWindowText = 0x80000008;
+inline constexpr std::uint32_t kColorDefault = 0x20000000;
+
+// The scroll codes the notification reports (those of a Windows scroll bar).
+enum TScrollCode : int {
+    sbLineUp = 0,
+    sbLineDown = 1,
+    sbPageUp = 2,
+    sbPageDown = 3,
+    sbThumbPosition = 4,
+    sbThumbTrack = 5, // the user drags the scroll box
+    sbTop = 6,
+    sbBottom = 7,
+    sbEndScroll = 8,
+};
+
+// One piece of a line with its colour; Link gives it the link effect (a clickable nick).
+struct TConsolePart {
+    QString Text;
+    std::uint32_t Color = kColorWindowText;
+    bool Link = false;
+};
+
+class TRichConsole : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TRichConsole(QWidget* parent = nullptr);
+
+    // Lines: one per paragraph, so a line is never cut in half by trimming.
+    int LineCount() const;
+    QString Line(int index) const;
+    // Adds a line at the end; a CR, LF or CR LF inside it starts a further line. Returns the position of
+    // the first character of the new line.
+    int AddLine(const QString& line);
+    int AddLine(std::span<const TConsolePart> parts);
+    void DeleteFirstLines(int count);
+    // Changes between these two reach layout and screen as one change; brackets may nest.
+    void BeginUpdate();
+    void EndUpdate();
+    void Clear();
+
+    // The text with CR LF between lines; positions count a line break as one character.
+    QString Text() const;
+    int TextLength() const;
+
+    // The selection; setting it never scrolls the view.
+    int SelStart() const;
+    int SelLength() const;
+    QString SelText() const;
+    void SetSelStart(int pos);     // empties the selection
+    void SetSelLength(int length); // from SelStart on, as far as the text goes
+
+    // Attributes of the selection (nothing happens without one).
+    void SetSelColor(std::uint32_t color);
+    void SetSelLink(bool link);
+    void SetSelFont(const QFont& font); // name, size and style; not the colour
+
+    bool AutoUrlDetect() const { return FAutoUrlDetect; }
+    void SetAutoUrlDetect(bool on) { FAutoUrlDetect = on; }
+
+    // Scrolls to the last line by the scroll bar's own action, so VScroll reports sbBottom first.
+    void ScrollToEnd();
+
+    // RTF, or plain UTF-8 text with CR LF line ends when the name ends in ".txt" (any case). The file is
+    // replaced only when it was written whole; on failure the reason goes to error.
+    bool SaveToFile(const QString& fileName, QString* error = nullptr) const;
+    QByteArray ToRtf() const;
+    QByteArray ToPlainTextBytes() const;
+
+    static QColor ColorOf(std::uint32_t color, bool* automatic = nullptr);
+
+signals:
+    // Ahead of every vertical-scroll action, with its TScrollCode.
+    void VScroll(int scrollCode);
+    // Left or right button pressed and released over the same link. url is empty for a nick link and
+    // the address for a detected URL.
+    void LinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button);
+    // The right button was released over the console: where its popup menu belongs.
+    void PopupRequested(const QPoint& globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    struct TLinkHit {
+        int Start = -1;
+        int End = -1;
+        QString Href;
+        bool Valid() const { return Start >= 0; }
+    };
+    TLinkHit LinkAt(const QPoint& viewportPos) const;
+    void InsertPart(QTextCursor& cursor, const TConsolePart& part);
+    void SetCursorKeepingView(const QTextCursor& cursor);
+    void OnScrollAction(int action);
+
+    bool FHasLines = false; // tells an empty first line from an empty console
+    bool FAutoUrlDetect = true;
+    int FUpdateDepth = 0;
+    QTextCursor FUpdateCursor;
+    QTextCursor FPressedLink; // selects the link under the pressed button; follows edits
+    QString FPressedHref;
+    Qt::MouseButton FPressedButton = Qt::NoButton;
+};
+
+// Gives the characters start..end of a document the font's name, size and style (or its size alone),
+// keeping their colours and their link effect.
+void SetFontOfRange(QTextDocument& document, int start, int end, const QFont& font, bool sizeOnly);
+
+} // namespace murmex
