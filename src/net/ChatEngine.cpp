@@ -2,6 +2,7 @@
 
 #include "lang/LangFormat.h"
 #include "persist/ChatLog.h"
+#include "persist/Config.h"
 #include "platform/CodePage.h"
 
 namespace murmex {
@@ -30,9 +31,9 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
 
 } // namespace
 
-TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TUserIdentity identity,
+TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConfig& settings,
                          TChatLog& history, TTextLookup texts)
-    : FTransport(transport), FTimers(timers), FIdentity(std::move(identity)), FHistory(history),
+    : FTransport(transport), FTimers(timers), FSettings(settings), FHistory(history),
       FTexts(std::move(texts)), FConferenceFlood(timers), FPrivateFlood(timers) {
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { RecTimerTimer(); });
     FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { QueryUniqueTimerEvent(); });
@@ -56,11 +57,11 @@ std::u16string TChatEngine::Text(int number) const {
 }
 
 std::u16string TChatEngine::UserName() const {
-    return FIdentity.Nick ? FIdentity.Nick() : std::u16string();
+    return FSettings.GetStr(ciUserName);
 }
 
 int TChatEngine::UserGender() const {
-    return FIdentity.Gender ? FIdentity.Gender() : gnMale;
+    return FSettings.GetInt(ciUserGender);
 }
 
 void TChatEngine::SetChatState(TChatState state) {

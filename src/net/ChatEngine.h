@@ -2,7 +2,8 @@
 // The protocol logic of one peer: registration of the nick, presence, the contact list refresh, the receive
 // loop, and the two send paths with their flood controls. It touches no window: it reports through
 // TChatHooks and reads the message editor through IMessageEditor. Single-threaded, driven by its timers;
-// the transport, timer service, history log and editor must outlive it.
+// the transport, timer service, settings, history log and editor must outlive it. The user's nick and gender
+// are read from the settings (user_name, user_gender) each time they are needed.
 //
 // Life of a peer, as the window drives it:
 //   SetChatState(csConnecting) once the transport is open (or failed to open);
@@ -25,12 +26,7 @@
 namespace murmex {
 
 class TChatLog;
-
-// The user's identity as the settings hold it (user_name, user_gender), read each time it is needed.
-struct TUserIdentity {
-    std::function<std::u16string()> Nick;
-    std::function<int()> Gender;
-};
+class TConfig;
 
 class TChatEngine {
 public:
@@ -46,7 +42,7 @@ public:
     static constexpr int kMaxDatagramsPerTick = 500;
     static constexpr long long kTickBudgetMs = 10;
 
-    TChatEngine(IChatTransport& transport, ITimerService& timers, TUserIdentity identity, TChatLog& history,
+    TChatEngine(IChatTransport& transport, ITimerService& timers, TConfig& settings, TChatLog& history,
                 TTextLookup texts);
     ~TChatEngine();
     TChatEngine(const TChatEngine&) = delete;
@@ -127,7 +123,7 @@ private:
 
     IChatTransport& FTransport;
     ITimerService& FTimers;
-    TUserIdentity FIdentity;
+    TConfig& FSettings;
     TChatLog& FHistory;
     TTextLookup FTexts;
     IMessageEditor* FEditor = nullptr;

@@ -103,7 +103,9 @@ void TConfig::ResetAll() {
 }
 
 // The registry file holds UTF-8 names; the keys are 8-bit text of the system code page.
-std::string TConfig::RegName(const TConfigValue& record) const { return Utf16ToUtf8(FromAnsi(record.Name)); }
+std::string TConfig::RegName(const TConfigValue& record) const {
+    return Utf16ToUtf8(FromAnsi(record.Name));
+}
 
 bool TConfig::OpenKey(const std::string& keyPath) {
     FKeyPath = keyPath;
@@ -131,8 +133,9 @@ void TConfig::LoadValue(int id) {
     } else {
         TRegDataType type = FRegistry.GetDataType(name);
         std::array<std::uint8_t, kTextBufferBytes> buffer{};
-        int size = type == rdBinary || type == rdUnknown ? FRegistry.ReadBinaryData(name, buffer.data(), buffer.size())
-                                                         : -1;
+        int size = type == rdBinary || type == rdUnknown
+                       ? FRegistry.ReadBinaryData(name, buffer.data(), buffer.size())
+                       : -1;
         read = size >= 0;
         if (read) {
             // A stray odd byte is no code unit; it is dropped.

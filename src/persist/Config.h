@@ -1,6 +1,6 @@
 #pragma once
-// The settings store: the 40 typed settings in memory for the whole run, filled with the defaults, loaded once
-// from the settings key at start and written back as a whole at the end.
+// The settings store: the 40 typed settings in memory for the whole run, filled with the defaults, loaded
+// once from the settings key at start and written back as a whole at the end.
 #include "persist/DefConfig.h"
 #include "platform/Registry.h"
 
@@ -96,6 +96,7 @@ public:
     bool LoadAll();
     bool SaveAll();
     void ResetAll();
+    // These change the key in memory only; LoadAll and SaveAll put it on disk.
     void LoadValue(int id);
     void SaveValue(int id);
     void ResetValue(int id);

@@ -87,8 +87,12 @@ std::int32_t DefaultIntOf(std::string_view definition) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty() ? value : 0;
 }
 
-bool DefaultBoolOf(std::string_view definition) { return !DefaultPart(definition).starts_with('0'); }
+bool DefaultBoolOf(std::string_view definition) {
+    return !DefaultPart(definition).starts_with('0');
+}
 
-std::u16string DefaultStrOf(std::string_view definition) { return FromAnsi(DefaultPart(definition)); }
+std::u16string DefaultStrOf(std::string_view definition) {
+    return FromAnsi(DefaultPart(definition));
+}
 
 } // namespace murmex

@@ -9,7 +9,9 @@ bool SetUpExeFolder(TGlobals& globals) {
     return EnsureFolder(globals.ExeFolder.substr(0, globals.ExeFolder.size() - 1));
 }
 
-void ClearExeFolder(TGlobals& globals) { globals.ExeFolder.clear(); }
+void ClearExeFolder(TGlobals& globals) {
+    globals.ExeFolder.clear();
+}
 
 void SetButtonSize(TGlobals& globals, int logicalDpiX) {
     bool normal = logicalDpiX == 96;

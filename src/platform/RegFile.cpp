@@ -13,19 +13,23 @@ constexpr std::u16string_view kHeader4 = u"REGEDIT4";
 // regedit wraps hex lists near 80 columns; we do the same so the file reads the same in an editor.
 constexpr std::size_t kHexLineWidth = 77;
 
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t AsciiLower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
 bool SameText(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 bool StartsWithText(std::u16string_view text, std::u16string_view prefix) {
     return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string_view TrimLeft(std::u16string_view text) {
     while (!text.empty() && IsBlank(text.front()))
@@ -39,7 +43,9 @@ std::u16string_view TrimRight(std::u16string_view text) {
     return text;
 }
 
-std::u16string_view Trim(std::u16string_view text) { return TrimRight(TrimLeft(text)); }
+std::u16string_view Trim(std::u16string_view text) {
+    return TrimRight(TrimLeft(text));
+}
 
 int HexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9')
@@ -70,7 +76,11 @@ bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         auto b = static_cast<unsigned char>(bytes[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = b < 0x80             ? 0
+                    : (b & 0xE0) == 0xC0 ? 1
+                    : (b & 0xF0) == 0xE0 ? 2
+                    : (b & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= bytes.size())
             return false;
         char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
@@ -107,7 +117,8 @@ bool DecodeText(std::string_view bytes, std::u16string& out, std::string& error)
         out.reserve(bytes.size() / 2);
         for (std::size_t i = 2; i < bytes.size(); i += 2) {
             unsigned first = byteAt(i), second = byteAt(i + 1);
-            out.push_back(static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second));
+            out.push_back(
+                static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second));
         }
     } else {
         if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF)
@@ -305,7 +316,8 @@ private:
         value.Type = kRegBinary;
         if (!rest.empty() && rest.front() == u'(') {
             std::size_t close = rest.find(u')');
-            auto type = close == std::u16string_view::npos ? std::nullopt : ParseHex(rest.substr(1, close - 1), 8);
+            auto type =
+                close == std::u16string_view::npos ? std::nullopt : ParseHex(rest.substr(1, close - 1), 8);
             if (!type)
                 return Error("bad hex(type)");
             value.Type = *type;

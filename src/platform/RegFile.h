@@ -17,7 +17,7 @@ struct TRegParseResult {
     bool Parsed = false;   // false: not a registry export, or broken somewhere
     bool KeyFound = false; // the wanted key has a section in the file
     std::vector<TRegValue> Values;
-    std::string Error;     // why it was not parsed, for tests and debugging
+    std::string Error; // why it was not parsed, for tests and debugging
     std::size_t ErrorLine = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,7 +88,22 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-std::string FullKeyPath(const std::string& keyPath) { return "HKEY_CURRENT_USER\\" + keyPath; }
+// A settings file kept as a link into a dotfiles folder stays a link: the rename goes to where it points.
+std::string WriteTarget(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+std::string FullKeyPath(const std::string& keyPath) {
+    return "HKEY_CURRENT_USER\\" + keyPath;
+}
 
 } // namespace
 
@@ -149,7 +165,9 @@ TRegValue* TRegistry::Find(std::string_view name) {
     return const_cast<TRegValue*>(static_cast<const TRegistry*>(this)->FindValue(name));
 }
 
-bool TRegistry::ValueExists(std::string_view name) const { return FindValue(name) != nullptr; }
+bool TRegistry::ValueExists(std::string_view name) const {
+    return FindValue(name) != nullptr;
+}
 
 TRegDataType TRegistry::GetDataType(std::string_view name) const {
     const TRegValue* value = FindValue(name);
@@ -213,7 +231,8 @@ bool TRegistry::WriteValue(TRegValue value) {
 
 bool TRegistry::WriteInteger(std::string_view name, std::int32_t value) {
     auto bits = static_cast<std::uint32_t>(value);
-    return WriteValue({std::string(name), kRegDword,
+    return WriteValue({std::string(name),
+                       kRegDword,
                        {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
                         static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)}});
 }
@@ -246,7 +265,7 @@ bool TRegistry::Flush() {
     // Never overwrite a file we could neither read nor move aside: it may hold the user's settings.
     if (!FOpen || FFileState == fsBadKept)
         return false;
-    if (!WriteFileAtomically(FFilePath, FormatRegFile(FullKeyPath(FKeyPath), FValues)))
+    if (!WriteFileAtomically(WriteTarget(FFilePath), FormatRegFile(FullKeyPath(FKeyPath), FValues)))
         return false;
     FModified = false;
     return true;

@@ -1,6 +1,6 @@
 #pragma once
-// A registry accessor of our own: one key of HKEY_CURRENT_USER kept in a per-user file in the text format of a
-// Windows registry export, so each value keeps its registry type and a Windows export can be dropped in.
+// A registry accessor of our own: one key of HKEY_CURRENT_USER kept in a per-user file in the text format of
+// a Windows registry export, so each value keeps its registry type and a Windows export can be dropped in.
 // Values live in memory between OpenKey and Flush; only Flush touches the disk, and it writes atomically.
 #include <cstddef>
 #include <cstdint>

@@ -84,7 +84,7 @@ TEST_F(ChatEngine, NickClashShowsWarningAndTheShortDialogUntilANewNick) {
     int attempts = 0;
     b.OnNickDialog = [&](TTestPeer& self, bool) {
         if (++attempts == 2)
-            self.Nick = u"Bea"; // the first time the same nick again
+            self.SetNick(u"Bea"); // the first time the same nick again
     };
     b.Start();
     Clock.Advance(3000);
@@ -119,7 +119,7 @@ TEST_F(ChatEngine, SecondObjectionNeverOpensASecondDialog) {
         c.OnNickDialog = [&](TTestPeer& self, bool) {
             mostOpen = std::max(mostOpen, ++dialogsOpen);
             clock.Advance(200); // the dialog is modal; the loop runs on
-            self.Nick = u"Cid";
+            self.SetNick(u"Cid");
             --dialogsOpen;
         };
         c.Start();
@@ -293,7 +293,7 @@ TEST_F(ChatEngine, PeerWithItsDialogOpenStillAnswers) {
 TEST_F(ChatEngine, ChangingOnlyTheGenderLeavesWithTheOldOne) {
     TTestPeer a(Segment, Clock, u"Ann", gnFemale);
     a.StartAndSettle();
-    a.OnNickDialog = [](TTestPeer& self, bool) { self.Gender = gnUndefined; };
+    a.OnNickDialog = [](TTestPeer& self, bool) { self.SetGender(gnUndefined); };
     Segment.ClearTraffic();
     a.Engine.miNewUserClick();
     ASSERT_EQ(Kinds(Segment), (std::vector<std::uint8_t>{mkLeave, mkNickQuery}));

@@ -16,7 +16,9 @@ namespace {
 const char kKeyPath[] = "SOFTWARE\\Quorvane Software\\Murmex Chat";
 const char kFullKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\Quorvane Software\\Murmex Chat";
 
-std::string Fixture(const std::string& name) { return test::ReadWholeFile(std::string(MURMEX_TEST_DATA) + "/reg/" + name); }
+std::string Fixture(const std::string& name) {
+    return test::ReadWholeFile(std::string(MURMEX_TEST_DATA) + "/reg/" + name);
+}
 
 std::string GoodFile() {
     return FormatRegFile(kFullKey, {{"user_gender", kRegDword, {1, 0, 0, 0}}});
@@ -71,9 +73,26 @@ TEST(RegistryFile, ReplacesTheFileInOneStepAndLeavesNoTemporaryFile) {
     EXPECT_EQ(pread(old, before.data(), before.size(), 0), static_cast<ssize_t>(before.size()));
     close(old);
     EXPECT_EQ(before, GoodFile());
-    EXPECT_EQ(test::ReadWholeFile(path),
-              FormatRegFile(kFullKey, {{"user_gender", kRegDword, {2, 0, 0, 0}}}));
+    EXPECT_EQ(test::ReadWholeFile(path), FormatRegFile(kFullKey, {{"user_gender", kRegDword, {2, 0, 0, 0}}}));
     EXPECT_EQ(test::FolderListing(dir.Path()), "Murmex Chat.reg;");
+}
+
+TEST(RegistryFile, LinkedSettingsFileStaysALink) {
+    test::TTempDir dir;
+    std::string target = dir.File("dotfiles.reg");
+    std::string path = dir.File("Murmex Chat.reg");
+    test::WriteWholeFile(target, GoodFile());
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    TRegistry registry(path);
+    ASSERT_TRUE(registry.OpenKey(kKeyPath, true));
+    EXPECT_EQ(registry.FileState(), fsLoaded);
+    ASSERT_TRUE(registry.WriteInteger("user_gender", 2));
+    ASSERT_TRUE(registry.Flush());
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(test::ReadWholeFile(target),
+              FormatRegFile(kFullKey, {{"user_gender", kRegDword, {2, 0, 0, 0}}}));
 }
 
 TEST(RegistryFile, UnusableFilesAreKeptAsideAndReplaced) {

@@ -12,7 +12,9 @@ namespace {
 
 const char kKey[] = "HKEY_CURRENT_USER\\SOFTWARE\\Quorvane Software\\Murmex Chat";
 
-std::string Fixture(const std::string& name) { return test::ReadWholeFile(std::string(MURMEX_TEST_DATA) + "/reg/" + name); }
+std::string Fixture(const std::string& name) {
+    return test::ReadWholeFile(std::string(MURMEX_TEST_DATA) + "/reg/" + name);
+}
 
 std::vector<std::uint8_t> Utf16Data(std::u16string_view text) {
     std::vector<std::uint8_t> data;
@@ -112,7 +114,9 @@ TEST(RegFileRead, RefusesWhatIsNotASoundExport) {
     } rows[] = {
         {"empty", ""},
         {"blank lines only", "\n\r\n  \n"},
-        {"binary garbage", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE\x80\x81", 16)},
+        {"binary garbage", std::string("\x7F"
+                                       "ELF\x02\x01\x01\0\0\0\xFF\xFE\x80\x81",
+                                       16)},
         {"no header", "[" + std::string(kKey) + "]\n\"a\"=dword:1\n"},
         {"another header", "Windows Registry Editor Version 4.00\n"},
         {"odd length UTF-16", Utf16LE(header16, true) + "W"},
@@ -137,7 +141,8 @@ TEST(RegFileRead, RefusesWhatIsNotASoundExport) {
         {"text after a string", header + "\"a\"=\"x\" y\n"},
         {"no equals sign", header + "\"a\" dword:1\n"},
         {"bare word", header + "hello\n"},
-        {"garbage in another key", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n\x01\x02\n"},
+        {"garbage in another key",
+         "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\x]\n\x01\x02\n"},
         {"too large", big},
     };
     for (const auto& row : rows) {
@@ -150,23 +155,19 @@ TEST(RegFileRead, RefusesWhatIsNotASoundExport) {
 
 TEST(RegFileWrite, GoldenTextAsRegeditWouldShowIt) {
     std::vector<TRegValue> values = {
-        {"udp_port", kRegDword, {0x5F, 0x25, 0, 0}},
-        {"user_name", kRegBinary, Utf16Data(u"Quib")},
-        {"say", kRegSz, Utf16Data(u"a \"b\" c:\\d")},
-        {"", kRegSz, Utf16Data(u"")},
-        {"multi", 7, {0x61, 0, 0, 0, 0, 0}},
-        {"none", kRegNone, {}},
+        {"udp_port", kRegDword, {0x5F, 0x25, 0, 0}},  {"user_name", kRegBinary, Utf16Data(u"Quib")},
+        {"say", kRegSz, Utf16Data(u"a \"b\" c:\\d")}, {"", kRegSz, Utf16Data(u"")},
+        {"multi", 7, {0x61, 0, 0, 0, 0, 0}},          {"none", kRegNone, {}},
     };
-    EXPECT_EQ(FormatRegFile(kKey, values),
-              "Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvane Software\\Murmex Chat]\n"
-              "\"udp_port\"=dword:0000255f\n"
-              "\"user_name\"=hex:51,00,75,00,69,00,62,00,00,00\n"
-              "\"say\"=\"a \\\"b\\\" c:\\\\d\"\n"
-              "@=\"\"\n"
-              "\"multi\"=hex(7):61,00,00,00,00,00\n"
-              "\"none\"=hex(0):\n"
-              "\n");
+    EXPECT_EQ(FormatRegFile(kKey, values), "Windows Registry Editor Version 5.00\n\n"
+                                           "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvane Software\\Murmex Chat]\n"
+                                           "\"udp_port\"=dword:0000255f\n"
+                                           "\"user_name\"=hex:51,00,75,00,69,00,62,00,00,00\n"
+                                           "\"say\"=\"a \\\"b\\\" c:\\\\d\"\n"
+                                           "@=\"\"\n"
+                                           "\"multi\"=hex(7):61,00,00,00,00,00\n"
+                                           "\"none\"=hex(0):\n"
+                                           "\n");
 }
 
 TEST(RegFileWrite, EveryValueSurvivesTheRoundTrip) {

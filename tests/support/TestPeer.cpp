@@ -5,12 +5,14 @@
 namespace murmex::test {
 
 TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16string nick, int gender)
-    : Log(
-          Folder.Path() + "/", [] { return std::time_t{43200}; },
-          [this](int number) { return Lang.GetLangText(number); }, [this] { return Nick; }),
-      Nick(std::move(nick)), Gender(gender), Clock(clock), Port(segment.Attach()),
-      Engine(Port, clock, TUserIdentity{[this] { return Nick; }, [this] { return Gender; }}, Log,
-             [this](int number) { return Lang.GetLangText(number); }) {
+    : Settings(Folder.File("settings.reg")), Log(
+                                                 Folder.Path() + "/", [] { return std::time_t{43200}; },
+                                                 [this](int number) { return Lang.GetLangText(number); },
+                                                 [this] { return Settings.GetStr(ciUserName); }),
+      Clock(clock), Port(segment.Attach()),
+      Engine(Port, clock, Settings, Log, [this](int number) { return Lang.GetLangText(number); }) {
+    SetNick(nick);
+    SetGender(gender);
     Log.SetFileName(Folder.File("peer.history"));
     Log.SetEnabled(true);
     Engine.SetEditor(&Editor);

@@ -4,6 +4,7 @@
 #include "lang/Lang.h"
 #include "net/ChatEngine.h"
 #include "persist/ChatLog.h"
+#include "persist/Config.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
 #include "support/TempDir.h"
@@ -56,6 +57,10 @@ public:
 
     // The socket is open, the receive loop runs and the stored nick is registered (no dialog).
     void Start();
+    // What the nick dialog stores.
+    void SetNick(const std::u16string& nick) { Settings.SetStr(ciUserName, nick); }
+    void SetGender(int gender) { Settings.SetInt(ciUserGender, gender); }
+
     // Start, then let the registration and the refresh after it run out (1.5 s).
     void StartAndSettle();
     // Types a text into the editor and presses the send key on the Conference or Private page.
@@ -67,9 +72,8 @@ public:
 
     TLangControl Lang{"/nonexistent/"}; // the built-in English texts
     TTempDir Folder;
-    TChatLog Log;        // enabled, in Folder
-    std::u16string Nick; // the settings: user_name, user_gender
-    int Gender;
+    TConfig Settings; // defaults, in memory only (never loaded or saved)
+    TChatLog Log;     // enabled, in Folder
     TManualClock& Clock;
     TMemorySegment::TPort& Port;
     TTextEditor Editor;

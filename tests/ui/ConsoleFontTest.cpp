@@ -2,7 +2,7 @@
 #include "ConsoleTestSupport.h"
 #include "ui/main/ConsoleActions.h"
 
-#include <QFontDatabase>
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -34,6 +34,7 @@ TEST_F(ConsoleFontTest, FontReachesAllTextButNotItsColours) {
     const int stamp = 0;
     const int nick = static_cast<int>(Writer.TimeStamp().size()) + 1;
     ApplyFontToRichEdit(*Console, font, QColor(0, 128, 0));
+    QCoreApplication::sendPostedEvents();
     for (int pos : {stamp, nick, Console->TextLength() - 1}) {
         const QFont f = CharFont(*Console, pos);
         EXPECT_EQ(f.family(), "DejaVu Serif") << pos;

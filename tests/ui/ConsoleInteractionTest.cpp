@@ -4,6 +4,7 @@
 #include "ui/main/ConsoleActions.h"
 #include "ui/main/ConsoleWriter.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -29,6 +30,7 @@ protected:
     void Fill(int lines) {
         for (int i = 0; i < lines; ++i)
             Writer.AddNoticeLine(*Console, false, AutoScroll, QStringLiteral("line %1").arg(i));
+        QCoreApplication::sendPostedEvents(); // the window's event loop turn, where the view follows
     }
     QScrollBar* Bar() const { return Console->verticalScrollBar(); }
     QPoint SliderCenter() const {
@@ -85,7 +87,9 @@ TEST_F(ConsoleInteractionTest, ScrollToEndIsReportedAsBottom) {
     Bar()->setValue(0);
     QSignalSpy codes(Console.get(), &TRichConsole::VScroll);
     Console->ScrollToEnd();
-    ASSERT_EQ(codes.size(), 1);
+    Console->ScrollToEnd(); // a burst: reported each time, the view moves once
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(codes.size(), 2);
     EXPECT_EQ(codes.at(0).at(0).toInt(), sbBottom);
     EXPECT_EQ(Bar()->value(), Bar()->maximum());
 }
@@ -182,36 +186,31 @@ TEST_F(ConsoleLinkTest, DetectedUrlIsALinkWithItsAddress) {
     EXPECT_FALSE(test::IsLinkAt(*Console, LineStart(1) + 10));
 }
 
-TEST(ConsoleURLClickTest, NickOfAContactBecomesTheRecipientAndUrlsOpenOnLeftClick) {
+TEST(ConsoleURLClickTest, NickOfAContactBecomesTheRecipientAndEveryClickFocusesTheEditor) {
     struct TCase {
         const char* Name;
         QString Text, Url;
         Qt::MouseButton Button;
-        QString Recipient, Opened;
+        QString Recipient;
     };
     const TCase cases[] = {
-        {"contact, left", "Ann", "", Qt::LeftButton, "Ann", ""},
-        {"contact, right", "Ann", "", Qt::RightButton, "Ann", ""},
-        {"nick of no contact", "ann", "", Qt::LeftButton, "", ""},
-        {"url, left", "www.x.org", "http://www.x.org", Qt::LeftButton, "", "http://www.x.org"},
-        {"url, right", "www.x.org", "http://www.x.org", Qt::RightButton, "", ""},
-        {"url named like a contact", "Ann", "javascript:alert(1)", Qt::LeftButton, "", ""},
+        {"contact, left", "Ann", "", Qt::LeftButton, "Ann"},
+        {"contact, right", "Ann", "", Qt::RightButton, "Ann"},
+        {"nick of no contact", "ann", "", Qt::LeftButton, ""},
+        {"url, left", "www.x.org", "http://www.x.org", Qt::LeftButton, ""},
+        {"url, right", "www.x.org", "http://www.x.org", Qt::RightButton, ""},
+        {"url named like a contact", "Ann", "javascript:alert(1)", Qt::LeftButton, ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        QString recipient, opened;
+        QString recipient;
         int focused = 0;
         TConsoleClickTargets targets;
         targets.IsContact = [](const QString& nick) { return nick == "Ann"; };
         targets.InsertRecipient = [&](const QString& nick) { recipient = nick; };
         targets.FocusEditor = [&] { ++focused; };
-        targets.OpenUrl = [&](const QUrl& url) {
-            opened = url.toString();
-            return true;
-        };
         ConsoleURLClick(c.Text, c.Url, c.Button, targets);
         EXPECT_EQ(recipient, c.Recipient);
-        EXPECT_EQ(opened, c.Opened);
         EXPECT_EQ(focused, 1);
     }
 }

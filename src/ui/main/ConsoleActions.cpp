@@ -1,19 +1,14 @@
 #include "ui/main/ConsoleActions.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace murmex {
 namespace {
-
-bool IsOpenableUrl(const QUrl& url) {
-    static const QStringList kSchemes = {QStringLiteral("http"), QStringLiteral("https"),
-                                         QStringLiteral("ftp"), QStringLiteral("mailto")};
-    return url.isValid() && kSchemes.contains(url.scheme().toLower());
-}
 
 // Moves the caret to the start without letting the view jump there; a view at the end stays at the end.
 void CaretToStartKeepingView(QTextEdit& edit, int verticalBefore, bool wasAtEnd) {
@@ -21,25 +16,21 @@ void CaretToStartKeepingView(QTextEdit& edit, int verticalBefore, bool wasAtEnd)
     QTextCursor cursor = edit.textCursor();
     cursor.movePosition(QTextCursor::Start);
     edit.setTextCursor(cursor);
+    if (wasAtEnd) // the new font may have changed the height of everything: lay it out to the end
+        edit.document()->documentLayout()->blockBoundingRect(edit.document()->lastBlock());
     bar->setValue(wasAtEnd ? bar->maximum() : verticalBefore);
+    if (wasAtEnd) // the scroll range follows the new layout only later
+        QMetaObject::invokeMethod(
+            bar, [bar] { bar->setValue(bar->maximum()); }, Qt::QueuedConnection);
 }
 
 } // namespace
 
-void ConsoleURLClick(const QString& linkText, const QString& url, Qt::MouseButton button,
+void ConsoleURLClick(const QString& linkText, const QString& url, Qt::MouseButton /*button: both act alike*/,
                      const TConsoleClickTargets& targets) {
-    if (url.isEmpty()) {
-        if (targets.IsContact && targets.IsContact(linkText) && targets.InsertRecipient)
-            targets.InsertRecipient(linkText);
-    } else if (button == Qt::LeftButton) {
-        const QUrl address(url, QUrl::StrictMode);
-        if (IsOpenableUrl(address)) {
-            if (targets.OpenUrl)
-                targets.OpenUrl(address);
-            else
-                QDesktopServices::openUrl(address);
-        }
-    }
+    // Only nick links carry no address; a detected address is never a contact, even if its text is a nick.
+    if (url.isEmpty() && targets.IsContact && targets.IsContact(linkText) && targets.InsertRecipient)
+        targets.InsertRecipient(linkText);
     if (targets.FocusEditor)
         targets.FocusEditor();
 }

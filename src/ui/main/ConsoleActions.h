@@ -19,12 +19,10 @@ struct TConsoleClickTargets {
     std::function<bool(const QString& nick)> IsContact; // exact, case-sensitive Find in the contact list
     std::function<void(const QString& nick)> InsertRecipient; // into edMsg
     std::function<void()> FocusEditor;
-    // Opens a detected web or mail address; QDesktopServices::openUrl when empty (no shell involved).
-    std::function<bool(const QUrl& url)> OpenUrl;
 };
 
-// A nick of a present contact becomes the editor's recipient; a detected http, https, ftp or mailto
-// address opens on a left click; the editor gets the focus in every case.
+// A nick of a present contact becomes the editor's recipient; the editor gets the focus in every case.
+// Detected addresses are shown as links but not opened: a peer's text never starts a program here.
 void ConsoleURLClick(const QString& linkText, const QString& url, Qt::MouseButton button,
                      const TConsoleClickTargets& targets);
 

@@ -38,8 +38,11 @@ void TConsoleWriter::AppendConsoleLine(TRichConsole& console, const QString& lin
 void TConsoleWriter::WriteLine(TRichConsole& console, bool scroll, const TConsolePart* parts,
                                std::size_t count) {
     SaveConsoleSelection(console);
-    console.SetSelStart(AppendParts(console, parts, count));
-    RestoreConsoleSelection(console);
+    AppendParts(console, parts, count);
+    // Without a selection the caret stays where the user left it (text in front of it may have gone):
+    // moving it to every new line would show nothing in a read-only console and costs a layout per line.
+    if (FSavedSelLength != 0)
+        RestoreConsoleSelection(console);
     if (scroll && (console.SelLength() == 0 || !console.hasFocus()))
         ScrollConsoleToEnd(console);
 }
@@ -92,9 +95,7 @@ void TConsoleWriter::SaveConsoleSelection(const TRichConsole& console) {
 }
 
 void TConsoleWriter::RestoreConsoleSelection(TRichConsole& console) {
-    if (FSavedSelLength != 0)
-        console.SetSelStart(FSavedSelStart);
-    console.SetSelLength(FSavedSelLength);
+    console.SetSelection(FSavedSelLength != 0 ? FSavedSelStart : console.SelStart(), FSavedSelLength);
 }
 
 } // namespace murmex

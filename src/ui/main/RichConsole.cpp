@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -179,8 +180,12 @@ int TRichConsole::AddLine(const QString& line) {
 }
 
 int TRichConsole::AddLine(std::span<const TConsolePart> parts) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
+    // One cursor stays at the end: placing a new one there asks the layout for its x position each time.
+    if (FEnd.isNull() || FEnd.document() != document() || FEnd.position() != TextLength()) {
+        FEnd = QTextCursor(document());
+        FEnd.movePosition(QTextCursor::End);
+    }
+    QTextCursor& cursor = FEnd;
     cursor.beginEditBlock();
     if (FHasLines || !document()->isEmpty())
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
@@ -234,17 +239,15 @@ void TRichConsole::DeleteFirstLines(int count) {
 }
 
 void TRichConsole::BeginUpdate() {
-    if (FUpdateDepth++ == 0) {
-        FUpdateCursor = QTextCursor(document());
-        FUpdateCursor.beginEditBlock();
-    }
+    // The screen shows nothing of what happens inside the bracket. The edits themselves stay separate,
+    // so that trimming the top relayouts only what it touched, not the whole console.
+    if (FUpdateDepth++ == 0)
+        viewport()->setUpdatesEnabled(false);
 }
 
 void TRichConsole::EndUpdate() {
-    if (FUpdateDepth > 0 && --FUpdateDepth == 0) {
-        FUpdateCursor.endEditBlock();
-        FUpdateCursor = QTextCursor();
-    }
+    if (FUpdateDepth > 0 && --FUpdateDepth == 0)
+        viewport()->setUpdatesEnabled(true);
 }
 
 void TRichConsole::Clear() {
@@ -289,6 +292,9 @@ void TRichConsole::SetCursorKeepingView(const QTextCursor& cursor) {
     QScrollBar* horizontal = horizontalScrollBar();
     const int v = vertical->value();
     const int h = horizontal->value();
+    // The text control would scroll to the caret; with the bars silent the view never moves at all.
+    const QSignalBlocker blockVertical(vertical);
+    const QSignalBlocker blockHorizontal(horizontal);
     setTextCursor(cursor);
     vertical->setValue(v);
     horizontal->setValue(h);
@@ -305,6 +311,16 @@ void TRichConsole::SetSelLength(int length) {
     QTextCursor cursor(document());
     cursor.setPosition(start);
     cursor.setPosition(std::clamp(start + std::max(length, 0), start, TextLength()), QTextCursor::KeepAnchor);
+    SetCursorKeepingView(cursor);
+}
+
+void TRichConsole::SetSelection(int start, int length) {
+    const int end = TextLength();
+    start = std::clamp(start, 0, end);
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    if (length > 0)
+        cursor.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
     SetCursorKeepingView(cursor);
 }
 
@@ -343,9 +359,23 @@ void TRichConsole::SetSelFont(const QFont& font) {
 }
 
 void TRichConsole::ScrollToEnd() {
+    emit VScroll(sbBottom);
+    // The view moves once the burst of lines being written is over: one scroll of the screen for many
+    // lines instead of one each.
+    if (FScrollPending)
+        return;
+    FScrollPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { FlushScroll(); }, Qt::QueuedConnection);
+}
+
+void TRichConsole::FlushScroll() {
+    if (!FScrollPending)
+        return;
+    FScrollPending = false;
     // Laying out the last block first makes the scroll range cover every line added so far.
     document()->documentLayout()->blockBoundingRect(document()->lastBlock());
-    verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 TRichConsole::TLinkHit TRichConsole::LinkAt(const QPoint& viewportPos) const {

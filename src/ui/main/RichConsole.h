@@ -48,7 +48,7 @@ public:
     int AddLine(const QString& line);
     int AddLine(std::span<const TConsolePart> parts);
     void DeleteFirstLines(int count);
-    // Changes between these two reach layout and screen as one change; brackets may nest.
+    // Changes between these two reach the screen as one change; brackets may nest.
     void BeginUpdate();
     void EndUpdate();
     void Clear();
@@ -61,8 +61,9 @@ public:
     int SelStart() const;
     int SelLength() const;
     QString SelText() const;
-    void SetSelStart(int pos);     // empties the selection
-    void SetSelLength(int length); // from SelStart on, as far as the text goes
+    void SetSelStart(int pos);                // empties the selection
+    void SetSelLength(int length);            // from SelStart on, as far as the text goes
+    void SetSelection(int start, int length); // both at once
 
     // Attributes of the selection (nothing happens without one).
     void SetSelColor(std::uint32_t color);
@@ -72,8 +73,10 @@ public:
     bool AutoUrlDetect() const { return FAutoUrlDetect; }
     void SetAutoUrlDetect(bool on) { FAutoUrlDetect = on; }
 
-    // Scrolls to the last line by the scroll bar's own action, so VScroll reports sbBottom first.
+    // Reports sbBottom through VScroll at once and scrolls to the last line when control returns to the
+    // event loop (or at FlushScroll), so a burst of lines scrolls the screen once.
     void ScrollToEnd();
+    void FlushScroll();
 
     // RTF, or plain UTF-8 text with CR LF line ends when the name ends in ".txt" (any case). The file is
     // replaced only when it was written whole; on failure the reason goes to error.
@@ -112,7 +115,8 @@ private:
     bool FHasLines = false; // tells an empty first line from an empty console
     bool FAutoUrlDetect = true;
     int FUpdateDepth = 0;
-    QTextCursor FUpdateCursor;
+    bool FScrollPending = false;
+    QTextCursor FEnd;         // where lines are added
     QTextCursor FPressedLink; // selects the link under the pressed button; follows edits
     QString FPressedHref;
     Qt::MouseButton FPressedButton = Qt::NoButton;
