@@ -67,10 +67,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
       FChatCore(FTimers, {[this] { return FConfigStore.GetInt(ciSendKey); },
                           [this] { return FConfigStore.GetBool(ciBlinkInactiveTabOnMsg); },
                           [this] { return FConfigStore.GetInt(ciBlinkTabCount); }}),
-      FEngine(FNet, FTimers,
-              TUserIdentity{[this] { return FConfigStore.GetStr(ciUserName); },
-                            [this] { return FConfigStore.GetInt(ciUserGender); }},
-              FHistoryLog, [this](int number) { return Text(number); }),
+      FEngine(FNet, FTimers, FConfigStore, FHistoryLog, [this](int number) { return Text(number); }),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); }, [this] { return Now(); }),
       FNickSettings(FConfigStore) {
     TMainFormParts parts;
