@@ -1,6 +1,7 @@
 // Murmex Chat: a serverless text chat for the computers of one network segment.
 #include "ui/main/Main.h"
 #include "ui/main/MainProgram.h"
+#include "ui/main/MainScriptInput.h"
 #include "ui/main/QtSignals.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QSessionManager>
 
 #include <csignal>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
     const QString picture = qEnvironmentVariable("MURMEX_SCREENSHOT_ON_EXIT");
     if (!picture.isEmpty())
         program.MainForm().OnBeforeClose = [&program, picture] { program.MainForm().grab().save(picture); };
+
+    std::unique_ptr<murmex::TMainScriptInput> script;
+    if (qEnvironmentVariable("MURMEX_SCRIPT_INPUT") == QStringLiteral("1"))
+        script = std::make_unique<murmex::TMainScriptInput>(program);
 
     program.Show();
     return app.exec();
