@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     stopSignals.OnSignal = [&program](int) { program.Close(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&program](QSessionManager&) { program.Close(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.MainForm().CloseChat(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&program] { program.MainForm().CloseChat(); });
 
     // For screenshots of a running chat (tests, documentation): the window's picture just before it closes.
     const QString picture = qEnvironmentVariable("MURMEX_SCREENSHOT_ON_EXIT");

@@ -84,8 +84,8 @@ public:
                     return true;
                 }
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
                 return false;
         }
@@ -100,6 +100,7 @@ public:
         }
         return false;
     }
+    void Signal(int number) { kill(FPid, number); }
     int Wait(int seconds = 10) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
@@ -235,6 +236,46 @@ TEST_F(EndToEndTest, TwoWindowsAndAHeadlessPeerChat) {
         EXPECT_GT(info.st_size, 1000);
     }
 }
+
+struct TStopCase {
+    const char* Name;
+    int Signal;
+};
+
+class EndToEndStopTest : public EndToEndTest, public ::testing::WithParamInterface<TStopCase> {};
+
+// Being told to stop is a normal close: the others hear the leaving, the settings reach the disk.
+TEST_P(EndToEndStopTest, SignalClosesLikeTheUser) {
+    if (!Executable(kChatBinary) || !Executable(PeerBinary()))
+        GTEST_SKIP() << "murmex-chat or murmex-peer is not built";
+    TChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--broadcast",
+                  "127.255.255.255", "--port", std::to_string(Port())},
+                 {});
+    ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
+    auto ann = StartChat("Ann");
+    ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
+    const std::string settings = Home.File("Ann") + "/config/Quorvane Software/Murmex Chat.reg";
+    {
+        TConfig seeded(settings);
+        seeded.OpenKey(kSettingsKeyPath);
+        seeded.LoadAll();
+        ASSERT_EQ(seeded.GetStr(ciFontName), u"0");
+    }
+    ann->Signal(GetParam().Signal);
+    EXPECT_EQ(ann->Wait(), 0) << ann->Output();
+    EXPECT_TRUE(carol.WaitFor({"<Ann> leaving chat..."})) << carol.Output();
+    TConfig stored(settings);
+    stored.OpenKey(kSettingsKeyPath);
+    stored.LoadAll();
+    EXPECT_NE(stored.GetStr(ciFontName), u"0") << "the font of the run was written at the end";
+    EXPECT_NE(test::ReadWholeFile(History("Ann")).find("Session finished"), std::string::npos);
+    carol.Send("quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndStopTest,
+                         ::testing::Values(TStopCase{"Term", SIGTERM}, TStopCase{"Interrupt", SIGINT},
+                                           TStopCase{"HangUp", SIGHUP}),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace murmex

@@ -76,7 +76,8 @@ TEST_P(StartupAskTest, NickDialogFirstThenWelcomeAndSessionLines) {
     const QStringList secret = Lines(Form->edPrivate);
     ASSERT_EQ(conference.size(), row.Welcome ? 3 : 1) << conference.join(u'\n').toStdString();
     if (row.Welcome) {
-        EXPECT_EQ(conference[0], QStringLiteral("Welcome to the Murmex Chat, the easiest LAN-chat in the world!"));
+        EXPECT_EQ(conference[0],
+                  QStringLiteral("Welcome to the Murmex Chat, the easiest LAN-chat in the world!"));
         EXPECT_FALSE(conference[1].isEmpty());
     }
     // The session stamp has no time-stamp prefix: date, ", ", time, " - ", the text.
@@ -125,7 +126,7 @@ TEST_F(StartupTest, StoredNickRegistersAtOnceWithoutDialog) {
 }
 
 TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
-    SeedSettings(false, true, u"Ann", [](TConfig& config) { 
+    SeedSettings(false, true, u"Ann", [](TConfig& config) {
         config.SetStr(ciFontName, u"DejaVu Sans");
         config.SetInt(ciFontSize, 11);
     });
@@ -154,7 +155,8 @@ TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
     EXPECT_TRUE(leaveSeen);
 
     // Nothing is written before the end of the run; then everything is.
-    EXPECT_EQ(TConfig(SettingsFilePath()).GetInt(ciWindowWidth), TConfig(SettingsFilePath()).DefaultInt(ciWindowWidth));
+    EXPECT_EQ(TConfig(SettingsFilePath()).GetInt(ciWindowWidth),
+              TConfig(SettingsFilePath()).DefaultInt(ciWindowWidth));
     Program.reset();
     TConfig stored(SettingsFilePath());
     stored.OpenKey(kSettingsKeyPath);

@@ -38,8 +38,8 @@ void TMainForm::BindEngineHooks() {
     TChatHooks& hooks = engine.Hooks;
     hooks.AddChatLine = [&writer, console](const TChatLine& line) {
         if (TRichConsole* target = console(line.Console))
-            writer.AddChatLine(*target, line.WithTime, line.Scroll, line.Color, Q(line.Nick), Q(line.Recipient),
-                               Q(line.Text), line.IsPrivate, line.IsOwn);
+            writer.AddChatLine(*target, line.WithTime, line.Scroll, line.Color, Q(line.Nick),
+                               Q(line.Recipient), Q(line.Text), line.IsPrivate, line.IsOwn);
     };
     hooks.AddNoticeLine = [&writer, console](TConsole which, bool withTime, bool scroll,
                                              const std::u16string& text) {
@@ -56,7 +56,9 @@ void TMainForm::BindEngineHooks() {
         hooks.NotifyConferenceMessage = [&core] { core.NewConferenceMessage(); };
         hooks.NotifyPrivateMessage = [&core] { core.NewPrivateMessage(); };
     }
-    hooks.FlashTaskbarButton = [this, &engine] { murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss()); };
+    hooks.FlashTaskbarButton = [this, &engine] {
+        murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss());
+    };
     hooks.SetChatState = [this](TChatState) { ShowChatState(); };
     hooks.ShowNicInStatusBar = [this] { ShowNicInStatusBar(); };
     hooks.FocusEditor = [this] { FocusEditor(); };
@@ -64,7 +66,9 @@ void TMainForm::BindEngineHooks() {
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), Q(text), QMessageBox::Ok);
     };
     hooks.UpdateEditCommands = [this] { UpdateEditCommands(); };
-    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) { ShowPrivateHint(Q(text)); };
+    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) {
+        ShowPrivateHint(Q(text));
+    };
     hooks.HidePrivateHint = [this] { PrivateHintTimerTimer(); };
     // ShowNickDialog belongs to the nick dialog, which binds it when it is created.
     engine.SetEditor(edMsg);
@@ -98,7 +102,9 @@ void TMainForm::BindWindowCommands() {
     history.OnOpenFile = [](const std::string& name) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(name))));
     };
-    history.OnChooseFile = [this](const THistoryFileChoice& choice) { return RunHistoryFileDialog(this, choice); };
+    history.OnChooseFile = [this](const THistoryFileChoice& choice) {
+        return RunHistoryFileDialog(this, choice);
+    };
 }
 
 void TMainForm::UnbindChat() {

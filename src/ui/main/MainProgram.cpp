@@ -68,7 +68,8 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
                           [this] { return FConfigStore.GetBool(ciBlinkInactiveTabOnMsg); },
                           [this] { return FConfigStore.GetInt(ciBlinkTabCount); }}),
       FEngine(FNet, FTimers, FConfigStore, FHistoryLog, [this](int number) { return Text(number); }),
-      FWriter([this](int number) { return QString::fromStdU16String(Text(number)); }, [this] { return Now(); }),
+      FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
+              [this] { return Now(); }),
       FNickSettings(FConfigStore) {
     TMainFormParts parts;
     parts.Timers = &FTimers;

@@ -15,7 +15,8 @@
 
 namespace murmex {
 
-TMainScriptInput::TMainScriptInput(TChatProgram& program, QObject* parent) : QObject(parent), FProgram(program) {
+TMainScriptInput::TMainScriptInput(TChatProgram& program, QObject* parent)
+    : QObject(parent), FProgram(program) {
     FNotifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TMainScriptInput::ReadInput);
 }

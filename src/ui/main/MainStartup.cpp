@@ -144,8 +144,9 @@ void TMainForm::ApplySettings() {
     const std::string historyFile = Utf16ToUtf8(config.GetStr(ciHistoryFileName));
     miOpenHistory->setEnabled(!historyFile.empty() && FileExists(historyFile));
     FParts.HistoryLog->SetFileName(historyFile);
-    FParts.HistoryLog->SetSizeLimitKB(
-        config.GetBool(ciHistoryLimited) ? static_cast<std::uint32_t>(config.GetInt(ciHistoryFsizeLimit)) : 0);
+    FParts.HistoryLog->SetSizeLimitKB(config.GetBool(ciHistoryLimited)
+                                          ? static_cast<std::uint32_t>(config.GetInt(ciHistoryFsizeLimit))
+                                          : 0);
     FParts.HistoryLog->SetEnabled(config.GetBool(ciHistoryEnabled));
 
     // The antiboss command (antiboss_enabled, antiboss_hotkey_enabled, antiboss_hotkey) is enabled and
@@ -181,11 +182,11 @@ void TMainForm::FirstActivation() {
     net.InitNetState();
     int error = 0;
     if (!net.OpenChatSocket(error) && FParts.Engine->Hooks.AddErrorLine)
-        FParts.Engine->Hooks.AddErrorLine(TConsole::Conference, AutoScroll(), Text(kTextCantCreateSocket)
-                                                                                  .toStdU16String(),
-                                          error);
+        FParts.Engine->Hooks.AddErrorLine(TConsole::Conference, AutoScroll(),
+                                          Text(kTextCantCreateSocket).toStdU16String(), error);
     SetChatState(csConnecting);
-    QMetaObject::invokeMethod(this, [this] { DeferredStartup(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { DeferredStartup(); }, Qt::QueuedConnection);
 }
 
 void TMainForm::DeferredStartup() {
@@ -348,8 +349,8 @@ void TMainForm::miSaveSessionClick() {
     auto* console = qobject_cast<TRichConsole*>(conference ? edGeneral : edPrivate);
     if (console == nullptr)
         return;
-    const TSaveSessionSetup setup =
-        SaveSessionSetup(conference, QStringLiteral("Murmex Chat"), [this](int number) { return Text(number); });
+    const TSaveSessionSetup setup = SaveSessionSetup(conference, QStringLiteral("Murmex Chat"),
+                                                     [this](int number) { return Text(number); });
     QFileDialog dialog(this, setup.Title, FSaveFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(setup.Filter.split(QStringLiteral(";;")));

@@ -17,8 +17,8 @@ volatile std::sig_atomic_t gWriteFd = -1;
 void OnPosixSignal(int signalNumber) {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signalNumber);
-    if (gWriteFd >= 0)
-        [[maybe_unused]] auto written = write(gWriteFd, &byte, 1);
+    if (gWriteFd >= 0) [[maybe_unused]]
+        auto written = write(gWriteFd, &byte, 1);
     errno = saved;
 }
 
