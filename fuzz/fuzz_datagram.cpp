@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)murmex::FromAnsi(datagram.FontName());
     (void)datagram.IsHiddenMarker();
     (void)murmex::ToAnsi(nick + recipient);
-    if (text.size() > murmex::MaxTextBytes || text.size() + murmex::HeaderSize > std::max(taken, murmex::HeaderSize))
+    if (text.size() > murmex::MaxTextBytes ||
+        text.size() + murmex::HeaderSize > std::max(taken, murmex::HeaderSize))
         __builtin_trap();
     return 0;
 }

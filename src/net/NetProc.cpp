@@ -13,9 +13,10 @@
 namespace murmex {
 namespace {
 
-// A busy segment's burst must wait in the kernel while the window is busy; the default buffer
-// holds only about 166 full datagrams.
-constexpr int kWantedReceiveBuffer = 1 << 20;
+// A busy segment's burst must wait in the kernel while the window is busy. The default buffer holds only
+// about 166 full datagrams; each costs the kernel some 1280 bytes, so 8 MiB (16 MiB as the kernel counts it)
+// keeps a burst of 10,000. Without the right to pass the system's cap, the cap (net.core.rmem_max) decides.
+constexpr int kWantedReceiveBuffer = 8 << 20;
 
 } // namespace
 

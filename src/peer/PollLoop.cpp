@@ -7,56 +7,9 @@
 
 namespace murmex {
 
-class TPollLoop::TLoopTimer final : public ITimer {
-public:
-    explicit TLoopTimer(TPollLoop& loop) : FLoop(&loop) {
-        loop.FTimers.push_back(this);
-        Rearm();
-    }
-    ~TLoopTimer() override {
-        if (FLoop != nullptr)
-            std::erase(FLoop->FTimers, this);
-    }
-    void SetInterval(int ms) override {
-        FInterval = ms;
-        Rearm();
-    }
-    int Interval() const override { return FInterval; }
-    void SetEnabled(bool enabled) override {
-        FEnabled = enabled;
-        Rearm();
-    }
-    bool Enabled() const override { return FEnabled; }
-    void SetOnTimer(std::function<void()> handler) override { FHandler = std::move(handler); }
-
-    bool Armed() const { return FLoop != nullptr && FEnabled && FInterval > 0; }
-    void Rearm() {
-        if (FLoop == nullptr)
-            return;
-        FDue = FLoop->NowMs() + FInterval;
-        FSequence = ++FLoop->FSequence;
-    }
-    void Fire() {
-        Rearm();
-        auto handler = FHandler; // the handler may destroy this timer
-        if (handler)
-            handler();
-    }
-
-    TPollLoop* FLoop;
-    int FInterval = 1000;
-    bool FEnabled = true;
-    long long FDue = 0;
-    unsigned long long FSequence = 0;
-    std::function<void()> FHandler;
-};
-
-TPollLoop::~TPollLoop() {
-    for (auto* timer : FTimers)
-        timer->FLoop = nullptr;
+std::unique_ptr<ITimer> TPollLoop::CreateTimer() {
+    return FTimers.CreateTimer();
 }
-
-std::unique_ptr<ITimer> TPollLoop::CreateTimer() { return std::make_unique<TLoopTimer>(*this); }
 
 long long TPollLoop::NowMs() const {
     timespec now{};
@@ -76,25 +29,14 @@ void TPollLoop::Unwatch(int fd) {
 void TPollLoop::FireDueTimers() {
     // Only timers due now fire; one that re-arms itself waits for the next round.
     const long long now = NowMs();
-    for (;;) {
-        TLoopTimer* next = nullptr;
-        for (auto* timer : FTimers)
-            if (timer->Armed() && timer->FDue <= now &&
-                (next == nullptr || timer->FDue < next->FDue ||
-                 (timer->FDue == next->FDue && timer->FSequence < next->FSequence)))
-                next = timer;
-        if (next == nullptr)
-            return;
-        next->Fire();
+    while (FTimers.FireNextDue(now)) {
     }
 }
 
 void TPollLoop::RunOnce(int maxWaitMs) {
     long long wait = maxWaitMs;
-    const long long now = NowMs();
-    for (auto* timer : FTimers)
-        if (timer->Armed())
-            wait = std::min(wait, std::max(0LL, timer->FDue - now));
+    if (auto due = FTimers.NextDue())
+        wait = std::clamp(*due - NowMs(), 0LL, wait);
     std::vector<pollfd> fds;
     for (const auto& watch : FWatches)
         fds.push_back({watch.fd, POLLIN, 0});

@@ -1,7 +1,7 @@
 #pragma once
 // A small real-time event loop for the headless peer: timers of the core's kind and readable file
 // descriptors, driven by poll(2). Pauses run the loop nested, as the window's event pump does.
-#include "platform/Timer.h"
+#include "platform/TimerQueue.h"
 
 #include <functional>
 #include <vector>
@@ -11,7 +11,6 @@ namespace murmex {
 class TPollLoop final : public ITimerService {
 public:
     TPollLoop() = default;
-    ~TPollLoop() override;
     TPollLoop(const TPollLoop&) = delete;
     TPollLoop& operator=(const TPollLoop&) = delete;
 
@@ -27,16 +26,13 @@ public:
     void RunUntil(const std::function<bool()>& done);
 
 private:
-    class TLoopTimer;
-    friend class TLoopTimer;
     struct TWatch {
         int fd;
         std::function<void()> onReadable;
     };
     void FireDueTimers();
-    std::vector<TLoopTimer*> FTimers;
+    TTimerQueue FTimers{[this] { return NowMs(); }};
     std::vector<TWatch> FWatches;
-    unsigned long long FSequence = 0;
 };
 
 } // namespace murmex

@@ -3,6 +3,7 @@
 // Linux peer must pick the page a Windows machine with the same locale would use and convert as Windows does.
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,19 +33,25 @@ public:
 
 private:
     int FCodePage;
-    void* FToAnsi;   // iconv_t, (iconv_t)-1 when the page is unknown to iconv
-    void* FFromAnsi; // iconv_t
+    void* FToAnsi;            // iconv_t, (iconv_t)-1 when the page is unknown to iconv
+    void* FFromAnsi;          // iconv_t
     mutable std::mutex FLock; // iconv descriptors carry state; the update thread converts too
 };
 
 // The codec of the user's locale, created on first use.
 const TAnsiCodec& SystemAnsi();
-inline std::string ToAnsi(std::u16string_view text) { return SystemAnsi().Encode(text); }
-inline std::u16string FromAnsi(std::string_view bytes) { return SystemAnsi().Decode(bytes); }
+inline std::string ToAnsi(std::u16string_view text) {
+    return SystemAnsi().Encode(text);
+}
+inline std::u16string FromAnsi(std::string_view bytes) {
+    return SystemAnsi().Decode(bytes);
+}
 
 // Plain conversions between the two Unicode forms the program meets (UTF-16 inside, UTF-8 at the OS edge).
 std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text);
+std::u16string Utf8ToUtf16(std::string_view text); // broken sequences become U+FFFD
+// Nothing when the text is not well-formed UTF-8 (a file that breaks it is more likely damaged than meant).
+std::optional<std::u16string> Utf8ToUtf16Strict(std::string_view text);
 
 // Upper case by the rules of the user's locale (the nick clash rule compares nicks this way).
 std::u16string UpperCase(std::u16string_view text);

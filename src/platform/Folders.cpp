@@ -31,8 +31,12 @@ std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
 
 } // namespace
 
-std::string ConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
-std::string DataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string ConfigHome() {
+    return XdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+std::string DataHome() {
+    return XdgFolder("XDG_DATA_HOME", "/.local/share");
+}
 
 std::string RuntimeDir() {
     if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value != nullptr && value[0] == '/')
@@ -42,8 +46,12 @@ std::string RuntimeDir() {
     return folder;
 }
 
-std::string SettingsFilePath() { return ConfigHome() + "/" + kVendor + "/" + kProduct + ".reg"; }
-std::string AppDataFolder() { return DataHome() + "/" + kVendor + "/" + kProduct + "/"; }
+std::string SettingsFilePath() {
+    return ConfigHome() + "/" + kVendor + "/" + kProduct + ".reg";
+}
+std::string AppDataFolder() {
+    return DataHome() + "/" + kVendor + "/" + kProduct + "/";
+}
 
 bool FolderExists(const std::string& path) {
     struct stat info {};

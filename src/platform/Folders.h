@@ -13,7 +13,8 @@ std::string RuntimeDir();
 
 // ~/.config/Quorvane Software/Murmex Chat.reg: the settings file.
 std::string SettingsFilePath();
-// ~/.local/share/Quorvane Software/Murmex Chat/ with its trailing slash: history and language files live here.
+// ~/.local/share/Quorvane Software/Murmex Chat/ with its trailing slash: history and language files live
+// here.
 std::string AppDataFolder();
 
 // Creates the folder and its parents (mode 0700 for new ones); true when it exists afterwards.

@@ -25,7 +25,9 @@ std::string Format(std::time_t when, const char* format) {
 
 } // namespace
 
-std::string ShortDateText(std::time_t when) { return Format(when, "%x"); }
+std::string ShortDateText(std::time_t when) {
+    return Format(when, "%x");
+}
 
 std::string LongTimeText(std::time_t when) {
     std::string format = nl_langinfo_l(T_FMT, TimeLocale());

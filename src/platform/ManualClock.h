@@ -1,19 +1,16 @@
 #pragma once
 // A clock for tests: time moves only when Advance is called, and due timers fire in order of their due time.
-#include "platform/Timer.h"
-
-#include <vector>
+#include "platform/TimerQueue.h"
 
 namespace murmex {
 
 class TManualClock final : public ITimerService {
 public:
     TManualClock() = default;
-    ~TManualClock() override;
     TManualClock(const TManualClock&) = delete;
     TManualClock& operator=(const TManualClock&) = delete;
 
-    std::unique_ptr<ITimer> CreateTimer() override;
+    std::unique_ptr<ITimer> CreateTimer() override { return FQueue.CreateTimer(); }
     // A pause advances the clock, so timers due meanwhile fire nested inside it, as with a real pump.
     void PauseWithEvents(int ms) override {
         FPaused += ms;
@@ -26,12 +23,9 @@ public:
     long long PausedMs() const { return FPaused; }
 
 private:
-    class TManualTimer;
-    friend class TManualTimer;
     long long FNow = 0;
     long long FPaused = 0;
-    unsigned long long FSequence = 0; // orders timers due at the same moment by when they were armed
-    std::vector<TManualTimer*> FTimers;
+    TTimerQueue FQueue{[this] { return FNow; }};
 };
 
 } // namespace murmex

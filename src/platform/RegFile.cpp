@@ -70,41 +70,6 @@ std::optional<std::uint32_t> ParseHex(std::u16string_view text, std::size_t maxD
     return value;
 }
 
-// Strict: a settings file with broken UTF-8 is more likely damaged than meant.
-bool DecodeUtf8(std::string_view bytes, std::u16string& out) {
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        auto b = static_cast<unsigned char>(bytes[i]);
-        int extra = b < 0x80             ? 0
-                    : (b & 0xE0) == 0xC0 ? 1
-                    : (b & 0xF0) == 0xE0 ? 2
-                    : (b & 0xF8) == 0xF0 ? 3
-                                         : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= bytes.size())
-            return false;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k <= extra; ++k) {
-            auto cont = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            if ((cont & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (cont & 0x3F);
-        }
-        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += static_cast<std::size_t>(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return true;
-}
-
 bool DecodeText(std::string_view bytes, std::u16string& out, std::string& error) {
     auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     bool littleEndian = bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE;
@@ -123,10 +88,12 @@ bool DecodeText(std::string_view bytes, std::u16string& out, std::string& error)
     } else {
         if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF)
             bytes.remove_prefix(3);
-        if (!DecodeUtf8(bytes, out)) {
+        auto decoded = Utf8ToUtf16Strict(bytes);
+        if (!decoded) {
             error = "not UTF-8";
             return false;
         }
+        out = std::move(*decoded);
     }
     if (out.find(u'\0') != std::u16string::npos) {
         error = "NUL character in text";
@@ -376,8 +343,7 @@ std::optional<std::string> PlainString(const std::vector<std::uint8_t>& data) {
     if (units.find_first_of(std::u16string_view(u"\0\r\n", 3)) != std::u16string::npos)
         return std::nullopt;
     std::string utf8 = Utf16ToUtf8(units);
-    std::u16string back;
-    if (!DecodeUtf8(utf8, back) || back != units)
+    if (Utf8ToUtf16Strict(utf8) != units)
         return std::nullopt;
     return utf8;
 }

@@ -23,8 +23,11 @@ TEST(JsonLine, EscapesWhatAPeerMaySend) {
 }
 
 TEST(JsonLine, BuildsOneObject) {
-    EXPECT_EQ(JsonObject({{"event", std::string("line")}, {"nick", std::u16string(u"Вася")}, {"n", 3LL},
-                          {"own", true}, {"nicks", std::vector<std::u16string>{u"a", u"b\"c"}}}),
+    EXPECT_EQ(JsonObject({{"event", std::string("line")},
+                          {"nick", std::u16string(u"Вася")},
+                          {"n", 3LL},
+                          {"own", true},
+                          {"nicks", std::vector<std::u16string>{u"a", u"b\"c"}}}),
               "{\"event\":\"line\",\"nick\":\"Вася\",\"n\":3,\"own\":true,\"nicks\":[\"a\",\"b\\\"c\"]}");
 }
 

@@ -10,12 +10,29 @@ TEST(AnsiCodePage, FollowsTheLocaleAsWindowsWould) {
         const char* locale;
         int codePage;
     } rows[] = {
-        {"C", 1252},           {"POSIX", 1252},          {"en_US.UTF-8", 1252}, {"de_DE", 1252},
-        {"ru_RU.UTF-8", 1251}, {"uk_UA.KOI8-U", 1251},   {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
-        {"el_GR.UTF-8", 1253}, {"tr_TR.UTF-8", 1254},    {"he_IL.UTF-8", 1255}, {"ar_EG.UTF-8", 1256},
-        {"lt_LT.UTF-8", 1257}, {"vi_VN", 1258},          {"th_TH.UTF-8", 874},  {"ja_JP.UTF-8", 932},
-        {"zh_CN.UTF-8", 936},  {"zh_TW.UTF-8", 950},     {"zh_HK", 950},        {"ko_KR.EUC-KR", 949},
-        {"sr_RS.UTF-8", 1251}, {"sr_RS.UTF-8@latin", 1250}, {"", 1252},
+        {"C", 1252},
+        {"POSIX", 1252},
+        {"en_US.UTF-8", 1252},
+        {"de_DE", 1252},
+        {"ru_RU.UTF-8", 1251},
+        {"uk_UA.KOI8-U", 1251},
+        {"pl_PL.UTF-8", 1250},
+        {"cs_CZ", 1250},
+        {"el_GR.UTF-8", 1253},
+        {"tr_TR.UTF-8", 1254},
+        {"he_IL.UTF-8", 1255},
+        {"ar_EG.UTF-8", 1256},
+        {"lt_LT.UTF-8", 1257},
+        {"vi_VN", 1258},
+        {"th_TH.UTF-8", 874},
+        {"ja_JP.UTF-8", 932},
+        {"zh_CN.UTF-8", 936},
+        {"zh_TW.UTF-8", 950},
+        {"zh_HK", 950},
+        {"ko_KR.EUC-KR", 949},
+        {"sr_RS.UTF-8", 1251},
+        {"sr_RS.UTF-8@latin", 1250},
+        {"", 1252},
     };
     for (const auto& row : rows)
         EXPECT_EQ(AnsiCodePageForLocale(row.locale), row.codePage) << row.locale;
@@ -44,7 +61,9 @@ TEST(AnsiCodec, UnmappableCharactersBecomeQuestionMarks) {
 TEST(AnsiCodec, UndefinedBytesStillDecode) {
     TAnsiCodec western(1252);
     // 0x81 and 0x8D have no character in 1252; Windows keeps their values.
-    EXPECT_EQ(western.Decode("a\x81\x8D" "b"), std::u16string(u"a\u0081\u008Db"));
+    EXPECT_EQ(western.Decode("a\x81\x8D"
+                             "b"),
+              std::u16string(u"a\u0081\u008Db"));
     EXPECT_EQ(western.Decode("\x80"), u"\u20AC");
     TAnsiCodec japanese(932);
     // A lead byte at the very end, and a lead byte with a bad trail byte, lose nothing after them.
@@ -91,7 +110,9 @@ TEST(AnsiCodec, CutNeverSplitsADoubleByteCharacter) {
 TEST(UnicodeForms, Utf8AndUtf16MeetAtTheEdges) {
     EXPECT_EQ(Utf8ToUtf16("Grüße \xF0\x9F\x98\x80"), u"Grüße \U0001F600");
     EXPECT_EQ(Utf16ToUtf8(u"Grüße \U0001F600"), "Grüße \xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");
 }
 

@@ -1,0 +1,285 @@
+#include "peer/HeadlessPeer.h"
+
+#include "lang/LangFormat.h"
+#include "peer/JsonLine.h"
+#include "persist/Globals.h"
+#include "platform/CodePage.h"
+#include "platform/Folders.h"
+
+#include <ctime>
+
+namespace murmex {
+namespace {
+
+const char* StateName(TChatState state) {
+    switch (state) {
+    case csReady:
+        return "ready";
+    case csConnecting:
+        return "connecting";
+    case csStarting:
+        return "starting";
+    case csRegistering:
+        return "registering";
+    case csInterrogating:
+        return "interrogating";
+    }
+    return "unknown";
+}
+
+const char* ConsoleName(TConsole console) {
+    return console == TConsole::Private ? "private" : "conference";
+}
+
+std::string DataFolder() {
+    TGlobals globals;
+    SetUpExeFolder(globals);
+    return globals.ExeFolder;
+}
+
+std::pair<std::string, std::string> SplitCommand(const std::string& line) {
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    auto space = text.find(' ');
+    if (space == std::string::npos)
+        return {text, ""};
+    return {text.substr(0, space), text.substr(space + 1)};
+}
+
+std::optional<int> ParseGender(const std::string& text) {
+    if (text == "male" || text == "0")
+        return gnMale;
+    if (text == "female" || text == "1")
+        return gnFemale;
+    if (text == "undefined" || text == "2")
+        return gnUndefined;
+    return std::nullopt;
+}
+
+} // namespace
+
+THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWriter writer)
+    : FLoop(loop), FWriter(std::move(writer)), FConfig(SettingsFilePath()), FLang(DataFolder()),
+      FHistory(
+          DataFolder(), [] { return std::time(nullptr); }, [this](int number) { return Text(number); },
+          [this] { return FConfig.GetStr(ciUserName); }),
+      FEngine(FNet, loop, FConfig, FHistory, [this](int number) { return Text(number); }) {
+    FConfig.OpenKey(kSettingsKeyPath);
+    FConfig.LoadAll();
+    if (options.Nick)
+        FConfig.SetStr(ciUserName, *options.Nick);
+    if (options.Gender)
+        FConfig.SetInt(ciUserGender, *options.Gender);
+    if (options.BroadcastIp)
+        FConfig.SetStr(ciBroadcastIp, *options.BroadcastIp);
+    if (options.UdpPort)
+        FConfig.SetInt(ciUdpPort, *options.UdpPort);
+    FLang.SetSubFolder(kLanguageSubFolder);
+    FLang.LoadLanguage(Utf16ToUtf8(FConfig.GetStr(ciLanguageFileName)));
+    FEngine.Contacts().BindView(this);
+    FEngine.SetEditor(&FEditor);
+    BindHooks();
+    FNet.SetUdpPort(static_cast<std::uint32_t>(FConfig.GetInt(ciUdpPort)));
+    ApplySettings();
+}
+
+THeadlessPeer::~THeadlessPeer() {
+    Leave();
+    FEngine.Contacts().BindView(nullptr);
+}
+
+void THeadlessPeer::ApplySettings() {
+    std::u16string broadcast = FConfig.GetStr(ciBroadcastIp);
+    std::uint32_t address = ChooseBroadcastAddress(broadcast);
+    FConfig.SetStr(ciBroadcastIp, broadcast);
+    FNet.SetBroadcastTarget(address);
+    FHistory.SetFileName(Utf16ToUtf8(FConfig.GetStr(ciHistoryFileName)));
+    FHistory.SetSizeLimitKB(FConfig.GetBool(ciHistoryLimited)
+                                ? static_cast<std::uint32_t>(FConfig.GetInt(ciHistoryFsizeLimit))
+                                : 0);
+    FHistory.SetEnabled(FConfig.GetBool(ciHistoryEnabled));
+}
+
+void THeadlessPeer::BindHooks() {
+    TChatHooks& hooks = FEngine.Hooks;
+    hooks.AddChatLine = [this](const TChatLine& line) {
+        Report(JsonObject({{"event", std::string("line")},
+                           {"console", std::string(ConsoleName(line.Console))},
+                           {"kind", std::string("chat")},
+                           {"nick", line.Nick},
+                           {"recipient", line.Recipient},
+                           {"text", line.Text},
+                           {"own", line.IsOwn},
+                           {"color", static_cast<long long>(line.Color)}}));
+    };
+    hooks.AddNoticeLine = [this](TConsole console, bool, bool, const std::u16string& text) {
+        Report(JsonObject({{"event", std::string("line")},
+                           {"console", std::string(ConsoleName(console))},
+                           {"kind", std::string("notice")},
+                           {"text", text}}));
+    };
+    hooks.AddErrorLine = [this](TConsole console, bool, const std::u16string& message, int code) {
+        Report(JsonObject({{"event", std::string("line")},
+                           {"console", std::string(ConsoleName(console))},
+                           {"kind", std::string("error")},
+                           {"text", Text(111) + u" " + message + u" #" + Utf8ToUtf16(std::to_string(code))},
+                           {"code", static_cast<long long>(code)}}));
+    };
+    hooks.SetChatState = [this](TChatState state) {
+        Report(JsonObject({{"event", std::string("state")}, {"state", std::string(StateName(state))}}));
+    };
+    hooks.ShowWarning = [this](const std::u16string& text) {
+        Report(JsonObject({{"event", std::string("warning")}, {"text", text}}));
+    };
+    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) {
+        Report(JsonObject({{"event", std::string("hint")}, {"text", text}}));
+    };
+    hooks.ShowNickDialog = [this](bool shortForm) { ShowNickDialog(shortForm); };
+}
+
+void THeadlessPeer::Start() {
+    FNet.InitNetState();
+    int error = 0;
+    if (!FNet.OpenChatSocket(error) && FEngine.Hooks.AddErrorLine)
+        FEngine.Hooks.AddErrorLine(TConsole::Conference, true, Text(108), error);
+    FEngine.SetChatState(csConnecting);
+    FEngine.StartReceiveLoop();
+    Report(JsonObject({{"event", std::string("started")},
+                       {"nick", FConfig.GetStr(ciUserName)},
+                       {"ip", FNet.LocalIP()},
+                       {"host", FNet.LocalHostName()},
+                       {"receive_buffer", static_cast<long long>(FNet.ReceiveBufferBytes())}}));
+    FHistory.LogEvent(ToAnsi(Text(105)), false);
+    // A peer without a nick has to be given one, as the window's first start asks for it.
+    if (FConfig.GetStr(ciUserName).empty())
+        FEngine.miNewUserClick();
+    else
+        FEngine.StartRegistration();
+}
+
+// The window's nick dialog is modal with the event loop running; here the "dialog" waits, with the loop
+// running, for a nick or gender command (or the end of the input).
+void THeadlessPeer::ShowNickDialog(bool shortForm) {
+    if (FPreAnswered) {
+        FPreAnswered = false;
+        return;
+    }
+    Report(JsonObject({{"event", std::string("nick_dialog")}, {"short", shortForm}}));
+    FInDialog = true;
+    FDialogAnswered = false;
+    FLoop.RunUntil([this] { return FDialogAnswered || FFinished; });
+    FInDialog = false;
+}
+
+void THeadlessPeer::Execute(const std::string& line) {
+    auto [command, argument] = SplitCommand(line);
+    const std::u16string text = Utf8ToUtf16(argument);
+    if (command.empty())
+        return;
+    if (command == "nick" || command == "gender") {
+        if (!FInDialog && FEngine.ChatState() != csReady && FEngine.ChatState() != csConnecting) {
+            // The window offers the change of user only then; a nick stored now would never be announced.
+            Report(JsonObject({{"event", std::string("error")},
+                               {"text", std::string("busy: try again when ready")},
+                               {"command", line}}));
+            return;
+        }
+        if (command == "nick" && !text.empty()) {
+            FConfig.SetStr(ciUserName, text.substr(0, NickCapacity));
+        } else if (auto gender = ParseGender(argument); command == "gender" && gender) {
+            FConfig.SetInt(ciUserGender, *gender);
+        } else {
+            Unknown(line);
+            return;
+        }
+        // Inside the dialog this answers it; otherwise it is the change of user, whose dialog is answered
+        // at once because the new values are already stored.
+        if (FInDialog) {
+            FDialogAnswered = true;
+        } else {
+            FPreAnswered = true;
+            FEngine.miNewUserClick();
+            FPreAnswered = false;
+        }
+    } else if (command == "say") {
+        FEditor.SetText(text);
+        FEngine.SendConference();
+    } else if (command == "private") {
+        FEditor.SetText(text);
+        FEngine.SendPrivate();
+    } else if (command == "refresh") {
+        FEngine.miUpdateClientsClick();
+    } else if (command == "hide") {
+        FEngine.SetHiddenByAntiboss(true);
+        FEngine.AnnounceHidden();
+    } else if (command == "show") {
+        FEngine.SetHiddenByAntiboss(false);
+        FEngine.AnnounceVisible();
+    } else if (command == "ignore" || command == "unignore") {
+        if (!FEngine.Contacts().SetIgnored(ToAnsi(text), command == "ignore"))
+            Report(JsonObject(
+                {{"event", std::string("error")}, {"text", std::string("no such contact")}, {"nick", text}}));
+    } else if (command == "contacts") {
+        std::vector<std::u16string> nicks;
+        for (std::size_t i = 0; i < FEngine.Contacts().Count(); ++i)
+            nicks.push_back(FromAnsi(FEngine.Contacts().Item(i).Nick));
+        Report(JsonObject({{"event", std::string("contacts")}, {"nicks", nicks}}));
+    } else if (command == "quit") {
+        Leave();
+    } else {
+        Unknown(line);
+    }
+}
+
+void THeadlessPeer::Unknown(const std::string& command) {
+    Report(JsonObject(
+        {{"event", std::string("error")}, {"text", std::string("unknown command")}, {"command", command}}));
+}
+
+void THeadlessPeer::InputClosed() {
+    Leave();
+}
+
+void THeadlessPeer::Leave() {
+    if (FLeft)
+        return;
+    FLeft = true;
+    FEngine.AnnounceLeave();
+    int error = 0;
+    if (!FNet.CloseChatSocket(error) && FEngine.Hooks.AddErrorLine)
+        FEngine.Hooks.AddErrorLine(TConsole::Conference, true, Text(114), error);
+    FHistory.LogEvent(ToAnsi(Text(113)), true);
+    FConfig.SetBool(ciFirstRun, false);
+    FConfig.SaveAll();
+    Report(JsonObject({{"event", std::string("left")}}));
+    FFinished = true;
+}
+
+void THeadlessPeer::ItemAdded(const TContact& contact, int iconIndex) {
+    Report(JsonObject({{"event", std::string("contact")},
+                       {"action", std::string("added")},
+                       {"nick", FromAnsi(contact.Nick)},
+                       {"gender", static_cast<long long>(contact.Gender)},
+                       {"icon", static_cast<long long>(iconIndex)}}));
+}
+
+void THeadlessPeer::ItemRemoved(const std::string& nick) {
+    Report(JsonObject(
+        {{"event", std::string("contact")}, {"action", std::string("removed")}, {"nick", FromAnsi(nick)}}));
+}
+
+void THeadlessPeer::ItemIconChanged(const TContact& contact, int iconIndex) {
+    Report(JsonObject({{"event", std::string("contact")},
+                       {"action", std::string("icon")},
+                       {"nick", FromAnsi(contact.Nick)},
+                       {"hidden", contact.Hidden},
+                       {"ignored", contact.Ignored},
+                       {"icon", static_cast<long long>(iconIndex)}}));
+}
+
+void THeadlessPeer::Cleared() {
+    Report(JsonObject({{"event", std::string("contact")}, {"action", std::string("cleared")}}));
+}
+
+} // namespace murmex

@@ -1,0 +1,97 @@
+#pragma once
+// A chat peer without a window: the engine with its settings, history and texts, driven by text commands
+// and reporting every hook as one JSON line. Scripts, bots and the LAN tests use it.
+#include "lang/Lang.h"
+#include "net/ChatEngine.h"
+#include "net/NetProc.h"
+#include "peer/PollLoop.h"
+#include "persist/ChatLog.h"
+#include "persist/Config.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace murmex {
+
+struct TPeerOptions {
+    std::optional<std::u16string> Nick;
+    std::optional<int> Gender;
+    std::optional<std::u16string> BroadcastIp;
+    std::optional<int> UdpPort;
+};
+
+// The message editor of a peer without a window: a text and a caret, nothing more.
+class TPlainEditor final : public IMessageEditor {
+public:
+    std::u16string Text() const override { return FText; }
+    void SetText(const std::u16string& text) override {
+        FText = text;
+        FCaret = static_cast<int>(text.size());
+    }
+    int CaretPosition() const override { return FCaret; }
+    void SetCaretPosition(int position) override { FCaret = position; }
+    int SelectionStart() const override { return FCaret; }
+    int SelectionLength() const override { return 0; }
+    void SetSelection(int start, int) override { FCaret = start; }
+    std::uint32_t FontColor() const override { return 0; }
+    std::u16string FontName() const override { return u"Sans Serif"; }
+    bool FontBold() const override { return false; }
+    bool FontItalic() const override { return false; }
+    TEditorAnchor HintAnchor() const override { return {}; }
+
+private:
+    std::u16string FText;
+    int FCaret = 0;
+};
+
+class THeadlessPeer final : private IContactView {
+public:
+    using TWriter = std::function<void(const std::string& jsonLine)>;
+
+    // Settings and history live in the per-user folders (XDG variables decide where).
+    THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWriter writer);
+    ~THeadlessPeer() override;
+
+    // Opens the socket and joins: the registration starts with the stored nick.
+    void Start();
+    // One command line: say, private, nick, gender, refresh, hide, show, ignore, unignore, contacts, quit.
+    void Execute(const std::string& line);
+    // Leaves as the window does when it closes: mkLeave, socket closed, session end logged, settings written.
+    void Leave();
+    bool Finished() const { return FFinished; }
+    // Input ended: the peer leaves, even from inside a nick dialog.
+    void InputClosed();
+
+private:
+    void BindHooks();
+    void ApplySettings();
+    void ShowNickDialog(bool shortForm);
+    void Report(const std::string& line) { FWriter(line); }
+    void Unknown(const std::string& command);
+    std::u16string Text(int number) const { return FLang.GetLangText(number); }
+
+    // IContactView
+    void ItemAdded(const TContact& contact, int iconIndex) override;
+    void ItemRemoved(const std::string& nick) override;
+    void ItemIconChanged(const TContact& contact, int iconIndex) override;
+    void Cleared() override;
+    void SetSortMode(TContactSortMode) override {}
+    void Resort() override {}
+
+    TPollLoop& FLoop;
+    TWriter FWriter;
+    TConfig FConfig;
+    TLangControl FLang;
+    TChatLog FHistory;
+    TNetProc FNet;
+    TPlainEditor FEditor;
+    TChatEngine FEngine;
+    bool FFinished = false;
+    bool FLeft = false;
+    bool FInDialog = false;
+    bool FDialogAnswered = false;
+    bool FPreAnswered = false; // a nick command stored the answer before the dialog opened
+};
+
+} // namespace murmex

@@ -1,0 +1,120 @@
+// murmex-peer: a chat peer without a window. Commands on standard input, one JSON object a line on output.
+#include "peer/HeadlessPeer.h"
+#include "platform/CodePage.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUsage[] =
+    "usage: murmex-peer [--nick NICK] [--gender male|female|undefined] [--broadcast ADDRESS]\n"
+    "                   [--port N] [--home FOLDER]\n"
+    "Joins the chat and reads commands, one a line:\n"
+    "  say TEXT              a conference message\n"
+    "  private NICK: TEXT    a private message\n"
+    "  nick NICK | gender G  change of user (re-registers)\n"
+    "  refresh | hide | show | ignore NICK | unignore NICK | contacts | quit\n"
+    "Reports every event as one JSON object a line. --home keeps settings and history under FOLDER\n"
+    "(FOLDER/config, FOLDER/data) instead of the user's folders. End of input, SIGTERM, SIGINT and SIGHUP\n"
+    "leave the chat as the window does.\n";
+
+bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "murmex-peer: %s needs a value\n%s", option.c_str(), kUsage);
+            return false;
+        }
+        std::string value = argv[++i];
+        if (option == "--nick") {
+            options.Nick = murmex::Utf8ToUtf16(value);
+        } else if (option == "--gender") {
+            if (value == "male" || value == "0")
+                options.Gender = 0;
+            else if (value == "female" || value == "1")
+                options.Gender = 1;
+            else if (value == "undefined" || value == "2")
+                options.Gender = 2;
+            else
+                return std::fprintf(stderr, "murmex-peer: unknown gender %s\n", value.c_str()), false;
+        } else if (option == "--broadcast") {
+            options.BroadcastIp = murmex::Utf8ToUtf16(value);
+        } else if (option == "--port") {
+            char* end = nullptr;
+            long port = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || port < 0)
+                return std::fprintf(stderr, "murmex-peer: bad port %s\n", value.c_str()), false;
+            options.UdpPort = static_cast<int>(port);
+        } else if (option == "--home") {
+            setenv("XDG_CONFIG_HOME", (value + "/config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (value + "/data").c_str(), 1);
+        } else {
+            std::fprintf(stderr, "murmex-peer: unknown option %s\n%s", option.c_str(), kUsage);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    murmex::TPeerOptions options;
+    if (!ParseOptions(argc, argv, options))
+        return 2;
+
+    // Signals arrive as readable data, so leaving runs in the loop like any command.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&signals, number);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    murmex::TPollLoop loop;
+    murmex::THeadlessPeer peer(loop, options, [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
+
+    std::string pending;
+    loop.Watch(STDIN_FILENO, [&] {
+        char buffer[4096];
+        ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            loop.Unwatch(STDIN_FILENO);
+            peer.InputClosed();
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(count));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            peer.Execute(line);
+            if (peer.Finished())
+                return;
+        }
+    });
+    loop.Watch(signalFd, [&] {
+        signalfd_siginfo info{};
+        [[maybe_unused]] ssize_t got = ::read(signalFd, &info, sizeof info);
+        peer.Leave();
+    });
+
+    peer.Start();
+    loop.RunUntil([&] { return peer.Finished(); });
+    return 0;
+}
