@@ -2,36 +2,11 @@
 
 #include "ui/main/EditUtil.h"
 
+#include "net/ConsUtil.h"
+
 #include <QTabWidget>
 
 namespace murmex {
-
-namespace {
-
-// The recipient prefix: trimmed text before the first colon; the body starts after the colon and one blank.
-struct TPrefixSplit {
-    QString Recipient;
-    int BodyStart = 0; // 0-based
-};
-
-TPrefixSplit SplitPrefix(const QString& text) {
-    const auto colon = text.indexOf(u':');
-    if (colon < 0)
-        return {};
-    auto isBlank = [](QChar c) { return c.unicode() <= 32; };
-    int first = 0;
-    int last = static_cast<int>(colon);
-    while (first < last && isBlank(text[first]))
-        ++first;
-    while (last > first && isBlank(text[last - 1]))
-        --last;
-    int body = static_cast<int>(colon) + 1;
-    if (body < text.size() && text[body] == u' ')
-        ++body;
-    return {text.mid(first, last - first), body};
-}
-
-} // namespace
 
 TChatCore::TChatCore(ITimerService& timers, TChatCoreSettings settings)
     : FTimers(timers), FSettings(std::move(settings)) {}
@@ -150,11 +125,11 @@ void TChatCore::InsertRecipient(TMessageEditor& editor, const QString& nick) {
     int caret = editor.SelStart();
     int selLength = editor.SelLength();
     const QString old = editor.EditText();
-    const TPrefixSplit split = SplitPrefix(old);
+    const TRecipientSplit split = SplitRecipient(old.toStdU16String());
     const int prefix = static_cast<int>(nick.size()) + 2;
     QString text;
-    if (!split.Recipient.isEmpty()) {
-        text = nick + QStringLiteral(": ") + old.mid(split.BodyStart);
+    if (!split.Recipient.empty()) {
+        text = nick + QStringLiteral(": ") + old.mid(static_cast<qsizetype>(split.BodyStart));
         caret += static_cast<int>(text.size() - old.size());
         if (caret <= prefix) {
             caret = prefix;

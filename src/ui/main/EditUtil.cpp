@@ -94,6 +94,11 @@ std::u16string TMessageEditor::FontName() const {
     return font().family().toStdU16String();
 }
 
+TEditorAnchor TMessageEditor::HintAnchor() const {
+    const QPoint topRight = mapToGlobal(QPoint(width(), 0));
+    return {topRight.x(), topRight.y(), width()};
+}
+
 void TMessageEditor::keyPressEvent(QKeyEvent* event) {
     int key = event->key();
     // A held Ctrl repeats on some keyboards; only its first press is a key-down.

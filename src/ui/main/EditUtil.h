@@ -1,6 +1,9 @@
 #pragma once
 // The message editor edMsg: plain text in one font, caret and selection by character position (a line
 // break counts as one), a length limit, and a key hook that sees every key before the editor does.
+// It is also the editor the chat engine's send paths read and write.
+#include "net/MessageEditor.h"
+
 #include <QTextEdit>
 
 #include <cstdint>
@@ -9,7 +12,7 @@
 
 namespace murmex {
 
-class TMessageEditor : public QTextEdit {
+class TMessageEditor : public QTextEdit, public IMessageEditor {
     Q_OBJECT
 public:
     // key is a Qt key code; setting it to 0 consumes the key.
@@ -40,18 +43,20 @@ public:
     QColor FontQColor() const { return FColor; }
 
     // What the send paths read and write. Positions count UTF-16 characters from 0.
-    std::u16string Text() const;
-    void SetText(const std::u16string& text);
-    int CaretPosition() const;
-    void SetCaretPosition(int position);
-    int SelectionStart() const { return SelStart(); }
-    int SelectionLength() const { return SelLength(); }
-    void SetSelection(int start, int length);
+    std::u16string Text() const override;
+    void SetText(const std::u16string& text) override;
+    int CaretPosition() const override;
+    void SetCaretPosition(int position) override;
+    int SelectionStart() const override { return SelStart(); }
+    int SelectionLength() const override { return SelLength(); }
+    void SetSelection(int start, int length) override;
     // 0x00BBGGRR.
-    std::uint32_t FontColor() const;
-    std::u16string FontName() const;
-    bool FontBold() const { return font().bold(); }
-    bool FontItalic() const { return font().italic(); }
+    std::uint32_t FontColor() const override;
+    std::u16string FontName() const override;
+    bool FontBold() const override { return font().bold(); }
+    bool FontItalic() const override { return font().italic(); }
+    // The editor's top right corner on screen and its width: where the missing-recipient hint goes.
+    TEditorAnchor HintAnchor() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

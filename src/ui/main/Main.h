@@ -4,7 +4,10 @@
 // It is handed the shared objects through its constructor and binds them to its controls.
 #include <QMainWindow>
 
+#include "net/ChatHooks.h"
+
 #include <array>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -24,8 +27,15 @@ namespace murmex {
 class ITimer;
 class ITimerService;
 class TChatCore;
+class TChatEngine;
+class TChatLog;
+class TConfig;
+class TConsoleWriter;
 class TContactListView;
+class TLangControl;
 class TMessageEditor;
+class TNetProc;
+struct TGlobals;
 
 // Everything the window is given rather than owns.
 struct TMainFormParts {
@@ -35,6 +45,18 @@ struct TMainFormParts {
     std::function<QString(int)> LangText;
     // Makes one console (edGeneral or edPrivate); a plain read-only text view when unset.
     std::function<QTextEdit*(QWidget* parent)> MakeConsole;
+
+    // The program's shared objects. With all of them given, the window runs the chat's start-up and
+    // shut-down; without them it is its body alone (layout and commands). All must outlive the window.
+    TGlobals* Globals = nullptr;
+    TConfig* ConfigStore = nullptr;
+    TLangControl* LangControl = nullptr;
+    TChatLog* HistoryLog = nullptr;
+    TNetProc* Net = nullptr;
+    TChatEngine* Engine = nullptr;
+    TConsoleWriter* Writer = nullptr;
+    // The wall clock of the session stamp; std::time when unset.
+    std::function<std::time_t()> Now;
 };
 
 class TMainForm : public QMainWindow {
@@ -192,10 +214,43 @@ public:
     void SetStatusText(int panel, const QString& text);
     QString StatusText(int panel) const;
 
+    // --- Start-up and shut-down (only with the shared objects given) ---
+    bool HasChat() const;
+    TChatState ChatState() const;
+    void SetChatState(TChatState state);
+    // The text of the current state into status panel 0.
+    void ShowChatState();
+    // Applies the stored settings; run at creation and after the Preferences dialog's OK.
+    void ApplySettings();
+    // Opens the socket and posts the deferred start-up; acts only while csStarting.
+    void FirstActivation();
+    // The receive loop, the layout, the local address, the nick dialog or the registration, the session
+    // notices. Posted by FirstActivation so that it runs once the window is up.
+    void DeferredStartup();
+    // The history log wrote its first line in this run: Open History follows the file's existence.
+    void OnHistoryFileCreated();
+    // The consoles' scroll notification: dragging the scroll box holds the consoles where they are.
+    void OnConsoleVScroll(int scrollCode);
+    bool AutoScroll() const;
+    // The system hot key, or a second copy of the program: minimize, or restore and come to the front.
+    void DoSysHotkey();
+    void SavePlacement();
+    void RestorePlacement();
+    void RestoreLayout();
+    // Saves the console of the shown page through the save dialog.
+    void miSaveSessionClick();
+    // The leaving announcement, the socket closed, the layout stored; runs once, on the first close.
+    void CloseChat();
+    bool ChatClosed() const { return FChatClosed; }
+    // Called with the window just before it closes for good (a picture of it can be taken then).
+    std::function<void()> OnBeforeClose;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
@@ -208,8 +263,19 @@ private:
     void CollapseContactList();
     void ShowEditorsPopup(QTextEdit* edit, const QPoint& globalPos);
     QString Text(int number) const;
+    void CreateChat();
+    void BindEngineHooks();
+    void BindWindowCommands();
+    void UnbindChat();
+    void FinishSession();
+    void ApplyEditorFontSettings();
+    void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
+    void ShowSessionStart();
 
     TMainFormParts FParts;
+    bool FChatClosed = false;
+    bool FSessionFinished = false;
+    QString FSaveFolder;
     QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;
     bool FSkipNextSplitterMove = false;

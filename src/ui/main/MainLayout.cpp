@@ -84,9 +84,15 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     FCurrentEditor = edMsg;
     ApplyCaptions();
     qApp->installEventFilter(this);
+    if (HasChat())
+        CreateChat();
 }
 
 TMainForm::~TMainForm() {
+    if (HasChat()) {
+        FinishSession();
+        UnbindChat();
+    }
     qApp->removeEventFilter(this);
     if (FParts.ChatCore != nullptr) {
         // The core outlives the window; it must not reach into destroyed controls.

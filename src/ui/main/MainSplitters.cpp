@@ -104,6 +104,10 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     DoAdjustLayout();
+    // A window manager may keep a new window inactive (focus stealing prevention); the chat must still
+    // connect, so the first showing counts as the first activation too.
+    if (HasChat() && ChatState() == csStarting)
+        FirstActivation();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

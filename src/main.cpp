@@ -1,0 +1,40 @@
+// Murmex Chat: a serverless text chat for the computers of one network segment.
+#include "ui/main/Main.h"
+#include "ui/main/MainProgram.h"
+#include "ui/main/MainScriptInput.h"
+#include "ui/main/QtSignals.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QSessionManager>
+
+#include <csignal>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Murmex Chat"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("murmex-chat"));
+
+    // Being told to stop (the desktop session ends, a kill, Ctrl+C in a terminal) is a normal close.
+    murmex::TQtSignals stopSignals({SIGTERM, SIGINT, SIGHUP});
+    murmex::TChatProgram program;
+    stopSignals.OnSignal = [&program](int) { program.Close(); };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&program](QSessionManager&) { program.Close(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&program] { program.MainForm().CloseChat(); });
+
+    // For screenshots of a running chat (tests, documentation): the window's picture just before it closes.
+    const QString picture = qEnvironmentVariable("MURMEX_SCREENSHOT_ON_EXIT");
+    if (!picture.isEmpty())
+        program.MainForm().OnBeforeClose = [&program, picture] { program.MainForm().grab().save(picture); };
+
+    std::unique_ptr<murmex::TMainScriptInput> script;
+    if (qEnvironmentVariable("MURMEX_SCRIPT_INPUT") == QStringLiteral("1"))
+        script = std::make_unique<murmex::TMainScriptInput>(program);
+
+    program.Show();
+    return app.exec();
+}

@@ -1,0 +1,281 @@
+// Two murmex-chat windows and one headless murmex-peer chat on the loopback broadcast address: they
+// register, see each other, exchange conference and private messages, and the history files keep them.
+// Each chat is driven through its script input and leaves a picture of its window behind.
+#include "persist/Config.h"
+#include "platform/CodePage.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace murmex {
+namespace {
+
+const std::string kChatBinary = std::string(MURMEX_BINARY_DIR) + "/src/ui/murmex-chat";
+
+std::string PeerBinary() {
+    const char* chosen = std::getenv("MURMEX_PEER_BINARY");
+    return chosen != nullptr ? chosen : std::string(MURMEX_BINARY_DIR) + "/src/peer/murmex-peer";
+}
+
+bool Executable(const std::string& path) {
+    return access(path.c_str(), X_OK) == 0;
+}
+
+// A child process with pipes on stdin and stdout; its output lines are kept as they come.
+class TChild {
+public:
+    TChild(std::vector<std::string> argv, std::vector<std::pair<std::string, std::string>> env) {
+        int in[2], out[2];
+        EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+        FPid = fork();
+        if (FPid == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            for (const auto& [name, value] : env)
+                setenv(name.c_str(), value.c_str(), 1);
+            std::vector<char*> args;
+            for (auto& arg : argv)
+                args.push_back(arg.data());
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        FIn = in[1];
+        FOut = out[0];
+    }
+    ~TChild() {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+        if (FIn >= 0)
+            close(FIn);
+        close(FOut);
+    }
+    void Send(const std::string& line) {
+        const std::string all = line + "\n";
+        ASSERT_EQ(write(FIn, all.data(), all.size()), static_cast<ssize_t>(all.size()));
+    }
+    // Waits for a line, after those already seen, that holds every part.
+    bool WaitFor(std::initializer_list<std::string> parts, int seconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            for (; FSeen < FLines.size(); ++FSeen) {
+                bool all = true;
+                for (const auto& part : parts)
+                    all = all && FLines[FSeen].find(part) != std::string::npos;
+                if (all) {
+                    ++FSeen;
+                    return true;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
+                return false;
+        }
+    }
+    // Asks until the answer holds every part (state and contacts settle over a second or two).
+    bool AskUntil(const std::string& command, std::initializer_list<std::string> parts, int seconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Send(command);
+            if (WaitFor(parts, 1))
+                return true;
+        }
+        return false;
+    }
+    void Signal(int number) { kill(FPid, number); }
+    int Wait(int seconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (waitpid(FPid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return -2;
+            ReadSome(50);
+        }
+        FPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Output() const {
+        std::string all;
+        for (const auto& line : FLines)
+            all += line + "\n";
+        return all;
+    }
+
+private:
+    bool ReadSome(int timeoutMs) {
+        pollfd entry{FOut, POLLIN, 0};
+        if (poll(&entry, 1, timeoutMs) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t count = read(FOut, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        FPending.append(buffer, static_cast<std::size_t>(count));
+        for (auto end = FPending.find('\n'); end != std::string::npos; end = FPending.find('\n')) {
+            FLines.push_back(FPending.substr(0, end));
+            FPending.erase(0, end + 1);
+        }
+        return true;
+    }
+    pid_t FPid = -1;
+    int FIn = -1;
+    int FOut = -1;
+    std::string FPending;
+    std::vector<std::string> FLines;
+    std::size_t FSeen = 0;
+};
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    static int Port() { return 23000 + (getpid() * 11) % 20000; }
+
+    // A user's earlier run: settings kept, not the first run, the nick stored, the loopback segment.
+    std::string SeedChatHome(const std::string& nick) {
+        const std::string home = Home.File(nick);
+        mkdir(home.c_str(), 0700);
+        mkdir((home + "/config").c_str(), 0700);
+        mkdir((home + "/config/Quorvane Software").c_str(), 0700);
+        TConfig config(home + "/config/Quorvane Software/Murmex Chat.reg");
+        config.OpenKey(kSettingsKeyPath);
+        config.LoadAll();
+        config.SetBool(ciSaveSettings, true);
+        config.SetBool(ciFirstRun, false);
+        config.SetStr(ciUserName, Utf8ToUtf16(nick));
+        config.SetStr(ciBroadcastIp, u"127.255.255.255");
+        config.SetInt(ciUdpPort, Port());
+        config.SetStr(ciHistoryFileName, Utf8ToUtf16(History(nick)));
+        EXPECT_TRUE(config.SaveAll());
+        return home;
+    }
+    std::string History(const std::string& nick) const { return Home.File(nick + ".history"); }
+    std::string Picture(const std::string& nick) const {
+        const char* folder = std::getenv("MURMEX_SCREENSHOT_DIR");
+        return (folder != nullptr ? std::string(folder) : Home.Path()) + "/" + nick + ".png";
+    }
+
+    std::unique_ptr<TChild> StartChat(const std::string& nick) {
+        const std::string home = SeedChatHome(nick);
+        return std::make_unique<TChild>(
+            std::vector<std::string>{kChatBinary},
+            std::vector<std::pair<std::string, std::string>>{{"QT_QPA_PLATFORM", "offscreen"},
+                                                             {"XDG_CONFIG_HOME", home + "/config"},
+                                                             {"XDG_DATA_HOME", home + "/data"},
+                                                             {"MURMEX_SCRIPT_INPUT", "1"},
+                                                             {"MURMEX_SCREENSHOT_ON_EXIT", Picture(nick)}});
+    }
+
+    test::TTempDir Home;
+};
+
+TEST_F(EndToEndTest, TwoWindowsAndAHeadlessPeerChat) {
+    if (!Executable(kChatBinary) || !Executable(PeerBinary()))
+        GTEST_SKIP() << "murmex-chat or murmex-peer is not built";
+    auto ann = StartChat("Ann");
+    auto bob = StartChat("Bob");
+    TChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--gender", "female",
+                  "--broadcast", "127.255.255.255", "--port", std::to_string(Port())},
+                 {});
+
+    ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
+    ASSERT_TRUE(bob->AskUntil("state", {"state: 0"})) << bob->Output();
+    ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
+    for (TChild* chat : {ann.get(), bob.get()})
+        EXPECT_TRUE(chat->AskUntil("contacts", {"Ann", "Bob", "Carol"})) << chat->Output();
+    EXPECT_TRUE(carol.AskUntil("contacts", {"\"Ann\"", "\"Bob\"", "\"Carol\""})) << carol.Output();
+
+    ann->Send("type Hello from Ann's window");
+    EXPECT_TRUE(carol.WaitFor({"\"nick\":\"Ann\"", "Hello from Ann's window"})) << carol.Output();
+    bob->Send("page private");
+    bob->Send("type Ann: a secret from Bob");
+    carol.Send("say Carol greets everyone");
+    carol.Send("private Bob: only for Bob");
+    EXPECT_TRUE(carol.WaitFor({"Carol greets everyone"})) << carol.Output();
+
+    // Give the windows' receive loops time to take everything in, then close them as a user would.
+    for (TChild* chat : {ann.get(), bob.get()})
+        EXPECT_TRUE(chat->AskUntil("contacts", {"Carol"})) << chat->Output();
+    ann->Send("quit");
+    EXPECT_EQ(ann->Wait(), 0) << ann->Output();
+    EXPECT_TRUE(carol.WaitFor({"<Ann> leaving chat..."})) << carol.Output();
+    bob->Send("quit");
+    EXPECT_EQ(bob->Wait(), 0) << bob->Output();
+    carol.Send("quit");
+
+    const std::string annHistory = test::ReadWholeFile(History("Ann"));
+    const std::string bobHistory = test::ReadWholeFile(History("Bob"));
+    for (const std::string* history : {&annHistory, &bobHistory}) {
+        EXPECT_NE(history->find("Hello from Ann's window"), std::string::npos) << *history;
+        EXPECT_NE(history->find("Carol greets everyone"), std::string::npos) << *history;
+        EXPECT_NE(history->find("Session finished"), std::string::npos) << *history;
+    }
+    EXPECT_NE(annHistory.find("(private) a secret from Bob"), std::string::npos) << annHistory;
+    EXPECT_NE(bobHistory.find("a secret from Bob"), std::string::npos) << "the sender logs his own";
+    EXPECT_NE(bobHistory.find("(private) only for Bob"), std::string::npos) << bobHistory;
+    EXPECT_EQ(annHistory.find("only for Bob"), std::string::npos) << "private to Bob only";
+    for (const char* nick : {"Ann", "Bob"}) {
+        struct stat info {};
+        EXPECT_EQ(stat(Picture(nick).c_str(), &info), 0) << Picture(nick);
+        EXPECT_GT(info.st_size, 1000);
+    }
+}
+
+struct TStopCase {
+    const char* Name;
+    int Signal;
+};
+
+class EndToEndStopTest : public EndToEndTest, public ::testing::WithParamInterface<TStopCase> {};
+
+// Being told to stop is a normal close: the others hear the leaving, the settings reach the disk.
+TEST_P(EndToEndStopTest, SignalClosesLikeTheUser) {
+    if (!Executable(kChatBinary) || !Executable(PeerBinary()))
+        GTEST_SKIP() << "murmex-chat or murmex-peer is not built";
+    TChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--broadcast",
+                  "127.255.255.255", "--port", std::to_string(Port())},
+                 {});
+    ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
+    auto ann = StartChat("Ann");
+    ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
+    const std::string settings = Home.File("Ann") + "/config/Quorvane Software/Murmex Chat.reg";
+    {
+        TConfig seeded(settings);
+        seeded.OpenKey(kSettingsKeyPath);
+        seeded.LoadAll();
+        ASSERT_EQ(seeded.GetStr(ciFontName), u"0");
+    }
+    ann->Signal(GetParam().Signal);
+    EXPECT_EQ(ann->Wait(), 0) << ann->Output();
+    EXPECT_TRUE(carol.WaitFor({"<Ann> leaving chat..."})) << carol.Output();
+    TConfig stored(settings);
+    stored.OpenKey(kSettingsKeyPath);
+    stored.LoadAll();
+    EXPECT_NE(stored.GetStr(ciFontName), u"0") << "the font of the run was written at the end";
+    EXPECT_NE(test::ReadWholeFile(History("Ann")).find("Session finished"), std::string::npos);
+    carol.Send("quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndStopTest,
+                         ::testing::Values(TStopCase{"Term", SIGTERM}, TStopCase{"Interrupt", SIGINT},
+                                           TStopCase{"HangUp", SIGHUP}),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+} // namespace
+} // namespace murmex
