@@ -26,11 +26,6 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
                      [&program] { program.MainForm().CloseChat(); });
 
-    // For screenshots of a running chat (tests, documentation): the window's picture just before it closes.
-    const QString picture = qEnvironmentVariable("MURMEX_SCREENSHOT_ON_EXIT");
-    if (!picture.isEmpty())
-        program.MainForm().OnBeforeClose = [&program, picture] { program.MainForm().grab().save(picture); };
-
     std::unique_ptr<murmex::TMainScriptInput> script;
     if (qEnvironmentVariable("MURMEX_SCRIPT_INPUT") == QStringLiteral("1"))
         script = std::make_unique<murmex::TMainScriptInput>(program);

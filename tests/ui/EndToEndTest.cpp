@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -167,8 +170,14 @@ protected:
     }
     std::string History(const std::string& nick) const { return Home.File(nick + ".history"); }
     std::string Picture(const std::string& nick) const {
-        const char* folder = std::getenv("MURMEX_SCREENSHOT_DIR");
-        return (folder != nullptr ? std::string(folder) : Home.Path()) + "/" + nick + ".png";
+        // Kept in the build tree, where a person can look at them after the run.
+        const char* chosen = std::getenv("MURMEX_SCREENSHOT_DIR");
+        const std::string folder = chosen != nullptr ? chosen : std::string(MURMEX_BINARY_DIR) + "/screenshots";
+        std::filesystem::create_directories(folder);
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string name = "end-to-end-" + test + "-" + nick + ".png";
+        std::replace(name.begin(), name.end(), '/', '-');
+        return folder + "/" + name;
     }
 
     std::unique_ptr<TChild> StartChat(const std::string& nick) {
@@ -178,8 +187,7 @@ protected:
             std::vector<std::pair<std::string, std::string>>{{"QT_QPA_PLATFORM", "offscreen"},
                                                              {"XDG_CONFIG_HOME", home + "/config"},
                                                              {"XDG_DATA_HOME", home + "/data"},
-                                                             {"MURMEX_SCRIPT_INPUT", "1"},
-                                                             {"MURMEX_SCREENSHOT_ON_EXIT", Picture(nick)}});
+                                                             {"MURMEX_SCRIPT_INPUT", "1"}});
     }
 
     test::TTempDir Home;
@@ -212,6 +220,10 @@ TEST_F(EndToEndTest, TwoWindowsAndAHeadlessPeerChat) {
     // Give the windows' receive loops time to take everything in, then close them as a user would.
     for (TChild* chat : {ann.get(), bob.get()})
         EXPECT_TRUE(chat->AskUntil("contacts", {"Carol"})) << chat->Output();
+    for (auto [chat, nick] : {std::pair{ann.get(), "Ann"}, std::pair{bob.get(), "Bob"}}) {
+        chat->Send("screenshot " + Picture(nick));
+        EXPECT_TRUE(chat->WaitFor({"screenshot: " + Picture(nick)})) << chat->Output();
+    }
     ann->Send("quit");
     EXPECT_EQ(ann->Wait(), 0) << ann->Output();
     EXPECT_TRUE(carol.WaitFor({"<Ann> leaving chat..."})) << carol.Output();

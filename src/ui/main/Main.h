@@ -242,8 +242,6 @@ public:
     // The leaving announcement, the socket closed, the layout stored; runs once, on the first close.
     void CloseChat();
     bool ChatClosed() const { return FChatClosed; }
-    // Called with the window just before it closes for good (a picture of it can be taken then).
-    std::function<void()> OnBeforeClose;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -64,6 +64,9 @@ void TMainScriptInput::Execute(const QString& line) {
         Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
     } else if (command == QStringLiteral("state")) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
+    } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
+        const bool saved = form.grab().save(argument, "PNG");
+        Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
     } else if (command == QStringLiteral("quit")) {
         FProgram.Close();
     } else {

@@ -231,11 +231,8 @@ void TMainForm::ShowSessionStart() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (HasChat()) {
-        if (OnBeforeClose)
-            OnBeforeClose();
+    if (HasChat())
         CloseChat();
-    }
     QMainWindow::closeEvent(event);
 }
 
