@@ -3,6 +3,7 @@
 // Each chat is driven through its script input and leaves a picture of its window behind.
 #include "persist/Config.h"
 #include "platform/CodePage.h"
+#include "support/PipedChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,116 +37,6 @@ bool Executable(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
-// A child process with pipes on stdin and stdout; its output lines are kept as they come.
-class TChild {
-public:
-    TChild(std::vector<std::string> argv, std::vector<std::pair<std::string, std::string>> env) {
-        int in[2], out[2];
-        EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
-        EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-        FPid = fork();
-        if (FPid == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            for (const auto& [name, value] : env)
-                setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> args;
-            for (auto& arg : argv)
-                args.push_back(arg.data());
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        FIn = in[1];
-        FOut = out[0];
-    }
-    ~TChild() {
-        if (FPid > 0) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-        }
-        if (FIn >= 0)
-            close(FIn);
-        close(FOut);
-    }
-    void Send(const std::string& line) {
-        const std::string all = line + "\n";
-        ASSERT_EQ(write(FIn, all.data(), all.size()), static_cast<ssize_t>(all.size()));
-    }
-    // Waits for a line, after those already seen, that holds every part.
-    bool WaitFor(std::initializer_list<std::string> parts, int seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;) {
-            for (; FSeen < FLines.size(); ++FSeen) {
-                bool all = true;
-                for (const auto& part : parts)
-                    all = all && FLines[FSeen].find(part) != std::string::npos;
-                if (all) {
-                    ++FSeen;
-                    return true;
-                }
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))
-                return false;
-        }
-    }
-    // Asks until the answer holds every part (state and contacts settle over a second or two).
-    bool AskUntil(const std::string& command, std::initializer_list<std::string> parts, int seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            Send(command);
-            if (WaitFor(parts, 1))
-                return true;
-        }
-        return false;
-    }
-    void Signal(int number) { kill(FPid, number); }
-    int Wait(int seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (waitpid(FPid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return -2;
-            ReadSome(50);
-        }
-        FPid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Output() const {
-        std::string all;
-        for (const auto& line : FLines)
-            all += line + "\n";
-        return all;
-    }
-
-private:
-    bool ReadSome(int timeoutMs) {
-        pollfd entry{FOut, POLLIN, 0};
-        if (poll(&entry, 1, timeoutMs) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t count = read(FOut, buffer, sizeof buffer);
-        if (count <= 0)
-            return false;
-        FPending.append(buffer, static_cast<std::size_t>(count));
-        for (auto end = FPending.find('\n'); end != std::string::npos; end = FPending.find('\n')) {
-            FLines.push_back(FPending.substr(0, end));
-            FPending.erase(0, end + 1);
-        }
-        return true;
-    }
-    pid_t FPid = -1;
-    int FIn = -1;
-    int FOut = -1;
-    std::string FPending;
-    std::vector<std::string> FLines;
-    std::size_t FSeen = 0;
-};
-
 class EndToEndTest : public ::testing::Test {
 protected:
     static int Port() { return 23000 + (getpid() * 11) % 20000; }
@@ -172,7 +63,8 @@ protected:
     std::string Picture(const std::string& nick) const {
         // Kept in the build tree, where a person can look at them after the run.
         const char* chosen = std::getenv("MURMEX_SCREENSHOT_DIR");
-        const std::string folder = chosen != nullptr ? chosen : std::string(MURMEX_BINARY_DIR) + "/screenshots";
+        const std::string folder =
+            chosen != nullptr ? chosen : std::string(MURMEX_BINARY_DIR) + "/screenshots";
         std::filesystem::create_directories(folder);
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string name = "end-to-end-" + test + "-" + nick + ".png";
@@ -180,9 +72,9 @@ protected:
         return folder + "/" + name;
     }
 
-    std::unique_ptr<TChild> StartChat(const std::string& nick) {
+    std::unique_ptr<test::TPipedChild> StartChat(const std::string& nick) {
         const std::string home = SeedChatHome(nick);
-        return std::make_unique<TChild>(
+        return std::make_unique<test::TPipedChild>(
             std::vector<std::string>{kChatBinary},
             std::vector<std::pair<std::string, std::string>>{{"QT_QPA_PLATFORM", "offscreen"},
                                                              {"XDG_CONFIG_HOME", home + "/config"},
@@ -198,14 +90,14 @@ TEST_F(EndToEndTest, TwoWindowsAndAHeadlessPeerChat) {
         GTEST_SKIP() << "murmex-chat or murmex-peer is not built";
     auto ann = StartChat("Ann");
     auto bob = StartChat("Bob");
-    TChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--gender", "female",
-                  "--broadcast", "127.255.255.255", "--port", std::to_string(Port())},
-                 {});
+    test::TPipedChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--gender",
+                             "female", "--broadcast", "127.255.255.255", "--port", std::to_string(Port())},
+                            {});
 
     ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
     ASSERT_TRUE(bob->AskUntil("state", {"state: 0"})) << bob->Output();
     ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
-    for (TChild* chat : {ann.get(), bob.get()})
+    for (test::TPipedChild* chat : {ann.get(), bob.get()})
         EXPECT_TRUE(chat->AskUntil("contacts", {"Ann", "Bob", "Carol"})) << chat->Output();
     EXPECT_TRUE(carol.AskUntil("contacts", {"\"Ann\"", "\"Bob\"", "\"Carol\""})) << carol.Output();
 
@@ -218,7 +110,7 @@ TEST_F(EndToEndTest, TwoWindowsAndAHeadlessPeerChat) {
     EXPECT_TRUE(carol.WaitFor({"Carol greets everyone"})) << carol.Output();
 
     // Give the windows' receive loops time to take everything in, then close them as a user would.
-    for (TChild* chat : {ann.get(), bob.get()})
+    for (test::TPipedChild* chat : {ann.get(), bob.get()})
         EXPECT_TRUE(chat->AskUntil("contacts", {"Carol"})) << chat->Output();
     for (auto [chat, nick] : {std::pair{ann.get(), "Ann"}, std::pair{bob.get(), "Bob"}}) {
         chat->Send("screenshot " + Picture(nick));
@@ -260,9 +152,9 @@ class EndToEndStopTest : public EndToEndTest, public ::testing::WithParamInterfa
 TEST_P(EndToEndStopTest, SignalClosesLikeTheUser) {
     if (!Executable(kChatBinary) || !Executable(PeerBinary()))
         GTEST_SKIP() << "murmex-chat or murmex-peer is not built";
-    TChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--broadcast",
-                  "127.255.255.255", "--port", std::to_string(Port())},
-                 {});
+    test::TPipedChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--broadcast",
+                             "127.255.255.255", "--port", std::to_string(Port())},
+                            {});
     ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
     auto ann = StartChat("Ann");
     ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
