@@ -145,6 +145,9 @@ struct TStopCase {
     const char* Name;
     int Signal;
 };
+// Named in test output by its signal, not by its bytes.
+void PrintTo(const TStopCase& stop, std::ostream* out) { *out << stop.Name; }
+
 
 class EndToEndStopTest : public EndToEndTest, public ::testing::WithParamInterface<TStopCase> {};
 
