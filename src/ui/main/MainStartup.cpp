@@ -327,8 +327,8 @@ void TMainForm::SavePlacement() {
     config.SetInt(ciActivePage, placement.ActivePage);
     config.SetInt(ciMsgEditorHeight, placement.EditorHeight);
     config.SetBool(ciContactListHidden, placement.ContactListHidden);
-    if (!placement.ContactListHidden)
-        config.SetInt(ciContactListWidth, placement.ContactListWidth);
+    // While collapsed this is the strip's width; the restore does not use it then.
+    config.SetInt(ciContactListWidth, placement.ContactListWidth);
 }
 
 void TMainForm::RestorePlacement() {
