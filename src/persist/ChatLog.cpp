@@ -41,6 +41,13 @@ void AppendWhole(int fd, const std::string& bytes) {
         (void)ftruncate(fd, info.st_size - static_cast<off_t>(done));
 }
 
+// The locale's date and time texts come in its own encoding, UTF-8 on any current desktop; the history
+// file is code-page text throughout. Bytes that are no UTF-8 are the locale's own 8-bit text and stay.
+std::string StampText(const std::string& localeText) {
+    std::optional<std::u16string> wide = Utf8ToUtf16Strict(localeText);
+    return wide ? ToAnsi(*wide) : localeText;
+}
+
 } // namespace
 
 TChatLog::TChatLog(std::string exeFolder, TClock clock, TTextLookup texts, TUserName userName)
@@ -109,7 +116,7 @@ void TChatLog::LogEvent(std::string_view text, bool blankLine) {
     if (!FEnabled)
         return;
     std::time_t now = FClock();
-    std::string line = ShortDateText(now) + " " + LongTimeText(now) + " ";
+    std::string line = StampText(ShortDateText(now)) + " " + StampText(LongTimeText(now)) + " ";
     line += text;
     WriteLine(line);
     if (blankLine)
@@ -119,7 +126,7 @@ void TChatLog::LogEvent(std::string_view text, bool blankLine) {
 void TChatLog::LogMessage(std::string_view nick, std::string_view text) {
     if (!FEnabled)
         return;
-    std::string line = "[" + LongTimeText(FClock()) + "] <";
+    std::string line = "[" + StampText(LongTimeText(FClock())) + "] <";
     line += nick;
     line += "> ";
     line += text;

@@ -1,6 +1,7 @@
 #include "persist/ChatLog.h"
 
 #include "persist/ChatLogTestSupport.h"
+#include "platform/CodePage.h"
 #include "platform/LocaleTime.h"
 #include "support/TempDir.h"
 
@@ -64,6 +65,33 @@ TEST(ChatLogFormat, SessionLinesMatchTheGoldenFileAndAppendAcrossRuns) {
         EXPECT_FALSE(rig.Log.FirstWrite());
     }
     EXPECT_EQ(ReadWholeFile(file), golden + golden);
+}
+
+// A locale whose date and time formats hold letters: the stamps must reach the file in the user's code
+// page like the rest of the line, not in the locale's UTF-8.
+TEST(ChatLogFormat, TimeStampsAreInTheUserCodePage) {
+    TTempDir dir;
+    const std::string command =
+        "localedef -i ja_JP -f UTF-8 '" + dir.File("ja_JP.UTF-8") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "no Japanese locale can be built here";
+    setenv("LOCPATH", dir.Path().c_str(), 1);
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::u16string date = Utf8ToUtf16(ShortDateText(kSessionStart));
+    const std::u16string time = Utf8ToUtf16(LongTimeText(kSessionStart));
+    if (SystemAnsi().CodePage() != 932 || date.find(u'\u5E74') == std::u16string::npos)
+        GTEST_SKIP() << "the locale was fixed earlier in this process";
+    TLogRig rig(dir.Path() + "/");
+    rig.Now = kSessionStart;
+    rig.Log.SetFileName(dir.File("x.history"));
+    rig.Log.SetEnabled(true);
+    rig.Log.LogEvent("New session started", false);
+    rig.Log.LogMessage("1alpha", "hi");
+    const TAnsiCodec japanese(932);
+    EXPECT_EQ(japanese.Decode(ReadWholeFile(dir.File("x.history"))),
+              date + u" " + time + u" New session started\r\n[" + time + u"] <1alpha> hi\r\n");
 }
 
 TEST(ChatLogFormat, TextBytesAreWrittenAsGiven) {
