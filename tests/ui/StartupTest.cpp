@@ -167,6 +167,7 @@ TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
     EXPECT_EQ(stored.GetInt(ciWindowHeight), 480);
     EXPECT_EQ(stored.GetInt(ciFontSize), 11);
     EXPECT_EQ(stored.GetStr(ciFontName), u"DejaVu Sans");
+    EXPECT_EQ(stored.GetInt(ciFontPitch), 1) << "variable pitch, as Windows numbers it";
     const std::string history = test::ReadWholeFile(HistoryFile());
     EXPECT_LT(history.find("New session started"), history.find("Session finished"));
 }

@@ -5,6 +5,8 @@
 #include "ui/main/ContactListView.h"
 #include "ui/main/EditUtil.h"
 #include "ui/main/Main.h"
+
+#include <QFontInfo>
 #include "ui/main/Placement.h"
 
 #include "lang/Lang.h"
@@ -27,6 +29,10 @@
 #include <QToolButton>
 
 namespace murmex {
+
+// The Windows pitch values the setting holds (0 is the font's default).
+constexpr int kVariablePitch = 1;
+constexpr int kFixedPitch = 2;
 
 namespace {
 
@@ -162,7 +168,7 @@ void TMainForm::ApplyEditorFontSettings() {
     const TConfig& config = *FParts.ConfigStore;
     QFont font = edMsg->font();
     font.setFamily(QString::fromStdU16String(config.GetStr(ciFontName)));
-    if (config.GetInt(ciFontPitch) == 1)
+    if (config.GetInt(ciFontPitch) == kFixedPitch)
         font.setStyleHint(QFont::Monospace);
     const int size = config.GetInt(ciFontSize);
     if (size > 0)
@@ -367,7 +373,7 @@ void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color
     TConfig& config = *FParts.ConfigStore;
     config.SetInt(ciMsgColor, ToColorRef(color));
     config.SetStr(ciFontName, font.family().toStdU16String());
-    config.SetInt(ciFontPitch, font.fixedPitch() ? 1 : 0);
+    config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
     config.SetInt(ciFontSize, font.pointSize());
     config.SetBool(ciFontIsBold, font.bold());
     config.SetBool(ciFontIsItalic, font.italic());
