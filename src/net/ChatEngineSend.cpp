@@ -82,8 +82,9 @@ void TChatEngine::TransmitConference(TFloodControl&, const std::u16string& text)
     TChatDatagram datagram = MessageHeader(mkConference);
     const std::u16string trimmed = TrimText(text);
     const auto pieces = SplitConferenceText(trimmed, SystemAnsi());
-    // A long text pauses after every piece, the last included; a short one goes at once.
-    const bool paced = trimmed.size() > kPieceChars;
+    // A long text pauses after every piece, the last included; a short one goes at once. In a double-byte
+    // code page a short text may still need two pieces, and they keep the same pace.
+    const bool paced = trimmed.size() > kPieceChars || pieces.size() > 1;
     for (const auto& piece : pieces)
         SendPiece(datagram, piece, paced);
     if (pieces.empty()) // only a caller other than SendConference hands over blanks: one empty datagram

@@ -21,7 +21,10 @@ constexpr int kWantedReceiveBuffer = 8 << 20;
 } // namespace
 
 std::uint16_t WirePort(std::uint32_t udpPort) {
-    return static_cast<std::uint16_t>(udpPort & 0xFFFF);
+    // The Windows peers put the value's little-endian bytes into the address unconverted, so the port on
+    // the wire is the value with its bytes exchanged; written out, this holds on any byte order.
+    const auto value = static_cast<std::uint16_t>(udpPort & 0xFFFF);
+    return htons(static_cast<std::uint16_t>((value >> 8) | (value << 8)));
 }
 
 std::uint32_t ChooseBroadcastAddress(std::u16string& broadcastSetting) {
