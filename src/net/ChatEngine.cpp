@@ -60,6 +60,12 @@ std::u16string TChatEngine::UserName() const {
     return FSettings.GetStr(ciUserName);
 }
 
+// The others know this peer by the nick its datagrams carry: in the code page and cut to the field. A nick
+// with characters the page lacks would otherwise never match a message addressed to it.
+std::u16string TChatEngine::WireUserName() const {
+    return FromAnsi(SystemAnsi().CutToBytes(ToAnsi(UserName()), NickCapacity));
+}
+
 int TChatEngine::UserGender() const {
     return FSettings.GetInt(ciUserGender);
 }
@@ -183,7 +189,7 @@ void TChatEngine::RecTimerTimer() {
 }
 
 bool TChatEngine::IsOwnNickIgnoringCase(const std::string& ansiNick) const {
-    return UpperCase(FromAnsi(ansiNick)) == UpperCase(UserName());
+    return UpperCase(FromAnsi(ansiNick)) == UpperCase(WireUserName());
 }
 
 void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
@@ -262,7 +268,7 @@ void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::str
 
 void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string& nick) {
     const std::string recipient = datagram.Recipient();
-    if (FromAnsi(recipient) != UserName())
+    if (FromAnsi(recipient) != WireUserName())
         return;
     const std::string text = GetText(datagram);
     TChatLine line;

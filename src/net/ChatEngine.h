@@ -119,6 +119,7 @@ private:
     void ReportSendError(int code, bool scroll);
     std::u16string Text(int number) const;
     std::u16string UserName() const;
+    std::u16string WireUserName() const;
     int UserGender() const;
 
     IChatTransport& FTransport;

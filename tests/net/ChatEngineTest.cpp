@@ -233,6 +233,22 @@ TEST_F(ChatEngine, ReceivedMessagesReachConsoleHistoryAndSignals) {
     EXPECT_EQ(a.Flashes, 2);
 }
 
+// The others know a peer by its nick as the wire carries it: in the code page, cut to 32 bytes.
+TEST_F(ChatEngine, NickBeyondTheCodePageIsKnownByItsWireForm) {
+    const std::u16string nick = u"Вася" + std::u16string(40, u'x');
+    const std::string wire(SystemAnsi().CutToBytes(ToAnsi(nick), NickCapacity));
+    ASSERT_NE(FromAnsi(wire), nick) << "the test needs a nick the code page cannot hold whole";
+    TTestPeer a(Segment, Clock, nick);
+    a.StartAndSettle();
+    a.Engine.miUpdateClientsClick();
+    Segment.Inject(Message(mkPrivate, "Zed", "psst", wire));
+    Tick();
+    ASSERT_EQ(a.LinesIn(TConsole::Private).size(), 1u);
+    Segment.Inject(Control(mkNickQuery, wire));
+    Tick();
+    EXPECT_EQ(Kinds(Segment).back(), mkNickUsed) << "a query for the wire form is a clash";
+}
+
 TEST_F(ChatEngine, PresenceNotices) {
     TTestPeer a(Segment, Clock, u"Ann");
     a.StartAndSettle();

@@ -6,8 +6,8 @@
 #include "ui/main/EditUtil.h"
 #include "ui/main/Main.h"
 
-#include <QFontInfo>
 #include "ui/main/Placement.h"
+#include <QFontInfo>
 
 #include "lang/Lang.h"
 #include "net/ChatEngine.h"
