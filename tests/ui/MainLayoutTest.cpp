@@ -1,6 +1,7 @@
 // The main window's layout rules on a shown window: splitters, the collapsible contact list, limits.
 #include "MainLayoutFixture.h"
 
+#include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -71,6 +72,26 @@ TEST_F(MainLayoutTest, ShrinkingTheWindowKeepsEditorAndContactsWithinLimits) {
     EXPECT_LE(Form->EditorAreaHeight(), Form->PanelMessages->height() / 2);
     EXPECT_LE(Form->ClientsPanelWidth(), Form->width() - 2 * TMainForm::kTabWidth - 10);
     EXPECT_GE(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
+}
+
+// Panels keep their widths side by side; in a narrow window the last ones are cut off, never overlapped.
+TEST_F(MainLayoutTest, StatusPanelsNeverOverlap) {
+    ShowForm();
+    for (const int width : {700, 320}) {
+        Form->resize(width, 300);
+        QApplication::processEvents();
+        int right = 0;
+        for (int panel = 0; panel < TMainForm::spCount; ++panel) {
+            QLabel* label = Form->StatusPanels[static_cast<size_t>(panel)];
+            const QRect box(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
+            EXPECT_GE(box.left(), right) << "panel " << panel << " at width " << width;
+            if (panel < TMainForm::spNick)
+                EXPECT_EQ(box.width(), (std::array{100, 150, 100, 100}[static_cast<size_t>(panel)])) << panel;
+            else
+                EXPECT_GE(box.width(), 50);
+            right = box.left() + box.width();
+        }
+    }
 }
 
 TEST_F(MainLayoutTest, EditorAreaAtItsMinimumFollowsTheFont) {

@@ -101,6 +101,22 @@ TEST(PlacementTest, LayoutComesBackAsItWasSaved) {
     EXPECT_EQ(CapturePlacement(second.Parts()), saved);
 }
 
+// The frame, title bar included, goes where the position says; the size is that of the inside.
+TEST(PlacementTest, TheStoredPositionIsThatOfTheFrame) {
+    const QRect work = WorkArea();
+    for (const TPlaceRect rect : {TPlaceRect{0, 0, 580, 470}, TPlaceRect{40, 30, 600, 400}}) {
+        TPlacement saved;
+        saved.Normal = rect;
+        TTestWindow w;
+        w.Start(saved);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Window));
+        EXPECT_NE(w.Window.frameGeometry(), w.Window.geometry()) << "the platform draws no frame";
+        EXPECT_EQ(w.Window.frameGeometry().topLeft(), work.topLeft() + QPoint(rect.Left, rect.Top));
+        EXPECT_EQ(w.Window.size(), QSize(rect.Width, rect.Height));
+        EXPECT_EQ(CapturePlacement(w.Parts()).Normal, rect);
+    }
+}
+
 TEST(PlacementTest, MaximizedWindowKeepsItsNormalRectangle) {
     TPlacement saved;
     saved.Normal = {20, 10, 600, 420};
@@ -117,7 +133,8 @@ TEST(PlacementTest, MaximizedWindowKeepsItsNormalRectangle) {
     TTestWindow second;
     ApplyNormalRect(&second.Window, closing);
     second.Window.show();
-    EXPECT_EQ(second.Window.geometry(), QRect(WorkArea().topLeft() + QPoint(20, 10), QSize(600, 420)));
+    EXPECT_EQ(second.Window.frameGeometry().topLeft(), WorkArea().topLeft() + QPoint(20, 10));
+    EXPECT_EQ(second.Window.size(), QSize(600, 420));
     ApplyLayout(second.Parts(), closing);
     QCoreApplication::processEvents();
     EXPECT_TRUE(second.Window.isMaximized());

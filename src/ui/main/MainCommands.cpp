@@ -1,6 +1,7 @@
 // The main window's commands: edit commands and their enabling, font commands, contact list commands,
 // Show My Nic and the missing-recipient hint.
 #include "ui/main/ChCore.h"
+#include "ui/main/ConsoleActions.h"
 #include "ui/main/ContactListView.h"
 #include "ui/main/EditUtil.h"
 #include "ui/main/Main.h"
@@ -184,6 +185,10 @@ void TMainForm::mipClearWindowClick() {
 }
 
 void TMainForm::ApplyFontToRichEdit(QTextEdit* edit, const QFont& font) {
+    if (edit != edMsg) { // a console keeps its nick links underlined and its view where it was
+        murmex::ApplyFontToRichEdit(*edit, font, edMsg->FontQColor());
+        return;
+    }
     // Every character takes the font but keeps its colour, so coloured lines stay coloured.
     QTextCharFormat format;
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
@@ -196,6 +201,10 @@ void TMainForm::ApplyFontToRichEdit(QTextEdit* edit, const QFont& font) {
 }
 
 void TMainForm::ApplyFontSizeToRichEdit(QTextEdit* edit, int size) {
+    if (edit != edMsg) {
+        murmex::ApplyFontSizeToRichEdit(*edit, size);
+        return;
+    }
     QTextCharFormat format;
     format.setFontPointSize(size);
     QTextCursor all(edit->document());

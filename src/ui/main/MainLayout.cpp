@@ -3,6 +3,7 @@
 #include "ui/main/ContactListView.h"
 #include "ui/main/EditUtil.h"
 #include "ui/main/Main.h"
+#include "ui/main/StatusPanelStrip.h"
 
 #include "platform/Timer.h"
 
@@ -202,19 +203,18 @@ void TMainForm::BuildControls() {
     SplitterH->setStretchFactor(1, 0);
     SplitterH->setSizes({574 - 92 - 3, 92});
 
+    auto* strip = new TStatusPanelStrip(this);
     for (int panel = 0; panel < spCount; ++panel) {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(strip);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setTextFormat(Qt::PlainText); // a nick is never markup
-        static constexpr int kWidths[spCount] = {100, 150, 100, 100, 50};
-        label->setMinimumWidth(kWidths[panel]);
-        if (panel != spNick)
-            label->setMaximumWidth(kWidths[panel]);
         if (panel == spHotKey || panel == spLocalIP)
             label->setAlignment(Qt::AlignCenter);
-        statusBar()->addWidget(label, panel == spNick ? 1 : 0);
+        static constexpr int kWidths[spCount] = {100, 150, 100, 100, 50};
+        strip->AddPanel(label, kWidths[panel]);
         StatusPanels[static_cast<size_t>(panel)] = label;
     }
+    statusBar()->addWidget(strip, 1);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
     statusBar()->setMinimumHeight(20);

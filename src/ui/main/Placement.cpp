@@ -16,10 +16,6 @@ TPlaceRect FromQt(const QRect& r) {
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
-QRect ToQt(const TPlaceRect& r) {
-    return {r.Left, r.Top, r.Width, r.Height};
-}
-
 // Stored coordinates are relative to the primary screen's work area, as the Windows peers store them.
 QRect PrimaryWorkArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -57,9 +53,15 @@ void SetPaneSize(QSplitter* splitter, QWidget* pane, int size, Qt::Orientation a
 TPlacement CapturePlacement(const TPlacementParts& parts) {
     TPlacement placement;
     if (parts.Window) {
-        QRect normal = parts.Window->normalGeometry();
+        // The stored position is that of the frame, so a window put at the work area's corner keeps its
+        // title bar on the screen; the stored size is that of the window's inside.
+        const QWidget& window = *parts.Window;
+        const QPoint frameOffset = window.geometry().topLeft() - window.frameGeometry().topLeft();
+        QRect normal =
+            window.isMaximized() || window.isMinimized() ? window.normalGeometry() : window.geometry();
         if (normal.isEmpty())
-            normal = parts.Window->geometry();
+            normal = window.geometry();
+        normal.moveTopLeft(normal.topLeft() - frameOffset);
         placement.Normal = ToWorkAreaCoordinates(FromQt(normal), FromQt(PrimaryWorkArea()));
         placement.Maximized = parts.Window->isMaximized();
     }
@@ -82,7 +84,9 @@ void ApplyNormalRect(QWidget* window, const TPlacement& placement) {
     const int minHeight = window->minimumHeight() > 0 ? window->minimumHeight() : kMainMinHeight;
     const TPlaceRect rect =
         RestoredNormalRect(placement.Normal, FromQt(PrimaryWorkArea()), AllWorkAreas(), minWidth, minHeight);
-    window->setGeometry(ToQt(rect));
+    // move() places the frame (the window manager is told so before it has drawn one), resize() the inside.
+    window->resize(rect.Width, rect.Height);
+    window->move(rect.Left, rect.Top);
 }
 
 void ApplyLayout(const TPlacementParts& parts, const TPlacement& placement) {
