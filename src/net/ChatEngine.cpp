@@ -251,16 +251,23 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     }
 }
 
-void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick) {
-    const std::string text = GetText(datagram);
+// A message line as it came off the wire, for the console it belongs to.
+TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::string& nick,
+                                    const std::string& text, TConsole console) const {
     TChatLine line;
-    line.Console = TConsole::Conference;
+    line.Console = console;
     line.Scroll = FAutoScroll;
     line.Color = datagram.Color();
     line.Nick = FromAnsi(nick);
     line.Recipient = FromAnsi(datagram.Recipient());
     line.Text = FromAnsi(text);
-    Call(Hooks.AddChatLine, line);
+    line.IsPrivate = console == TConsole::Private;
+    return line;
+}
+
+void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick) {
+    const std::string text = GetText(datagram);
+    Call(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Conference));
     Call(Hooks.NotifyConferenceMessage);
     FHistory.LogMessage(nick, text);
     Call(Hooks.FlashTaskbarButton);
@@ -271,15 +278,7 @@ void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string
     if (FromAnsi(recipient) != WireUserName())
         return;
     const std::string text = GetText(datagram);
-    TChatLine line;
-    line.Console = TConsole::Private;
-    line.Scroll = FAutoScroll;
-    line.Color = datagram.Color();
-    line.Nick = FromAnsi(nick);
-    line.Recipient = FromAnsi(recipient);
-    line.Text = FromAnsi(text);
-    line.IsPrivate = true;
-    Call(Hooks.AddChatLine, line);
+    Call(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Private));
     FHistory.LogMessage(nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
     Call(Hooks.NotifyPrivateMessage);
     Call(Hooks.FlashTaskbarButton);

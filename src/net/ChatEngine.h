@@ -107,6 +107,8 @@ public:
 
 private:
     void HandleDatagram(const TChatDatagram& datagram);
+    TChatLine ReceivedLine(const TChatDatagram& datagram, const std::string& nick, const std::string& text,
+                           TConsole console) const;
     void HandleConference(const TChatDatagram& datagram, const std::string& nick);
     void HandlePrivate(const TChatDatagram& datagram, const std::string& nick);
     void HandleNickUsed();

@@ -78,17 +78,20 @@ TEST(WirePort, IsTheSettingInMemoryOrder) {
     EXPECT_EQ(WirePort(0x1255F), WirePort(0x255F)) << "only the low 16 bits count";
 }
 
+// Parsing only: no socket is opened here.
 TEST(ChooseBroadcastAddress, InvalidTextFallsBackToTheDefault) {
+    const std::u16string defaultSetting = u"255.255.255.255";
+    const char* defaultAddress = "255.255.255.255";
     const struct {
         std::u16string setting;
         std::u16string settingAfter;
         const char* address;
     } rows[] = {
         {u"192.168.1.255", u"192.168.1.255", "192.168.1.255"},
-        {u"255.255.255.255", u"255.255.255.255", "255.255.255.255"},
-        {u"chat-host", u"255.255.255.255", "255.255.255.255"},
-        {u"10.0.0.256", u"255.255.255.255", "255.255.255.255"},
-        {u"", u"255.255.255.255", "255.255.255.255"},
+        {defaultSetting, defaultSetting, defaultAddress},
+        {u"chat-host", defaultSetting, defaultAddress},
+        {u"10.0.0.256", defaultSetting, defaultAddress},
+        {u"", defaultSetting, defaultAddress},
         {u"127.255.255.255", u"127.255.255.255", "127.255.255.255"},
     };
     for (const auto& row : rows) {
