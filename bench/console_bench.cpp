@@ -1,5 +1,5 @@
 // How fast a full console takes new lines, and that its memory stays flat however long the session runs.
-#include "ui/main/ConsoleWriter.h"
+#include "ui/console/ConsoleWriter.h"
 
 #include <QApplication>
 

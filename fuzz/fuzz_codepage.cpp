@@ -1,5 +1,5 @@
 // Code-page conversion of arbitrary bytes and code units in the double-byte and stateful pages.
-#include "platform/CodePage.h"
+#include "platform/AnsiCodec.h"
 
 #include <cstddef>
 #include <cstdint>

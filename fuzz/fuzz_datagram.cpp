@@ -1,6 +1,6 @@
 // Any bytes a peer may send: the receiver's reads must stay inside what arrived.
-#include "net/Datagram.h"
-#include "platform/CodePage.h"
+#include "net/ChatDatagram.h"
+#include "platform/AnsiCodec.h"
 
 #include <algorithm>
 #include <cstddef>

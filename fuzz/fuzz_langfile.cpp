@@ -1,6 +1,6 @@
 // The language file reader on arbitrary bytes: it must never crash, and its key index must answer every
 // number exactly as the literal walk over the entries does.
-#include "lang/LangFile.h"
+#include "lang/LanguageFile.h"
 
 #include "../tests/lang/LangFileReference.h"
 

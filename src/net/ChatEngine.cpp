@@ -1,9 +1,9 @@
 #include "net/ChatEngine.h"
 
 #include "lang/LangFormat.h"
-#include "persist/ChatLog.h"
-#include "persist/Config.h"
-#include "platform/CodePage.h"
+#include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
+#include "platform/AnsiCodec.h"
 
 namespace murmex {
 
@@ -31,8 +31,8 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
 
 } // namespace
 
-TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConfig& settings,
-                         TChatLog& history, TTextLookup texts)
+TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
+                         THistoryLog& history, TTextLookup texts)
     : FTransport(transport), FTimers(timers), FSettings(settings), FHistory(history),
       FTexts(std::move(texts)), FConferenceFlood(timers), FPrivateFlood(timers) {
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { RecTimerTimer(); });

@@ -11,12 +11,12 @@
 //   SendConference()/SendPrivate() on the send key; miUpdateClientsClick() on F5; miNewUserClick() on Ctrl+N;
 //   SetHiddenByAntiboss + AnnounceHidden/AnnounceVisible around the antiboss action;
 //   AnnounceLeave() when the window closes, before the transport is closed.
+#include "net/ChatDatagram.h"
 #include "net/ChatHooks.h"
-#include "net/ConsUtil.h"
-#include "net/ContList.h"
-#include "net/Datagram.h"
-#include "net/MessageEditor.h"
-#include "net/Transport.h"
+#include "net/ChatTransport.h"
+#include "net/ContactList.h"
+#include "net/FloodControl.h"
+#include "net/IMessageEditor.h"
 #include "platform/Timer.h"
 
 #include <functional>
@@ -25,8 +25,8 @@
 
 namespace murmex {
 
-class TChatLog;
-class TConfig;
+class THistoryLog;
+class TConfigStore;
 
 class TChatEngine {
 public:
@@ -42,8 +42,8 @@ public:
     static constexpr int kMaxDatagramsPerTick = 500;
     static constexpr long long kTickBudgetMs = 10;
 
-    TChatEngine(IChatTransport& transport, ITimerService& timers, TConfig& settings, TChatLog& history,
-                TTextLookup texts);
+    TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
+                THistoryLog& history, TTextLookup texts);
     ~TChatEngine();
     TChatEngine(const TChatEngine&) = delete;
     TChatEngine& operator=(const TChatEngine&) = delete;
@@ -126,8 +126,8 @@ private:
 
     IChatTransport& FTransport;
     ITimerService& FTimers;
-    TConfig& FSettings;
-    TChatLog& FHistory;
+    TConfigStore& FSettings;
+    THistoryLog& FHistory;
     TTextLookup FTexts;
     IMessageEditor* FEditor = nullptr;
 

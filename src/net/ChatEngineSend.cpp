@@ -1,8 +1,10 @@
 // The send paths of the chat engine: from the message editor through the flood controls onto the wire.
 #include "net/ChatEngine.h"
 
-#include "persist/ChatLog.h"
-#include "platform/CodePage.h"
+#include "net/RecipientPrefix.h"
+#include "net/TextPieces.h"
+#include "persist/HistoryLog.h"
+#include "platform/AnsiCodec.h"
 
 namespace murmex {
 

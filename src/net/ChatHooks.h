@@ -1,7 +1,7 @@
 #pragma once
 // The chat engine's window hooks: everything it shows or asks of the user. The window binds them; an unbound
 // hook does nothing, so the engine runs without any window (tests, the headless peer).
-#include "net/MessageEditor.h"
+#include "net/IMessageEditor.h"
 
 #include <cstdint>
 #include <functional>

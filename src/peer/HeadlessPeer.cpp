@@ -2,8 +2,8 @@
 
 #include "lang/LangFormat.h"
 #include "peer/JsonLine.h"
-#include "persist/Globals.h"
-#include "platform/CodePage.h"
+#include "persist/ProcessValues.h"
+#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 
 #include <ctime>
@@ -32,7 +32,7 @@ const char* ConsoleName(TConsole console) {
 }
 
 std::string DataFolder() {
-    TGlobals globals;
+    TProcessValues globals;
     SetUpExeFolder(globals);
     return globals.ExeFolder;
 }

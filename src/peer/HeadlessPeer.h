@@ -1,12 +1,12 @@
 #pragma once
 // A chat peer without a window: the engine with its settings, history and texts, driven by text commands
 // and reporting every hook as one JSON line. Scripts, bots and the LAN tests use it.
-#include "lang/Lang.h"
+#include "lang/LangControl.h"
 #include "net/ChatEngine.h"
-#include "net/NetProc.h"
+#include "net/UdpTransport.h"
 #include "peer/PollLoop.h"
-#include "persist/ChatLog.h"
-#include "persist/Config.h"
+#include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
 
 #include <functional>
 #include <optional>
@@ -81,10 +81,10 @@ private:
 
     TPollLoop& FLoop;
     TWriter FWriter;
-    TConfig FConfig;
+    TConfigStore FConfig;
     TLangControl FLang;
-    TChatLog FHistory;
-    TNetProc FNet;
+    THistoryLog FHistory;
+    TUdpTransport FNet;
     TPlainEditor FEditor;
     TChatEngine FEngine;
     bool FFinished = false;

@@ -1,6 +1,6 @@
 #include "peer/JsonLine.h"
 
-#include "platform/CodePage.h"
+#include "platform/AnsiCodec.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "platform/RegFile.h"
 
-#include "platform/CodePage.h"
+#include "platform/AnsiCodec.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "lang/Lang.h"
+#include "lang/LangControl.h"
 
-#include "lang/LngDefId.h"
-#include "platform/CodePage.h"
+#include "lang/DefaultTexts.h"
+#include "platform/AnsiCodec.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "lang/LangFormat.h"
 
-#include "lang/LngDefId.h"
-#include "platform/CodePage.h"
+#include "lang/DefaultTexts.h"
+#include "platform/AnsiCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "net/ChatEngine.h"
 
+#include "platform/AnsiCodec.h"
 #include "support/TestPeer.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,7 @@ TEST_F(ChatEngine, IgnoreSurvivesARefreshButNotAReEntry) {
 TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
     struct TRow {
         const char* Name;
-        TChatDatagram Datagram;
+        TChatDatagram ChatDatagram;
         bool Refreshing; // receiver is collecting replies already
         std::size_t Shown;
         bool StartsRefresh;
@@ -203,7 +204,7 @@ TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
         if (row.Refreshing)
             a.Engine.miUpdateClientsClick();
         const std::size_t queries = segment.CountOf(mkListQuery);
-        segment.Inject(row.Datagram);
+        segment.Inject(row.ChatDatagram);
         clock.Advance(TChatEngine::kRecTimerMs);
         EXPECT_EQ(a.Lines.size(), row.Shown);
         EXPECT_EQ(segment.CountOf(mkListQuery), queries + (row.StartsRefresh ? 1 : 0));

@@ -1,5 +1,6 @@
 #include "net/ChatEngine.h"
 
+#include "platform/AnsiCodec.h"
 #include "support/TestPeer.h"
 
 #include <gtest/gtest.h>

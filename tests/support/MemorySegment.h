@@ -1,7 +1,7 @@
 #pragma once
 // A network segment in memory for protocol tests: every datagram a port sends reaches every attached port,
 // the sender's own included, in send order, as broadcasts on a real segment do. No sockets, no waiting.
-#include "net/Transport.h"
+#include "net/ChatTransport.h"
 
 #include <deque>
 #include <memory>

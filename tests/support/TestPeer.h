@@ -1,10 +1,10 @@
 #pragma once
 // One peer for protocol tests: an engine on a port of an in-memory segment, driven by a shared manual clock,
 // with every hook recorded and a plain text model standing in for the message editor.
-#include "lang/Lang.h"
+#include "lang/LangControl.h"
 #include "net/ChatEngine.h"
-#include "persist/ChatLog.h"
-#include "persist/Config.h"
+#include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
 #include "support/TempDir.h"
@@ -72,8 +72,8 @@ public:
 
     TLangControl Lang{"/nonexistent/"}; // the built-in English texts
     TTempDir Folder;
-    TConfig Settings; // defaults, in memory only (never loaded or saved)
-    TChatLog Log;     // enabled, in Folder
+    TConfigStore Settings; // defaults, in memory only (never loaded or saved)
+    THistoryLog Log;       // enabled, in Folder
     TManualClock& Clock;
     TMemorySegment::TPort& Port;
     TTextEditor Editor;

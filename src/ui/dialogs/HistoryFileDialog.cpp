@@ -49,7 +49,7 @@ std::optional<std::string> RunHistoryFileDialog(QWidget* parent, const THistoryF
     return PathBytes(dialog.selectedFiles().constFirst());
 }
 
-TNickHistoryHooks NickHistoryHooks(TChatLog& log) {
+TNickHistoryHooks NickHistoryHooks(THistoryLog& log) {
     TNickHistoryHooks hooks;
     hooks.HistoryFileForNick = [&log](const QString& nick) {
         return PathText(log.HistoryFileForNick(nick.toStdU16String()));

@@ -1,7 +1,7 @@
 #pragma once
 // The history log's file chooser on the desktop, and the nick dialog's history hooks bound to the log.
-#include "persist/ChatLog.h"
-#include "ui/dialogs/NameEdit.h"
+#include "persist/HistoryLog.h"
+#include "ui/dialogs/NickDialog.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +15,6 @@ namespace murmex {
 std::optional<std::string> RunHistoryFileDialog(QWidget* parent, const THistoryFileChoice& choice);
 
 // The nick dialog's history hooks working on the log; the log must outlive the dialog.
-TNickHistoryHooks NickHistoryHooks(TChatLog& log);
+TNickHistoryHooks NickHistoryHooks(THistoryLog& log);
 
 } // namespace murmex

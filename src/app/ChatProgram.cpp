@@ -1,0 +1,120 @@
+#include "app/ChatProgram.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/Folders.h"
+#include "ui/console/RichConsole.h"
+#include "ui/dialogs/HistoryFileDialog.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/qt/QtTimerService.h"
+
+#include <QCoreApplication>
+
+namespace murmex {
+
+namespace {
+
+TProcessValues StartGlobals() {
+    TProcessValues globals;
+    SetUpExeFolder(globals);
+    ReadOwnVersion(globals);
+    return globals;
+}
+
+} // namespace
+
+std::u16string TConfigNickSettings::UserName() const {
+    return FConfig.GetStr(ciUserName);
+}
+void TConfigNickSettings::SetUserName(const std::u16string& nick) {
+    FConfig.SetStr(ciUserName, nick);
+}
+int TConfigNickSettings::UserGender() const {
+    return FConfig.GetInt(ciUserGender);
+}
+void TConfigNickSettings::SetUserGender(int gender) {
+    FConfig.SetInt(ciUserGender, gender);
+}
+bool TConfigNickSettings::HistoryEnabled() const {
+    return FConfig.GetBool(ciHistoryEnabled);
+}
+void TConfigNickSettings::SetHistoryEnabled(bool on) {
+    FConfig.SetBool(ciHistoryEnabled, on);
+}
+std::u16string TConfigNickSettings::HistoryFileName() const {
+    return FConfig.GetStr(ciHistoryFileName);
+}
+void TConfigNickSettings::SetHistoryFileName(const std::u16string& name) {
+    FConfig.SetStr(ciHistoryFileName, name);
+}
+bool TConfigNickSettings::SaveSettings() const {
+    return FConfig.GetBool(ciSaveSettings);
+}
+void TConfigNickSettings::SetSaveSettings(bool on) {
+    FConfig.SetBool(ciSaveSettings, on);
+}
+bool TConfigNickSettings::ShowNicAtStatusbar() const {
+    return FConfig.GetBool(ciShowNicAtStatusbar);
+}
+
+TChatProgram::TChatProgram(TChatProgramOptions options)
+    : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
+      FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),
+      FTimers(options.Timers ? *options.Timers : *FOwnTimers), FConfigStore(SettingsFilePath()),
+      FLangControl(FGlobals.ExeFolder),
+      FHistoryLog(
+          FGlobals.ExeFolder, [this] { return Now(); }, [this](int number) { return Text(number); },
+          [this] { return FConfigStore.GetStr(ciUserName); }),
+      FChatTabs(FTimers, {[this] { return FConfigStore.GetInt(ciSendKey); },
+                          [this] { return FConfigStore.GetBool(ciBlinkInactiveTabOnMsg); },
+                          [this] { return FConfigStore.GetInt(ciBlinkTabCount); }}),
+      FEngine(FNet, FTimers, FConfigStore, FHistoryLog, [this](int number) { return Text(number); }),
+      FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
+              [this] { return Now(); }),
+      FNickSettings(FConfigStore) {
+    TMainFormParts parts;
+    parts.Timers = &FTimers;
+    parts.ChatTabs = &FChatTabs;
+    parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
+    parts.MakeConsole = [](QWidget* parent) -> QTextEdit* { return new TRichConsole(parent); };
+    parts.Globals = &FGlobals;
+    parts.ConfigStore = &FConfigStore;
+    parts.LangControl = &FLangControl;
+    parts.HistoryLog = &FHistoryLog;
+    parts.Net = &FNet;
+    parts.Engine = &FEngine;
+    parts.Writer = &FWriter;
+    parts.Now = [this] { return Now(); };
+    FMainForm = std::make_unique<TMainForm>(std::move(parts));
+
+    FNickDialog = new TNickDialog(FNickSettings, NickHistoryHooks(FHistoryLog),
+                                  QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    FNickDialog->setObjectName(QStringLiteral("NickDialog"));
+    FNickDialog->OnShowNick = [form = FMainForm.get()](const QString& nick) {
+        form->SetStatusText(TMainForm::spNick, nick);
+    };
+    FEngine.Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
+    // The Preferences dialog and the update dialog are created here, after the nick dialog, once they exist.
+    ApplyLanguage();
+}
+
+TChatProgram::~TChatProgram() {
+    FMainForm.reset();
+}
+
+void TChatProgram::ApplyLanguage() {
+    FMainForm->ApplyCaptions();
+    FMainForm->ShowChatState();
+    FNickDialog->ApplyTexts([this](int number) { return Text(number); });
+}
+
+void TChatProgram::Show() {
+    FMainForm->show();
+}
+
+void TChatProgram::Close() {
+    FMainForm->close();
+    // A modal dialog (the nick dialog) keeps a window visible and runs its own loop: end them all.
+    QCoreApplication::quit();
+}
+
+} // namespace murmex

@@ -1,0 +1,96 @@
+#pragma once
+// The program as one object: the shared objects created before any window, the windows in their order,
+// and everything freed again in the reverse order. The entry module runs one; tests run it too.
+#include "lang/LangControl.h"
+#include "net/ChatEngine.h"
+#include "net/UdpTransport.h"
+#include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
+#include "persist/ProcessValues.h"
+#include "ui/console/ConsoleWriter.h"
+#include "ui/dialogs/NickDialog.h"
+#include "ui/mainwindow/ChatTabs.h"
+
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace murmex {
+
+class TMainForm;
+class TQtTimerService;
+
+struct TChatProgramOptions {
+    // The timers of the whole program; Qt timers when unset (tests give a manual clock).
+    ITimerService* Timers = nullptr;
+    // The wall clock of time stamps and history entries; std::time when unset.
+    std::function<std::time_t()> Now;
+};
+
+// The nick dialog's view of the settings store.
+class TConfigNickSettings final : public INickSettings {
+public:
+    explicit TConfigNickSettings(TConfigStore& config) : FConfig(config) {}
+    std::u16string UserName() const override;
+    void SetUserName(const std::u16string& nick) override;
+    int UserGender() const override;
+    void SetUserGender(int gender) override;
+    bool HistoryEnabled() const override;
+    void SetHistoryEnabled(bool on) override;
+    std::u16string HistoryFileName() const override;
+    void SetHistoryFileName(const std::u16string& name) override;
+    bool SaveSettings() const override;
+    void SetSaveSettings(bool on) override;
+    bool ShowNicAtStatusbar() const override;
+
+private:
+    TConfigStore& FConfig;
+};
+
+class TChatProgram {
+public:
+    // Creates the shared objects, then the main window (which loads the settings) and the nick dialog,
+    // and puts the language's texts on them. Nothing is shown yet.
+    explicit TChatProgram(TChatProgramOptions options = {});
+    // The windows first (the main window ends the session and writes the settings), then the shared objects.
+    ~TChatProgram();
+    TChatProgram(const TChatProgram&) = delete;
+    TChatProgram& operator=(const TChatProgram&) = delete;
+
+    // Shows the main window; its first showing opens the socket and starts the chat.
+    void Show();
+    // A normal close from outside (a signal, the end of the desktop session): the main window closes,
+    // which announces the leaving and stores the layout, and the event loops end.
+    void Close();
+    // Puts the texts of the current language on every window.
+    void ApplyLanguage();
+
+    TMainForm& MainForm() { return *FMainForm; }
+    TNickDialog& NickDialog() { return *FNickDialog; }
+    TConfigStore& ConfigStore() { return FConfigStore; }
+    TChatEngine& Engine() { return FEngine; }
+    THistoryLog& HistoryLog() { return FHistoryLog; }
+    TUdpTransport& Net() { return FNet; }
+    const TProcessValues& Globals() const { return FGlobals; }
+
+private:
+    std::u16string Text(int number) const { return FLangControl.GetLangText(number); }
+    std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
+
+    std::function<std::time_t()> FNow;
+    TProcessValues FGlobals;
+    std::unique_ptr<TQtTimerService> FOwnTimers;
+    ITimerService& FTimers;
+    TConfigStore FConfigStore;
+    TLangControl FLangControl;
+    THistoryLog FHistoryLog;
+    TUdpTransport FNet;
+    TChatTabs FChatTabs;
+    TChatEngine FEngine;
+    TConsoleWriter FWriter;
+    TConfigNickSettings FNickSettings;
+    std::unique_ptr<TMainForm> FMainForm;
+    TNickDialog* FNickDialog = nullptr; // a child of the main window
+};
+
+} // namespace murmex

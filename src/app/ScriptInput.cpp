@@ -1,0 +1,76 @@
+#include "app/ScriptInput.h"
+
+#include "app/ChatProgram.h"
+#include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MessageEditor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace murmex {
+
+TScriptInput::TScriptInput(TChatProgram& program, QObject* parent) : QObject(parent), FProgram(program) {
+    FNotifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, &TScriptInput::ReadInput);
+}
+
+void TScriptInput::ReadInput() {
+    char buffer[4096];
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        FNotifier->setEnabled(false); // the end of the input changes nothing else
+        return;
+    }
+    FPending.append(buffer, static_cast<qsizetype>(count));
+    for (qsizetype end = FPending.indexOf('\n'); end >= 0; end = FPending.indexOf('\n')) {
+        const QString line = QString::fromUtf8(FPending.left(end)).trimmed();
+        FPending.remove(0, end + 1);
+        if (!line.isEmpty())
+            Execute(line);
+    }
+}
+
+void TScriptInput::Print(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void TScriptInput::Execute(const QString& line) {
+    TMainForm& form = FProgram.MainForm();
+    const qsizetype space = line.indexOf(u' ');
+    const QString command = space < 0 ? line : line.left(space);
+    const QString argument = space < 0 ? QString() : line.mid(space + 1);
+    if (command == QStringLiteral("type")) {
+        form.edMsg->setFocus();
+        form.edMsg->SetEditText(argument);
+        form.edMsg->SetSelStart(static_cast<int>(argument.size()));
+        // Through the editor's own key handling, so the send key setting decides as it does for a person.
+        const bool enterSends = form.edMsg->WantReturns() == false;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, enterSends ? Qt::NoModifier : Qt::ControlModifier);
+        QApplication::sendEvent(form.edMsg, &press);
+        Print(QStringLiteral("typed: ") + argument);
+    } else if (command == QStringLiteral("page")) {
+        form.PageCtrlMessages->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
+        Print(QStringLiteral("page: ") + argument);
+    } else if (command == QStringLiteral("contacts")) {
+        Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
+    } else if (command == QStringLiteral("state")) {
+        Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
+    } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
+        const bool saved = form.grab().save(argument, "PNG");
+        Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
+    } else if (command == QStringLiteral("quit")) {
+        FProgram.Close();
+    } else {
+        Print(QStringLiteral("unknown: ") + line);
+    }
+}
+
+} // namespace murmex

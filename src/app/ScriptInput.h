@@ -1,0 +1,31 @@
+#pragma once
+// Drives a running chat from its standard input, one command a line, for end-to-end runs without a
+// person at the keyboard: "type TEXT" types the text into the editor and presses the send key,
+// "page conference|private" shows a page, "contacts" and "state" print what the window shows, "quit"
+// closes the window. Only switched on by MURMEX_SCRIPT_INPUT=1; answers go to standard output.
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace murmex {
+
+class TChatProgram;
+
+class TScriptInput : public QObject {
+    Q_OBJECT
+public:
+    explicit TScriptInput(TChatProgram& program, QObject* parent = nullptr);
+
+    // One command; unknown ones are answered with "unknown: ...".
+    void Execute(const QString& line);
+
+private:
+    void ReadInput();
+    void Print(const QString& line);
+
+    TChatProgram& FProgram;
+    QSocketNotifier* FNotifier = nullptr;
+    QByteArray FPending;
+};
+
+} // namespace murmex

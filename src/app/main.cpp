@@ -1,0 +1,35 @@
+// Murmex Chat: a serverless text chat for the computers of one network segment.
+#include "app/ChatProgram.h"
+#include "app/ScriptInput.h"
+#include "app/StopSignals.h"
+#include "ui/mainwindow/MainForm.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QSessionManager>
+
+#include <csignal>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Murmex Chat"));
+    QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("murmex-chat"));
+
+    // Being told to stop (the desktop session ends, a kill, Ctrl+C in a terminal) is a normal close.
+    murmex::TStopSignals stopSignals({SIGTERM, SIGINT, SIGHUP});
+    murmex::TChatProgram program;
+    stopSignals.OnSignal = [&program](int) { program.Close(); };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [&program](QSessionManager&) { program.Close(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [&program] { program.MainForm().CloseChat(); });
+
+    std::unique_ptr<murmex::TScriptInput> script;
+    if (qEnvironmentVariable("MURMEX_SCRIPT_INPUT") == QStringLiteral("1"))
+        script = std::make_unique<murmex::TScriptInput>(program);
+
+    program.Show();
+    return app.exec();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What the chat engine needs of a network: send one datagram, ask whether one waits, take it.
+// Failures give false and an errno value through the out parameter.
+#include "net/ChatDatagram.h"
+
+namespace murmex {
+
+class IChatTransport {
+public:
+    virtual ~IChatTransport() = default;
+    virtual bool DataWaiting(int& error) = 0;
+    virtual bool ReceiveDatagram(TChatDatagram& datagram, int& error) = 0;
+    virtual bool SendDatagram(const TChatDatagram& datagram, int& error) = 0;
+};
+
+} // namespace murmex

@@ -1,0 +1,138 @@
+#include "net/ContactList.h"
+
+#include "net/ChatDatagram.h"
+#include "platform/AnsiCodec.h"
+
+#include <algorithm>
+
+namespace murmex {
+
+bool TContactList::Add(std::string_view nick, std::uint8_t gender) {
+    std::string_view cut = SystemAnsi().CutToBytes(nick, NickCapacity);
+    if (Find(cut) != nullptr)
+        return false;
+    auto contact = std::make_unique<TContact>();
+    contact->Nick = std::string(cut);
+    contact->Gender = gender;
+    const TContact& added = *contact;
+    FItems.push_back(std::move(contact));
+    if (FView != nullptr) {
+        FView->ItemAdded(added, IconIndex(added));
+        FView->Resort();
+    }
+    return true;
+}
+
+const TContact* TContactList::Find(std::string_view nick) const {
+    for (const auto& contact : FItems)
+        if (contact->Nick == nick)
+            return contact.get();
+    return nullptr;
+}
+
+TContact* TContactList::FindMutable(std::string_view nick) {
+    return const_cast<TContact*>(Find(nick));
+}
+
+void TContactList::Remove(std::string_view nick) {
+    auto found = std::find_if(FItems.begin(), FItems.end(), [&](const auto& c) { return c->Nick == nick; });
+    if (found == FItems.end())
+        return;
+    std::string removed = (*found)->Nick;
+    FItems.erase(found);
+    if (FView != nullptr)
+        FView->ItemRemoved(removed);
+}
+
+void TContactList::ClearAll() {
+    FItems.clear();
+    if (FView != nullptr)
+        FView->Cleared();
+}
+
+bool TContactList::SetHidden(std::string_view nick, bool hidden) {
+    TContact* contact = FindMutable(nick);
+    if (contact == nullptr)
+        return false;
+    contact->Hidden = hidden;
+    if (FView != nullptr)
+        FView->ItemIconChanged(*contact, IconIndex(*contact));
+    return true;
+}
+
+bool TContactList::SetIgnored(std::string_view nick, bool ignored) {
+    TContact* contact = FindMutable(nick);
+    if (contact == nullptr)
+        return false;
+    contact->Ignored = ignored;
+    if (FView != nullptr)
+        FView->ItemIconChanged(*contact, IconIndex(*contact));
+    return true;
+}
+
+void TContactList::CopyTo(TContactList& target) const {
+    if (&target == this)
+        return;
+    target.ClearAll();
+    for (const auto& contact : FItems) {
+        target.FItems.push_back(std::make_unique<TContact>(*contact));
+        if (target.FView != nullptr) {
+            target.FView->ItemAdded(*target.FItems.back(), IconIndex(*target.FItems.back()));
+            target.FView->Resort();
+        }
+    }
+}
+
+void TContactList::SetSortMode(TContactSortMode mode) {
+    FSortMode = mode;
+    if (FView != nullptr) {
+        FView->SetSortMode(mode);
+        FView->Resort();
+    }
+}
+
+int TContactList::IconIndex(const TContact& contact) {
+    if (contact.Ignored)
+        return 6;
+    switch (contact.Gender) {
+    case 0:
+        return contact.Hidden ? 3 : 2;
+    case 2:
+        return contact.Hidden ? 1 : 0;
+    default:
+        return contact.Hidden ? 5 : 4;
+    }
+}
+
+int TContactList::CompareItems(const TContact& a, const TContact& b, TContactSortMode mode) {
+    // std::string compares as unsigned bytes: ordinal, case-sensitive, a proper prefix first.
+    const int byNick = a.Nick.compare(b.Nick);
+    if (mode == TContactSortMode::ByNick)
+        return byNick > 0 ? 1 : -1;
+    const int iconA = IconIndex(a);
+    const int iconB = IconIndex(b);
+    // Undefined gender first (visible before hidden), then visible males; everything else by nick.
+    if (iconA == 1 && iconB == 0)
+        return 1;
+    if (iconA == 0 && iconB == 1)
+        return -1;
+    if ((iconA == 0 || iconA == 1) && iconB == 2)
+        return -1;
+    if (iconA == 2 && (iconB == 0 || iconB == 1))
+        return 1;
+    return byNick > 0 ? 1 : (byNick < 0 ? -1 : 0);
+}
+
+void TContactList::SortForView(std::vector<const TContact*>& items, TContactSortMode mode) {
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const TContact* moving = items[i];
+        std::size_t j = i;
+        while (j > 0 && CompareItems(*moving, *items[j - 1], mode) < 0) {
+            items[j] = items[j - 1];
+            --j;
+        }
+        items[j] = moving;
+    }
+}
+
+} // namespace murmex

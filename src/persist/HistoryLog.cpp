@@ -1,0 +1,220 @@
+#include "persist/HistoryLog.h"
+
+#include "persist/HistoryTrim.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Folders.h"
+#include "platform/LocaleTime.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace murmex {
+namespace {
+
+constexpr int kTextSelectHistoryFile = 140;
+constexpr int kTextHistoryFiles = 141;
+constexpr int kTextAllFiles = 142;
+constexpr int kTextTextFiles = 143;
+
+// A NUL would silently shorten the path the system sees, so such a name names no file at all.
+bool IsPlainPath(const std::string& name) {
+    return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+// Appends all of it or nothing: a line cut short by a full disk would glue itself to the next one.
+void AppendWhole(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        done += static_cast<std::size_t>(written);
+    }
+    if (done == 0 || done == bytes.size())
+        return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= done)
+        (void)ftruncate(fd, info.st_size - static_cast<off_t>(done));
+}
+
+// The locale's date and time texts come in its own encoding, UTF-8 on any current desktop; the history
+// file is code-page text throughout. Bytes that are no UTF-8 are the locale's own 8-bit text and stay.
+std::string StampText(const std::string& localeText) {
+    std::optional<std::u16string> wide = Utf8ToUtf16Strict(localeText);
+    return wide ? ToAnsi(*wide) : localeText;
+}
+
+} // namespace
+
+THistoryLog::THistoryLog(std::string exeFolder, TClock clock, TTextLookup texts, TUserName userName)
+    : FExeFolder(std::move(exeFolder)), FClock(std::move(clock)), FTexts(std::move(texts)),
+      FUserName(std::move(userName)) {}
+
+THistoryLog::~THistoryLog() {
+    CloseLog();
+}
+
+void THistoryLog::SetEnabled(bool enabled) {
+    if (enabled) {
+        FEnabled = OpenLog();
+    } else {
+        FEnabled = false;
+        CloseLog();
+    }
+}
+
+bool THistoryLog::OpenLog() {
+    if (IsOpen())
+        return true;
+    return OpenNamed(FFileName);
+}
+
+bool THistoryLog::OpenNamed(const std::string& name) {
+    if (!IsPlainPath(name))
+        return false;
+    // Non-blocking only for the open itself: a FIFO under the history name must not hang the program.
+    int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        close(fd);
+        return false;
+    }
+    FFd = fd;
+    FOpenName = name;
+    return true;
+}
+
+void THistoryLog::CloseLog() {
+    if (!IsOpen())
+        return;
+    close(FFd);
+    FFd = -1;
+}
+
+void THistoryLog::WriteLine(std::string_view text) {
+    if (!FEnabled || !OpenLog())
+        return;
+    std::string line(text);
+    line += "\r\n";
+    AppendWhole(FFd, line);
+    if (FFirstWrite) {
+        FFirstWrite = false;
+        if (OnFirstWrite)
+            OnFirstWrite();
+    }
+    if (FSizeLimitKB > 0)
+        TrimToLimit();
+}
+
+void THistoryLog::LogEvent(std::string_view text, bool blankLine) {
+    if (!FEnabled)
+        return;
+    std::time_t now = FClock();
+    std::string line = StampText(ShortDateText(now)) + " " + StampText(LongTimeText(now)) + " ";
+    line += text;
+    WriteLine(line);
+    if (blankLine)
+        WriteLine("");
+}
+
+void THistoryLog::LogMessage(std::string_view nick, std::string_view text) {
+    if (!FEnabled)
+        return;
+    std::string line = "[" + StampText(LongTimeText(FClock())) + "] <";
+    line += nick;
+    line += "> ";
+    line += text;
+    WriteLine(line);
+}
+
+void THistoryLog::TrimToLimit() {
+    if (!IsOpen())
+        return;
+    struct stat info {};
+    // Appends go straight to the kernel, so the open handle already knows the size every reader would see.
+    if (fstat(FFd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) / 1024 < FSizeLimitKB)
+        return;
+    std::string name = FOpenName;
+    CloseLog();
+    TrimHistoryFile(name, FSizeLimitKB);
+    OpenNamed(name);
+}
+
+std::string THistoryLog::HistoryFileForNick(std::u16string_view nick) const {
+    std::string folder = FExeFolder + kHistoryFolder;
+    if (!FolderExists(folder))
+        folder = FExeFolder;
+    return folder + Utf16ToUtf8(nick) + kExtension;
+}
+
+std::string THistoryLog::DefaultHistoryFile() const {
+    return HistoryFileForNick(FUserName ? FUserName() : std::u16string());
+}
+
+bool THistoryLog::IsUsableFileName(const std::string& name) {
+    if (!IsPlainPath(name))
+        return false;
+    if (FileExists(name))
+        return true;
+    // Exclusive creation: a file that appears between the check and the probe is someone else's and stays.
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(name.c_str());
+    return true;
+}
+
+std::string THistoryLog::InitialFolder() const {
+    std::string folder = FExeFolder + kHistoryFolder;
+    return FolderExists(folder) ? folder : FExeFolder;
+}
+
+std::u16string THistoryLog::Text(int id) const {
+    return FTexts ? FTexts(id) : std::u16string();
+}
+
+THistoryFileChoice THistoryLog::FileChoice() const {
+    THistoryFileChoice choice;
+    choice.Title = Text(kTextSelectHistoryFile);
+    choice.InitialFolder = InitialFolder();
+    choice.InitialName = FFileName;
+    choice.DefaultExtension = kExtension;
+    const std::u16string extension = Utf8ToUtf16(kExtension);
+    const std::u16string historyFiles = Text(kTextHistoryFiles) + u" (*" + extension + u")";
+    choice.Filters = {
+        {historyFiles, {std::string("*") + kExtension}},
+        {Text(kTextTextFiles), {"*.txt", "*.log"}},
+        {Text(kTextAllFiles), {"*"}},
+    };
+    choice.FilterText = historyFiles + u"|*" + extension + u"|" + Text(kTextTextFiles) + u"|*.txt;*.log|" +
+                        Text(kTextAllFiles) + u"|*.*";
+    return choice;
+}
+
+bool THistoryLog::AcceptChosenFile(const std::string& name) {
+    if (!IsUsableFileName(name))
+        return false;
+    FFileName = name;
+    return true;
+}
+
+void THistoryLog::ChooseHistoryFile() {
+    if (!OnChooseFile)
+        return;
+    if (std::optional<std::string> chosen = OnChooseFile(FileChoice()))
+        AcceptChosenFile(*chosen);
+}
+
+void THistoryLog::OpenInNotepad() {
+    if (OnOpenFile)
+        OnOpenFile(FFileName);
+}
+
+} // namespace murmex

@@ -1,0 +1,74 @@
+#pragma once
+// The console line writers: the only way chat, notice, welcome and error lines reach the two consoles,
+// with time stamps, colours, bounded size, the user's selection kept and the scrolling policy.
+#include "ui/console/RichConsole.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+namespace murmex {
+
+// A user-interface text by number (the language control's GetLangText).
+using TTextLookup = std::function<QString(int number)>;
+
+struct TConsoleStyle {
+    int MaxLines = 1024;
+    int DropLines = 50;
+    std::uint32_t TimeColor = 0x808080;
+    std::uint32_t NoticeColor = 0x008000;
+    std::uint32_t WelcomeColor = 0xFF00FF;
+    std::uint32_t ErrorColor = 0x0000FF;
+};
+
+// The scroll policy's flag after a scroll action: only dragging the scroll box holds the consoles.
+inline bool AutoScrollAfter(int scrollCode) {
+    return scrollCode != sbThumbTrack;
+}
+
+class TConsoleWriter {
+public:
+    using TClock = std::function<std::time_t()>;
+
+    // now: the wall clock of the time stamps (std::time when empty).
+    explicit TConsoleWriter(TTextLookup text, TClock now = {});
+
+    void SetConsoleStyle(int maxLines, int dropLines, std::uint32_t timeColor, std::uint32_t noticeColor,
+                         std::uint32_t welcomeColor, std::uint32_t errorColor);
+    const TConsoleStyle& Style() const { return FStyle; }
+
+    // "[" + the long time of the user's locale + "] ".
+    QString TimeStamp() const;
+
+    // Adds a line (trimming a full console first) and leaves the caret at its first character.
+    void AppendConsoleLine(TRichConsole& console, const QString& line);
+
+    // scroll: the window's AutoScroll flag. A line is never written through markup: nick, recipient and
+    // text are shown exactly as they came.
+    void AddChatLine(TRichConsole& console, bool withTime, bool scroll, std::uint32_t color,
+                     const QString& nick, const QString& recipient, const QString& text, bool isPrivate,
+                     bool isOwn);
+    void AddNoticeLine(TRichConsole& console, bool withTime, bool scroll, const QString& text);
+    void AddWelcomeLine(TRichConsole& console, bool scroll, const QString& text);
+    // "Network error!" (text 111) + " " + message + " #" + code.
+    void AddErrorLine(TRichConsole& console, bool scroll, const QString& message, int code);
+
+    void SaveConsoleSelection(const TRichConsole& console);
+    void RestoreConsoleSelection(TRichConsole& console);
+    static void ScrollConsoleToEnd(TRichConsole& console) { console.ScrollToEnd(); }
+
+private:
+    // Writes one line of parts with the whole write's selection keeping and scrolling.
+    void WriteLine(TRichConsole& console, bool scroll, const TConsolePart* parts, std::size_t count);
+    int AppendParts(TRichConsole& console, const TConsolePart* parts, std::size_t count);
+
+    TTextLookup FText;
+    TClock FNow;
+    TConsoleStyle FStyle;
+    int FSavedSelStart = 0;
+    int FSavedSelLength = 0; // 0: no selection remembered
+};
+
+} // namespace murmex

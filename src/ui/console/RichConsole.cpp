@@ -1,0 +1,479 @@
+#include "ui/console/RichConsole.h"
+
+#include "ui/console/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <algorithm>
+#include <vector>
+
+namespace murmex {
+namespace {
+
+// The addresses that are shown as links and may be opened; a peer's "file:" or "javascript:" stays text.
+const QRegularExpression& UrlPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?:(?:https?|ftp)://|mailto:|www\.)[^\s<>"'{}|\\^`\[\]\x{2028}\x{2029}]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+qsizetype TrimUrlEnd(const QString& text, qsizetype start, qsizetype length) {
+    static const QString kTrailing = QStringLiteral(".,;:!?)'");
+    while (length > 0 && kTrailing.contains(text.at(start + length - 1)))
+        --length;
+    return length;
+}
+
+QString HrefOf(const QString& url) {
+    return url.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? QStringLiteral("http://") + url : url;
+}
+
+// Remote text may carry any line break convention and characters that mean "embedded object" to the
+// document; neither may change what the console shows beyond plain lines of text.
+QString NormalizeText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    text.replace(QChar(QChar::ObjectReplacementCharacter), QChar(QChar::ReplacementCharacter));
+    return text;
+}
+
+QTextCharFormat PartFormat(std::uint32_t color, bool link, const QString& href) {
+    QTextCharFormat format;
+    bool automatic = false;
+    const QColor qcolor = TRichConsole::ColorOf(color, &automatic);
+    if (!automatic)
+        format.setForeground(qcolor);
+    if (link) {
+        format.setAnchor(true);
+        format.setAnchorHref(href);
+        format.setFontUnderline(true);
+    }
+    return format;
+}
+
+// Runs fn over the formats of every piece of start..end and writes each piece back.
+template <typename Fn> void ForEachFormatIn(QTextDocument& document, int start, int end, Fn fn) {
+    struct TPiece {
+        int Start, End;
+        QTextCharFormat Format;
+    };
+    std::vector<TPiece> pieces;
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from < to)
+                pieces.push_back({from, to, fragment.charFormat()});
+        }
+    }
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (TPiece& piece : pieces) {
+        fn(piece.Format);
+        cursor.setPosition(piece.Start);
+        cursor.setPosition(piece.End, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(piece.Format);
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+void SetFontOfRange(QTextDocument& document, int start, int end, const QFont& font, bool sizeOnly) {
+    ForEachFormatIn(document, start, end, [&](QTextCharFormat& format) {
+        if (font.pointSizeF() > 0)
+            format.setFontPointSize(font.pointSizeF());
+        if (sizeOnly)
+            return;
+        format.setFontFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+        format.setFontFixedPitch(font.fixedPitch());
+        format.setFontStyleHint(font.styleHint());
+        format.setFontWeight(font.weight());
+        format.setFontItalic(font.italic());
+        format.setFontStrikeOut(font.strikeOut());
+        format.setFontUnderline(font.underline() || format.isAnchor());
+    });
+}
+
+TRichConsole::TRichConsole(QWidget* parent) : QTextEdit(parent) {
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::ClickFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setMouseTracking(true);
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, &TRichConsole::OnScrollAction);
+    connect(bar, &QAbstractSlider::sliderPressed, this, [this] { emit VScroll(sbThumbTrack); });
+    connect(bar, &QAbstractSlider::sliderReleased, this, [this] {
+        emit VScroll(sbThumbPosition);
+        emit VScroll(sbEndScroll);
+    });
+}
+
+QColor TRichConsole::ColorOf(std::uint32_t color, bool* automatic) {
+    const bool isAuto =
+        color == kColorWindowText || color == kColorDefault || (color & 0xFF000000) == 0x80000000;
+    if (automatic != nullptr)
+        *automatic = isAuto;
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+void TRichConsole::OnScrollAction(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        emit VScroll(sbLineDown);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        emit VScroll(sbLineUp);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        emit VScroll(sbPageDown);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        emit VScroll(sbPageUp);
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        emit VScroll(sbTop);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        emit VScroll(sbBottom);
+        break;
+    case QAbstractSlider::SliderMove:
+        // A drag of the box, or the wheel (which moves the box without holding it).
+        emit VScroll(verticalScrollBar()->isSliderDown() ? sbThumbTrack : sbThumbPosition);
+        break;
+    default:
+        break;
+    }
+}
+
+int TRichConsole::LineCount() const {
+    if (!FHasLines && document()->isEmpty())
+        return 0;
+    return document()->blockCount();
+}
+
+QString TRichConsole::Line(int index) const {
+    if (index < 0 || index >= LineCount())
+        return {};
+    return document()->findBlockByNumber(index).text();
+}
+
+int TRichConsole::AddLine(const QString& line) {
+    const TConsolePart part{line, kColorWindowText, false};
+    return AddLine(std::span<const TConsolePart>(&part, 1));
+}
+
+int TRichConsole::AddLine(std::span<const TConsolePart> parts) {
+    // One cursor stays at the end: placing a new one there asks the layout for its x position each time.
+    if (FEnd.isNull() || FEnd.document() != document() || FEnd.position() != TextLength()) {
+        FEnd = QTextCursor(document());
+        FEnd.movePosition(QTextCursor::End);
+    }
+    QTextCursor& cursor = FEnd;
+    cursor.beginEditBlock();
+    if (FHasLines || !document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    const int first = cursor.position();
+    for (const TConsolePart& part : parts)
+        InsertPart(cursor, part);
+    FHasLines = true;
+    cursor.endEditBlock();
+    return first;
+}
+
+void TRichConsole::InsertPart(QTextCursor& cursor, const TConsolePart& part) {
+    const QString text = NormalizeText(part.Text);
+    if (text.isEmpty())
+        return;
+    if (part.Link || !FAutoUrlDetect) {
+        cursor.insertText(text, PartFormat(part.Color, part.Link, QString()));
+        return;
+    }
+    const QTextCharFormat plain = PartFormat(part.Color, false, QString());
+    qsizetype done = 0;
+    auto matches = UrlPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const qsizetype start = match.capturedStart();
+        const qsizetype length = TrimUrlEnd(text, start, match.capturedLength());
+        if (length <= 4)
+            continue;
+        if (start > done)
+            cursor.insertText(text.mid(done, start - done), plain);
+        const QString url = text.mid(start, length);
+        cursor.insertText(url, PartFormat(part.Color, true, HrefOf(url)));
+        done = start + length;
+    }
+    if (done < text.size())
+        cursor.insertText(text.mid(done), plain);
+}
+
+void TRichConsole::DeleteFirstLines(int count) {
+    if (count <= 0 || LineCount() == 0)
+        return;
+    QTextCursor cursor(document());
+    if (count >= LineCount()) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        FHasLines = false;
+        return;
+    }
+    cursor.setPosition(document()->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void TRichConsole::BeginUpdate() {
+    // The screen shows nothing of what happens inside the bracket. The edits themselves stay separate,
+    // so that trimming the top relayouts only what it touched, not the whole console.
+    if (FUpdateDepth++ == 0)
+        viewport()->setUpdatesEnabled(false);
+}
+
+void TRichConsole::EndUpdate() {
+    if (FUpdateDepth > 0 && --FUpdateDepth == 0)
+        viewport()->setUpdatesEnabled(true);
+}
+
+void TRichConsole::Clear() {
+    clear();
+    FHasLines = false;
+}
+
+QString TRichConsole::Text() const {
+    QString text;
+    if (LineCount() == 0)
+        return text;
+    text.reserve(document()->characterCount() + LineCount());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text += QStringLiteral("\r\n");
+        text += block.text();
+    }
+    return text;
+}
+
+int TRichConsole::TextLength() const {
+    return document()->characterCount() - 1;
+}
+
+int TRichConsole::SelStart() const {
+    return textCursor().selectionStart();
+}
+
+int TRichConsole::SelLength() const {
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+QString TRichConsole::SelText() const {
+    QString text = textCursor().selectedText();
+    text.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+    return text;
+}
+
+void TRichConsole::SetCursorKeepingView(const QTextCursor& cursor) {
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int v = vertical->value();
+    const int h = horizontal->value();
+    // The text control would scroll to the caret; with the bars silent the view never moves at all.
+    const QSignalBlocker blockVertical(vertical);
+    const QSignalBlocker blockHorizontal(horizontal);
+    setTextCursor(cursor);
+    vertical->setValue(v);
+    horizontal->setValue(h);
+}
+
+void TRichConsole::SetSelStart(int pos) {
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(pos, 0, TextLength()));
+    SetCursorKeepingView(cursor);
+}
+
+void TRichConsole::SetSelLength(int length) {
+    const int start = SelStart();
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(std::clamp(start + std::max(length, 0), start, TextLength()), QTextCursor::KeepAnchor);
+    SetCursorKeepingView(cursor);
+}
+
+void TRichConsole::SetSelection(int start, int length) {
+    const int end = TextLength();
+    start = std::clamp(start, 0, end);
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    if (length > 0)
+        cursor.setPosition(std::min(start + length, end), QTextCursor::KeepAnchor);
+    SetCursorKeepingView(cursor);
+}
+
+void TRichConsole::SetSelColor(std::uint32_t color) {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    bool automatic = false;
+    const QColor qcolor = ColorOf(color, &automatic);
+    ForEachFormatIn(*document(), cursor.selectionStart(), cursor.selectionEnd(),
+                    [&](QTextCharFormat& format) {
+                        if (automatic)
+                            format.clearForeground();
+                        else
+                            format.setForeground(qcolor);
+                    });
+}
+
+void TRichConsole::SetSelLink(bool link) {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    ForEachFormatIn(*document(), cursor.selectionStart(), cursor.selectionEnd(),
+                    [&](QTextCharFormat& format) {
+                        format.setAnchor(link);
+                        if (!link)
+                            format.clearProperty(QTextFormat::AnchorHref);
+                        format.setFontUnderline(link);
+                    });
+}
+
+void TRichConsole::SetSelFont(const QFont& font) {
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        SetFontOfRange(*document(), cursor.selectionStart(), cursor.selectionEnd(), font, false);
+}
+
+void TRichConsole::ScrollToEnd() {
+    emit VScroll(sbBottom);
+    // The view moves once the burst of lines being written is over: one scroll of the screen for many
+    // lines instead of one each.
+    if (FScrollPending)
+        return;
+    FScrollPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { FlushScroll(); }, Qt::QueuedConnection);
+}
+
+void TRichConsole::FlushScroll() {
+    if (!FScrollPending)
+        return;
+    FScrollPending = false;
+    // Laying out the last block first makes the scroll range cover every line added so far.
+    document()->documentLayout()->blockBoundingRect(document()->lastBlock());
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+TRichConsole::TLinkHit TRichConsole::LinkAt(const QPoint& viewportPos) const {
+    const QPoint docPos = viewportPos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int pos = document()->documentLayout()->hitTest(docPos, Qt::ExactHit);
+    if (pos < 0)
+        return {};
+    const QTextBlock block = document()->findBlock(pos);
+    std::vector<QTextFragment> fragments;
+    int hit = -1;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(pos) && fragment.position() + fragment.length() > pos)
+            hit = static_cast<int>(fragments.size());
+        fragments.push_back(fragment);
+    }
+    if (hit < 0 || !fragments[hit].charFormat().isAnchor())
+        return {};
+    const QString href = fragments[hit].charFormat().anchorHref();
+    auto sameLink = [&](int i) {
+        return i >= 0 && i < static_cast<int>(fragments.size()) && fragments[i].charFormat().isAnchor() &&
+               fragments[i].charFormat().anchorHref() == href;
+    };
+    int first = hit;
+    int last = hit;
+    while (sameLink(first - 1))
+        --first;
+    while (sameLink(last + 1))
+        ++last;
+    return {fragments[first].position(), fragments[last].position() + fragments[last].length(), href};
+}
+
+void TRichConsole::mousePressEvent(QMouseEvent* event) {
+    FPressedLink = QTextCursor();
+    FPressedButton = Qt::NoButton;
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+        const TLinkHit hit = LinkAt(event->position().toPoint());
+        if (hit.Valid()) {
+            FPressedLink = QTextCursor(document());
+            FPressedLink.setPosition(hit.Start);
+            FPressedLink.setPosition(hit.End, QTextCursor::KeepAnchor);
+            FPressedHref = hit.Href;
+            FPressedButton = event->button();
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void TRichConsole::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    const Qt::MouseButton button = event->button();
+    if (button == FPressedButton && !FPressedLink.isNull()) {
+        const TLinkHit hit = LinkAt(event->position().toPoint());
+        const bool same = hit.Valid() && hit.Start == FPressedLink.selectionStart() &&
+                          hit.End == FPressedLink.selectionEnd() && hit.Href == FPressedHref;
+        const QString text = FPressedLink.selectedText();
+        const QString href = FPressedHref;
+        FPressedLink = QTextCursor();
+        FPressedButton = Qt::NoButton;
+        if (same)
+            emit LinkClicked(text, href, button);
+    }
+    if (button == Qt::RightButton)
+        emit PopupRequested(event->globalPosition().toPoint());
+}
+
+void TRichConsole::mouseMoveEvent(QMouseEvent* event) {
+    viewport()->setCursor(LinkAt(event->position().toPoint()).Valid() ? Qt::PointingHandCursor
+                                                                      : Qt::IBeamCursor);
+    QTextEdit::mouseMoveEvent(event);
+}
+
+QByteArray TRichConsole::ToRtf() const {
+    return DocumentToRtf(*document());
+}
+
+QByteArray TRichConsole::ToPlainTextBytes() const {
+    QByteArray out;
+    const int lines = LineCount();
+    for (int i = 0; i < lines; ++i) {
+        QString line = Line(i);
+        line.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+        out += line.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool TRichConsole::SaveToFile(const QString& fileName, QString* error) const {
+    const bool plain = fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
+    const QByteArray bytes = plain ? ToPlainTextBytes() : ToRtf();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error != nullptr)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace murmex

@@ -1,0 +1,335 @@
+#include "ui/dialogs/NickDialog.h"
+
+#include "platform/AnsiCodec.h"
+#include "ui/dialogs/DialogHelpers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace murmex {
+
+namespace {
+
+constexpr int kPictureSize = 16;
+constexpr int kMargin = 8; // around the controls placed directly on the dialog
+const char* const kTagProperty = "murmexTag";
+
+// The width the controls of the dialog share; it grows with the standard button.
+int DialogClientWidth(QSize buttonSize) {
+    return 3 * buttonSize.width() + 2 * kGridX;
+}
+
+// Our artwork when the resources hold it; an empty 16 x 16 place otherwise.
+QLabel* MakePicture(QWidget* parent, const char* name, const QString& icon, int tag) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedSize(kPictureSize, kPictureSize);
+    if (QFile::exists(icon))
+        label->setPixmap(QIcon(icon).pixmap(kPictureSize, kPictureSize));
+    label->setProperty(kTagProperty, tag);
+    return label;
+}
+
+template <class T> T* Make(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void FitHeight(QWidget* widget) {
+    widget->resize(widget->width(), widget->sizeHint().height());
+}
+
+// Children of a group box are placed from the top of its inner panel, below the caption.
+int InnerTop(const QGroupBox* box) {
+    return box->contentsRect().top();
+}
+
+} // namespace
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= u' ')
+        ++first;
+    while (last > first && text[last - 1].unicode() <= u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+TNickDialog::TNickDialog(INickSettings& settings, TNickHistoryHooks history, QSize buttonSize,
+                         QWidget* mainForm)
+    : QDialog(mainForm), FSettings(settings), FHistory(std::move(history)), FButtonSize(buttonSize),
+      FMainForm(mainForm) {
+    setObjectName(QStringLiteral("NickDialog"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    Beep = [] { QApplication::beep(); };
+
+    lblNic = Make<QLabel>(this, "lblNic");
+    edNic = Make<QLineEdit>(this, "edNic");
+    edNic->setMaxLength(kMaxNickLength);
+    lblNic->setBuddy(edNic);
+
+    gbGender = Make<QGroupBox>(this, "gbGender");
+    rbUndefined = Make<QRadioButton>(gbGender, "rbUndefined");
+    rbMale = Make<QRadioButton>(gbGender, "rbMale");
+    rbFemale = Make<QRadioButton>(gbGender, "rbFemale");
+    imGenderUndef =
+        MakePicture(gbGender, "imGenderUndef", QStringLiteral(":/icons/contact-undefined.svg"), 1);
+    imMale = MakePicture(gbGender, "imMale", QStringLiteral(":/icons/contact-male.svg"), 2);
+    imFemale = MakePicture(gbGender, "imFemale", QStringLiteral(":/icons/contact-female.svg"), 3);
+
+    gbHistory = Make<QGroupBox>(this, "gbHistory");
+    cbEnableHistory = Make<QCheckBox>(gbHistory, "cbEnableHistory");
+    lblHistoryFileName = Make<QLabel>(gbHistory, "lblHistoryFileName");
+    edHistoryFileName = Make<QLineEdit>(gbHistory, "edHistoryFileName");
+    lblHistoryFileName->setBuddy(edHistoryFileName);
+    btHistoryFileSelect = Make<QToolButton>(gbHistory, "btHistoryFileSelect");
+    btHistoryFileSelect->setText(QStringLiteral("..."));
+
+    cbSaveSettings = Make<QCheckBox>(this, "cbSaveSettings");
+    HLine = Make<QFrame>(this, "HLine");
+    HLine->setFrameShape(QFrame::HLine);
+    HLine->setFrameShadow(QFrame::Sunken);
+    HLine->resize(HLine->width(), 2);
+
+    btRegister = Make<QPushButton>(this, "btRegister");
+    btRegister->setDefault(true);
+    btRegister->setAutoDefault(true);
+
+    // Texts from language files are shown as they stand, never as markup.
+    lblNic->setTextFormat(Qt::PlainText);
+    lblHistoryFileName->setTextFormat(Qt::PlainText);
+
+    edNic->installEventFilter(this);
+    edHistoryFileName->installEventFilter(this);
+    for (QLabel* picture : {imGenderUndef, imMale, imFemale})
+        picture->installEventFilter(this);
+
+    connect(edNic, &QLineEdit::textChanged, this, [this] { NickChanged(); });
+    connect(cbEnableHistory, &QCheckBox::toggled, this, [this] { HistoryEnabledChanged(); });
+    connect(btHistoryFileSelect, &QToolButton::clicked, this, [this] { SelectHistoryFile(); });
+    connect(btRegister, &QPushButton::clicked, this, &QDialog::accept);
+
+    setWindowTitle(QStringLiteral("Network Registration"));
+    HistoryEnabledChanged();
+    LayoutControls();
+}
+
+bool TNickDialog::ShowModal(bool nickOnly) {
+    FNickOnly = nickOnly;
+    exec();
+    return true;
+}
+
+void TNickDialog::ApplyTexts(const TTextLookup& text) {
+    auto t = [&text](int number) { return QString::fromStdU16String(text(number)); };
+    setWindowTitle(t(43));
+    lblNic->setText(t(4));
+    gbGender->setTitle(t(34));
+    rbUndefined->setText(t(35));
+    rbMale->setText(t(36));
+    rbFemale->setText(t(37));
+    gbHistory->setTitle(t(38));
+    cbEnableHistory->setText(t(39));
+    lblHistoryFileName->setText(t(40));
+    cbSaveSettings->setText(t(41));
+    btRegister->setText(t(42));
+    LayoutControls();
+}
+
+void TNickDialog::LayoutControls() {
+    const int clientWidth = DialogClientWidth(FButtonSize);
+    for (QWidget* control : {static_cast<QWidget*>(lblNic), static_cast<QWidget*>(edNic),
+                             static_cast<QWidget*>(gbGender), static_cast<QWidget*>(gbHistory),
+                             static_cast<QWidget*>(cbSaveSettings), static_cast<QWidget*>(HLine)})
+        control->setGeometry(kMargin, control->y(), clientWidth - 2 * kMargin, control->height());
+    btRegister->resize(FButtonSize);
+    btRegister->move((clientWidth - FButtonSize.width()) / 2, btRegister->y());
+    for (QWidget* control :
+         {static_cast<QWidget*>(lblNic), static_cast<QWidget*>(edNic), static_cast<QWidget*>(cbSaveSettings)})
+        FitHeight(control);
+
+    lblNic->move(lblNic->x(), kMargin);
+    PlaceBelow(lblNic, edNic, 1);
+    PlaceBelow(edNic, gbGender, 2);
+
+    const int genderTop = InnerTop(gbGender);
+    for (QRadioButton* radio : {rbUndefined, rbMale, rbFemale}) {
+        FitHeight(radio);
+        radio->move(36, radio->y());
+        StretchToParent(radio, gbGender);
+    }
+    rbUndefined->move(rbUndefined->x(), genderTop + 4 * kGridY);
+    PlaceBelow(rbUndefined, rbMale, 3);
+    PlaceBelow(rbMale, rbFemale, 3);
+    const std::pair<QLabel*, QRadioButton*> pictures[] = {
+        {imGenderUndef, rbUndefined}, {imMale, rbMale}, {imFemale, rbFemale}};
+    for (const auto& [picture, radio] : pictures)
+        picture->move(kGridX, radio->y() + (radio->height() - picture->height()) / 2);
+    gbGender->resize(gbGender->width(), rbFemale->y() + rbFemale->height() + kGridX);
+
+    const QWidget* lowest = gbGender;
+    if (!FNickOnly) {
+        PlaceBelow(gbGender, gbHistory, 2);
+        const int historyTop = InnerTop(gbHistory);
+        FitHeight(cbEnableHistory);
+        IndentControl(cbEnableHistory, 1);
+        cbEnableHistory->move(cbEnableHistory->x(), historyTop + 4 * kGridY);
+        StretchToParent(cbEnableHistory, gbHistory);
+        FitHeight(lblHistoryFileName);
+        IndentControl(lblHistoryFileName, 1);
+        PlaceBelow(cbEnableHistory, lblHistoryFileName, 4);
+        StretchToParent(lblHistoryFileName, gbHistory);
+        FitHeight(edHistoryFileName);
+        IndentControl(edHistoryFileName, 1);
+        PlaceBelow(lblHistoryFileName, edHistoryFileName, 1);
+        StretchToParent(edHistoryFileName, gbHistory);
+        PlaceBrowseButton(edHistoryFileName, btHistoryFileSelect, gbHistory);
+        gbHistory->resize(gbHistory->width(), edHistoryFileName->y() + edHistoryFileName->height() + kGridX);
+        PlaceBelow(gbHistory, cbSaveSettings, 2);
+        PlaceBelow(cbSaveSettings, HLine, 2);
+        lowest = HLine;
+    }
+    PlaceBelow(lowest, btRegister, 2);
+    setFixedSize(clientWidth, btRegister->y() + FButtonSize.height() + kMargin);
+}
+
+void TNickDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Show: the nick field first, the history part only in the full form.
+    edNic->setFocus();
+    edNic->selectAll();
+    gbHistory->setVisible(!FNickOnly);
+    cbSaveSettings->setVisible(!FNickOnly);
+    HLine->setVisible(!FNickOnly);
+    LayoutControls();
+    CenterOverMainForm(this, FMainForm);
+
+    // Activation: the dialog shows the stored values each time it opens.
+    LoadFromSettings();
+    LayoutControls();
+    if (edNic->text().isEmpty())
+        edNic->setText(QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(kMaxNickLength));
+    NickChanged();
+    edNic->selectAll();
+}
+
+void TNickDialog::LoadFromSettings() {
+    edNic->setText(QString::fromStdU16String(FSettings.UserName()));
+    switch (FSettings.UserGender()) {
+    case 0:
+        rbMale->setChecked(true);
+        break;
+    case 1:
+        rbFemale->setChecked(true);
+        break;
+    default:
+        rbUndefined->setChecked(true);
+        break;
+    }
+    if (FNickOnly)
+        return;
+    cbEnableHistory->setChecked(FSettings.HistoryEnabled());
+    HistoryEnabledChanged();
+    edHistoryFileName->setText(QString::fromStdU16String(FSettings.HistoryFileName()));
+    if (TrimBlanks(edHistoryFileName->text()).isEmpty() && FHistory.HistoryFileForNick)
+        edHistoryFileName->setText(FHistory.HistoryFileForNick(edNic->text()));
+    cbSaveSettings->setChecked(FSettings.SaveSettings());
+}
+
+void TNickDialog::StoreToSettings() {
+    FSettings.SetUserName(TrimmedNick().toStdU16String());
+    FSettings.SetUserGender(rbMale->isChecked() ? 0 : rbFemale->isChecked() ? 1 : 2);
+    if (FNickOnly)
+        return;
+    FSettings.SetHistoryEnabled(cbEnableHistory->isChecked());
+    FSettings.SetHistoryFileName(edHistoryFileName->text().toStdU16String());
+    FSettings.SetSaveSettings(cbSaveSettings->isChecked());
+}
+
+QString TNickDialog::TrimmedNick() const {
+    return TrimBlanks(edNic->text());
+}
+
+void TNickDialog::NickChanged() {
+    const QString nick = TrimmedNick();
+    if (FSettings.ShowNicAtStatusbar() && OnShowNick)
+        OnShowNick(nick);
+    btRegister->setEnabled(!nick.isEmpty());
+}
+
+void TNickDialog::HistoryEnabledChanged() {
+    const bool on = cbEnableHistory->isChecked();
+    lblHistoryFileName->setEnabled(on);
+    EnableSpinEdit(edHistoryFileName, on);
+    btHistoryFileSelect->setEnabled(on);
+}
+
+void TNickDialog::SelectHistoryFile() {
+    if (FHistory.ChooseHistoryFile)
+        edHistoryFileName->setText(FHistory.ChooseHistoryFile(edHistoryFileName->text()));
+}
+
+void TNickDialog::done(int result) {
+    // However the close is asked for (OK, Enter, the close box, Esc), a blank nick keeps the dialog open.
+    if (TrimmedNick().isEmpty())
+        return;
+    StoreToSettings();
+    QDialog::done(result);
+}
+
+bool TNickDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edNic && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed == QLatin1String(",") || typed == QLatin1String("<") || typed == QLatin1String(">")) {
+            if (Beep)
+                Beep();
+            return true;
+        }
+    } else if (watched == edHistoryFileName) {
+        if (event->type() == QEvent::FocusIn) {
+            // After the line edit's own focus handling, which may place the caret.
+            QMetaObject::invokeMethod(edHistoryFileName, &QLineEdit::selectAll, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::FocusOut) {
+            if (TrimBlanks(edHistoryFileName->text()).isEmpty() && FHistory.DefaultHistoryFile)
+                edHistoryFileName->setText(FHistory.DefaultHistoryFile());
+        }
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        QRadioButton* radio = nullptr;
+        switch (watched->property(kTagProperty).toInt()) {
+        case 1:
+            radio = rbUndefined;
+            break;
+        case 2:
+            radio = rbMale;
+            break;
+        case 3:
+            radio = rbFemale;
+            break;
+        default:
+            break;
+        }
+        if (radio) {
+            radio->setChecked(true);
+            radio->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace murmex

@@ -1,0 +1,72 @@
+#pragma once
+// lvClients: the contact list as the user sees it. One row per contact with its icon; a click addresses
+// the message to the contact, a right press opens the contact popup; the list never keeps a selection.
+// It is the contact list's view: every row keeps its contact, and rows follow the list's sort order.
+#include "net/ContactList.h"
+
+#include <QIcon>
+#include <QListWidget>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace murmex {
+
+class TContactListView : public QListWidget, public IContactView {
+    Q_OBJECT
+public:
+    // ImageListGender, by icon index: undefined, undefined hidden, male, male hidden, female,
+    // female hidden, ignored.
+    static constexpr int kIconCount = 7;
+    static std::array<QIcon, kIconCount> GenderImages();
+
+    explicit TContactListView(QWidget* parent = nullptr);
+
+    // What the contact list tells its view. Captions are the nicks decoded from the system code page.
+    void ItemAdded(const TContact& contact, int iconIndex) override;
+    void ItemRemoved(const std::string& nick) override;
+    void ItemIconChanged(const TContact& contact, int iconIndex) override;
+    void Cleared() override;
+    void SetSortMode(TContactSortMode mode) override;
+    void Resort() override;
+    TContactSortMode SortMode() const { return FSortMode; }
+
+    // Row operations by caption, for a view without a contact list; the row's contact is made from the
+    // caption and the icon (gender, hidden, ignored). A nick appears at most once.
+    void AddRow(const QString& nick, int iconIndex);
+    void RemoveRow(const QString& nick);
+    void SetRowIcon(const QString& nick, int iconIndex);
+    void ClearRows();
+    QStringList Nicks() const;
+    int RowIcon(const QString& nick) const;
+    // The contact a row stands for; nullptr when there is no such row.
+    const TContact* RowContact(const QString& nick) const;
+    // The row that a right press left focused (empty when it hit none).
+    QString FocusedNick() const;
+
+    std::function<void(const QString& nick)> OnNickClick;
+    std::function<void(const QString& nick)> OnNickQuoteClick;
+    // Asked to show the contact popup at a screen position.
+    std::function<void(const QPoint& globalPos)> OnPopup;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QListWidgetItem* RowOf(const QString& nick) const;
+    QListWidgetItem* RowOfContact(const std::string& ansiNick) const;
+    void SetIcon(QListWidgetItem* row, int iconIndex);
+    void Unfocus();
+
+    std::array<QIcon, kIconCount> FImages;
+    // Each row's contact, by its nick as the wire carries it (unique in the list).
+    std::map<std::string, TContact> FContacts;
+    TContactSortMode FSortMode = TContactSortMode::ByGender;
+};
+
+} // namespace murmex

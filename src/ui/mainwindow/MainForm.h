@@ -1,0 +1,286 @@
+#pragma once
+// TMainForm: the main window. Two message consoles on a page control, the message editor with its toolbar
+// under them, the contact list on the right, a five-panel status bar, the main menu and two popups.
+// It is handed the shared objects through its constructor and binds them to its controls.
+#include <QMainWindow>
+
+#include "net/ChatHooks.h"
+
+#include <array>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+
+namespace murmex {
+
+class ITimer;
+class ITimerService;
+class TChatTabs;
+class TChatEngine;
+class THistoryLog;
+class TConfigStore;
+class TConsoleWriter;
+class TContactListView;
+class TLangControl;
+class TMessageEditor;
+class TUdpTransport;
+struct TProcessValues;
+
+// Everything the window is given rather than owns.
+struct TMainFormParts {
+    ITimerService* Timers = nullptr; // backs PrivateHintTimer
+    TChatTabs* ChatTabs = nullptr;
+    // The user-interface text of a number.
+    std::function<QString(int)> LangText;
+    // Makes one console (edGeneral or edPrivate); a plain read-only text view when unset.
+    std::function<QTextEdit*(QWidget* parent)> MakeConsole;
+
+    // The program's shared objects. With all of them given, the window runs the chat's start-up and
+    // shut-down; without them it is its body alone (layout and commands). All must outlive the window.
+    TProcessValues* Globals = nullptr;
+    TConfigStore* ConfigStore = nullptr;
+    TLangControl* LangControl = nullptr;
+    THistoryLog* HistoryLog = nullptr;
+    TUdpTransport* Net = nullptr;
+    TChatEngine* Engine = nullptr;
+    TConsoleWriter* Writer = nullptr;
+    // The wall clock of the session stamp; std::time when unset.
+    std::function<std::time_t()> Now;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kTabWidth = 125;
+    static constexpr int kSplitterMinSize = 30;
+    static constexpr int kCollapsedWidth = 12;
+    static constexpr int kMinFontSize = 7;
+    static constexpr int kMaxFontSize = 20;
+    static constexpr int kMsgMaxLength = 4096;
+    static constexpr int kPrivateHintMs = 1500;
+    enum TStatusPanel { spChatState, spHotKey, spLocalIP, spHostName, spNick, spCount };
+
+    explicit TMainForm(TMainFormParts parts, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Controls, by the names the rest of the program knows them by.
+    QWidget* PanelMessages = nullptr;
+    QTabWidget* PageCtrlMessages = nullptr;
+    QWidget* tsGeneral = nullptr;
+    QWidget* tsPrivate = nullptr;
+    QTextEdit* edGeneral = nullptr;
+    QTextEdit* edPrivate = nullptr;
+    QSplitter* SplitterV = nullptr;
+    QFrame* TabCtrlMsgEdit = nullptr;
+    QWidget* CoolBarMain = nullptr;
+    QToolBar* ToolBarMain = nullptr;
+    QToolButton* btFontSizeMinus = nullptr;
+    QToolButton* btFontSizePlus = nullptr;
+    QToolButton* btColor = nullptr;
+    QToolButton* btFont = nullptr;
+    QToolButton* btPreferences = nullptr;
+    TMessageEditor* edMsg = nullptr;
+    QSplitter* SplitterH = nullptr;
+    QWidget* PanelClients = nullptr;
+    TContactListView* lvClients = nullptr;
+    QToolButton* sbUnhideCL = nullptr;
+    std::array<QLabel*, spCount> StatusPanels{};
+
+    // Main menu.
+    QMenu* miFile = nullptr;
+    QMenu* miEdit = nullptr;
+    QMenu* miView = nullptr;
+    QMenu* miOptions = nullptr;
+    QMenu* miHelp = nullptr;
+    QMenu* miFontColor = nullptr;
+    QMenu* miLanguage = nullptr;
+    QAction* miNewUser = nullptr;
+    QAction* miSaveSession = nullptr;
+    QAction* miOpenHistory = nullptr;
+    QAction* miAntiboss = nullptr;
+    QAction* miExit = nullptr;
+    QAction* miCut = nullptr;
+    QAction* miCopy = nullptr;
+    QAction* miPaste = nullptr;
+    QAction* miSelectAll = nullptr;
+    QAction* miClearEditor = nullptr;
+    QAction* miClearCurrentPage = nullptr;
+    QAction* miClearAll = nullptr;
+    QAction* miUpdateClients = nullptr;
+    QAction* miFontSizeMinus = nullptr;
+    QAction* miFontSizePlus = nullptr;
+    QAction* miFont = nullptr;
+    QAction* miShowNic = nullptr;
+    QAction* miSortByGender = nullptr;
+    QAction* miSortByNic = nullptr;
+    QAction* miPreferences = nullptr;
+    QAction* miDefLanguage = nullptr;
+    QAction* miHelpContents = nullptr;
+    QAction* miMurmexChatOnTheWeb = nullptr;
+    QAction* miCheckForUpdates = nullptr;
+    QAction* miAbout = nullptr;
+
+    // Contact popup and the editors' popup.
+    QMenu* PopupMenuClients = nullptr;
+    QAction* mipIgnore = nullptr;
+    QAction* mipUpdateList = nullptr;
+    QAction* mipSortByGender = nullptr;
+    QAction* mipSortByNic = nullptr;
+    QMenu* PopupMenuEditors = nullptr;
+    QAction* mipCut = nullptr;
+    QAction* mipCopy = nullptr;
+    QAction* mipPaste = nullptr;
+    QAction* mipSelectAll = nullptr;
+    QAction* mipClearWindow = nullptr;
+    QAction* mipSaveSession = nullptr;
+    QMenu* PopupMenuColor = nullptr;
+
+    // Commands that belong to other parts of the program; they do nothing while unbound.
+    std::function<void()> OnChangeUser;    // miNewUser
+    std::function<void()> OnSaveSession;   // miSaveSession, mipSaveSession
+    std::function<void()> OnOpenHistory;   // miOpenHistory
+    std::function<void()> OnUpdateClients; // miUpdateClients, mipUpdateList
+    // The contact popup's Ignore: asked to set the flag, answers whether the nick was found.
+    std::function<bool(const QString& nick, bool ignored)> OnSetIgnored;
+    // Asked whether a nick is a known contact and, if so, whether it is ignored.
+    std::function<bool(const QString& nick, bool& ignored)> OnFindContact;
+    std::function<void()> OnSortByGender;
+    std::function<void()> OnSortByNick;
+    // Show My Nic: the setting is read and written through these.
+    std::function<bool()> ShowNicSetting;
+    std::function<void(bool)> SetShowNicSetting;
+    std::function<QString()> UserName;
+    // StoreFontSettings writes the editor font and colour here.
+    std::function<void(const QFont& font, const QColor& color)> OnStoreFont;
+
+    // Puts the texts of the current language on every caption and hint of the window.
+    void ApplyCaptions();
+
+    // Layout.
+    void DoAdjustLayout();
+    void UpdateEditorMinHeight();
+    int EditorAreaHeight() const;
+    void SetEditorAreaHeight(int height);
+    int ClientsPanelWidth() const;
+    void SetClientsPanelWidth(int width);
+    // One report of SplitterH having moved (while dragged, and once more when the drag ends).
+    void SplitterHMoved();
+    void sbUnhideCLClick();
+    bool ContactListCollapsed() const;
+
+    // Commands.
+    void UpdateEditCommands();
+    QTextEdit* CurrentEditor() const { return FCurrentEditor; }
+    void miCutClick();
+    void miCopyClick();
+    void miPasteClick();
+    void miSelectAllClick();
+    void miClearEditorClick();
+    void miClearCurrentPageClick();
+    void miClearAllClick();
+    void mipClearWindowClick();
+    void miFontSizeMinusClick();
+    void miFontSizePlusClick();
+    void miFontClick();
+    // Applies a font chosen by the user (what the font dialog's OK does).
+    void ApplyChosenFont(const QFont& font);
+    void miShowNicClick();
+    void miSortByGenderClick();
+    void miSortByNicClick();
+    void PopupMenuClientsPopup();
+    void mipIgnoreClick();
+    QString PopupContact() const { return FPopupContact; }
+    void ShowNicInStatusBar();
+    void StoreFontSettings();
+    void FocusEditor();
+    // The missing-recipient hint over the editor; PrivateHintTimer hides it.
+    void ShowPrivateHint(const QString& text);
+    void PrivateHintTimerTimer();
+    bool PrivateHintVisible() const;
+    QColor EditorColor() const;
+    void SetEditorColor(const QColor& color);
+
+    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const;
+
+    // --- Start-up and shut-down (only with the shared objects given) ---
+    bool HasChat() const;
+    TChatState ChatState() const;
+    void SetChatState(TChatState state);
+    // The text of the current state into status panel 0.
+    void ShowChatState();
+    // Applies the stored settings; run at creation and after the Preferences dialog's OK.
+    void ApplySettings();
+    // Opens the socket and posts the deferred start-up; acts only while csStarting.
+    void FirstActivation();
+    // The receive loop, the layout, the local address, the nick dialog or the registration, the session
+    // notices. Posted by FirstActivation so that it runs once the window is up.
+    void DeferredStartup();
+    // The history log wrote its first line in this run: Open History follows the file's existence.
+    void OnHistoryFileCreated();
+    // The consoles' scroll notification: dragging the scroll box holds the consoles where they are.
+    void OnConsoleVScroll(int scrollCode);
+    bool AutoScroll() const;
+    // The system hot key, or a second copy of the program: minimize, or restore and come to the front.
+    void DoSysHotkey();
+    void SavePlacement();
+    void RestorePlacement();
+    void RestoreLayout();
+    // Saves the console of the shown page through the save dialog.
+    void miSaveSessionClick();
+    // The leaving announcement, the socket closed, the layout stored; runs once, on the first close.
+    void CloseChat();
+    bool ChatClosed() const { return FChatClosed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildPopups();
+    void ConnectCommands();
+    void ApplyFontToRichEdit(QTextEdit* edit, const QFont& font);
+    void ApplyFontSizeToRichEdit(QTextEdit* edit, int size);
+    void CollapseContactList();
+    void ShowEditorsPopup(QTextEdit* edit, const QPoint& globalPos);
+    QString Text(int number) const;
+    void CreateChat();
+    void BindEngineHooks();
+    void BindWindowCommands();
+    void UnbindChat();
+    void FinishSession();
+    void ApplyEditorFontSettings();
+    void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
+    void ShowSessionStart();
+
+    TMainFormParts FParts;
+    bool FChatClosed = false;
+    bool FSessionFinished = false;
+    QString FSaveFolder;
+    QTextEdit* FCurrentEditor = nullptr;
+    QString FPopupContact;
+    bool FSkipNextSplitterMove = false;
+    bool FHasPopupContact = false;
+    QLabel* FPrivateHint = nullptr;
+    std::unique_ptr<ITimer> FPrivateHintTimer;
+    QActionGroup* FSortGroup = nullptr;
+};
+
+} // namespace murmex

@@ -1,0 +1,135 @@
+// The chat engine's window hooks and the window's commands bound to the shared objects, and their release
+// before the window goes away.
+#include "ui/console/ConsoleActions.h"
+#include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MessageEditor.h"
+
+#include "net/ChatEngine.h"
+#include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Folders.h"
+#include "ui/dialogs/HistoryFileDialog.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace murmex {
+
+namespace {
+
+QString Q(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+} // namespace
+
+void TMainForm::BindEngineHooks() {
+    TChatEngine& engine = *FParts.Engine;
+    TConsoleWriter& writer = *FParts.Writer;
+    auto console = [this](TConsole which) {
+        return qobject_cast<TRichConsole*>(which == TConsole::Private ? edPrivate : edGeneral);
+    };
+    TChatHooks& hooks = engine.Hooks;
+    hooks.AddChatLine = [&writer, console](const TChatLine& line) {
+        if (TRichConsole* target = console(line.Console))
+            writer.AddChatLine(*target, line.WithTime, line.Scroll, line.Color, Q(line.Nick),
+                               Q(line.Recipient), Q(line.Text), line.IsPrivate, line.IsOwn);
+    };
+    hooks.AddNoticeLine = [&writer, console](TConsole which, bool withTime, bool scroll,
+                                             const std::u16string& text) {
+        if (TRichConsole* target = console(which))
+            writer.AddNoticeLine(*target, withTime, scroll, Q(text));
+    };
+    hooks.AddErrorLine = [&writer, console](TConsole which, bool scroll, const std::u16string& message,
+                                            int code) {
+        if (TRichConsole* target = console(which))
+            writer.AddErrorLine(*target, scroll, Q(message), code);
+    };
+    if (FParts.ChatTabs) {
+        TChatTabs& core = *FParts.ChatTabs;
+        hooks.NotifyConferenceMessage = [&core] { core.NewConferenceMessage(); };
+        hooks.NotifyPrivateMessage = [&core] { core.NewPrivateMessage(); };
+    }
+    hooks.FlashTaskbarButton = [this, &engine] {
+        murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss());
+    };
+    hooks.SetChatState = [this](TChatState) { ShowChatState(); };
+    hooks.ShowNicInStatusBar = [this] { ShowNicInStatusBar(); };
+    hooks.FocusEditor = [this] { FocusEditor(); };
+    hooks.ShowWarning = [this](const std::u16string& text) {
+        QMessageBox::warning(this, QStringLiteral("Murmex Chat"), Q(text), QMessageBox::Ok);
+    };
+    hooks.UpdateEditCommands = [this] { UpdateEditCommands(); };
+    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) {
+        ShowPrivateHint(Q(text));
+    };
+    hooks.HidePrivateHint = [this] { PrivateHintTimerTimer(); };
+    // ShowNickDialog belongs to the nick dialog, which binds it when it is created.
+    engine.SetEditor(edMsg);
+}
+
+void TMainForm::BindWindowCommands() {
+    TChatEngine& engine = *FParts.Engine;
+    TConfigStore& config = *FParts.ConfigStore;
+    THistoryLog& history = *FParts.HistoryLog;
+    OnChangeUser = [&engine] { engine.miNewUserClick(); };
+    OnUpdateClients = [&engine] { engine.miUpdateClientsClick(); };
+    OnSaveSession = [this] { miSaveSessionClick(); };
+    OnOpenHistory = [&history] { history.OpenInNotepad(); };
+    OnFindContact = [&engine](const QString& nick, bool& ignored) {
+        const TContact* contact = engine.Contacts().Find(ToAnsi(nick.toStdU16String()));
+        if (contact != nullptr)
+            ignored = contact->Ignored;
+        return contact != nullptr;
+    };
+    OnSetIgnored = [&engine](const QString& nick, bool ignored) {
+        return engine.Contacts().SetIgnored(ToAnsi(nick.toStdU16String()), ignored);
+    };
+    OnSortByGender = [&engine] { engine.Contacts().SortByGender(); };
+    OnSortByNick = [&engine] { engine.Contacts().SortByNick(); };
+    ShowNicSetting = [&config] { return config.GetBool(ciShowNicAtStatusbar); };
+    SetShowNicSetting = [&config](bool show) { config.SetBool(ciShowNicAtStatusbar, show); };
+    UserName = [&config] { return Q(config.GetStr(ciUserName)); };
+    OnStoreFont = [this](const QFont& font, const QColor& color) { StoreFontSettingsToConfig(font, color); };
+
+    // The history file opens in the desktop's own application for it; no shell ever sees the name.
+    history.OnOpenFile = [](const std::string& name) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(name))));
+    };
+    history.OnChooseFile = [this](const THistoryFileChoice& choice) {
+        return RunHistoryFileDialog(this, choice);
+    };
+}
+
+void TMainForm::UnbindChat() {
+    TChatEngine& engine = *FParts.Engine;
+    // The engine and the log live on after the window: nothing of theirs may reach its controls again.
+    engine.Hooks = {};
+    engine.SetEditor(nullptr);
+    engine.Contacts().BindView(nullptr);
+    FParts.HistoryLog->OnFirstWrite = nullptr;
+    FParts.HistoryLog->OnOpenFile = nullptr;
+    FParts.HistoryLog->OnChooseFile = nullptr;
+    if (FParts.ChatTabs) {
+        FParts.ChatTabs->OnConferenceSend = nullptr;
+        FParts.ChatTabs->OnPrivateSend = nullptr;
+    }
+}
+
+void TMainForm::OnHistoryFileCreated() {
+    const std::string name = Utf16ToUtf8(FParts.ConfigStore->GetStr(ciHistoryFileName));
+    miOpenHistory->setEnabled(!name.empty() && FileExists(name));
+}
+
+void TMainForm::OnConsoleVScroll(int scrollCode) {
+    if (FParts.Engine)
+        FParts.Engine->SetAutoScroll(AutoScrollAfter(scrollCode));
+}
+
+} // namespace murmex

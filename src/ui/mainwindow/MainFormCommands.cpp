@@ -1,0 +1,378 @@
+// The main window's commands: edit commands and their enabling, font commands, contact list commands,
+// Show My Nic and the missing-recipient hint.
+#include "ui/console/ConsoleActions.h"
+#include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MessageEditor.h"
+
+#include "platform/Timer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace murmex {
+
+void TMainForm::ConnectCommands() {
+    auto bind = [this](QAction* action, void (TMainForm::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    };
+    auto hook = [this](QAction* action, std::function<void()> TMainForm::*handler) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            if (this->*handler)
+                (this->*handler)();
+        });
+    };
+    hook(miNewUser, &TMainForm::OnChangeUser);
+    hook(miSaveSession, &TMainForm::OnSaveSession);
+    hook(mipSaveSession, &TMainForm::OnSaveSession);
+    hook(miOpenHistory, &TMainForm::OnOpenHistory);
+    hook(miUpdateClients, &TMainForm::OnUpdateClients);
+    hook(mipUpdateList, &TMainForm::OnUpdateClients);
+    connect(miExit, &QAction::triggered, this, &QWidget::close);
+    bind(miCut, &TMainForm::miCutClick);
+    bind(miCopy, &TMainForm::miCopyClick);
+    bind(miPaste, &TMainForm::miPasteClick);
+    bind(miSelectAll, &TMainForm::miSelectAllClick);
+    bind(miClearEditor, &TMainForm::miClearEditorClick);
+    bind(miClearCurrentPage, &TMainForm::miClearCurrentPageClick);
+    bind(miClearAll, &TMainForm::miClearAllClick);
+    bind(mipCut, &TMainForm::miCutClick);
+    bind(mipCopy, &TMainForm::miCopyClick);
+    bind(mipPaste, &TMainForm::miPasteClick);
+    bind(mipSelectAll, &TMainForm::miSelectAllClick);
+    bind(mipClearWindow, &TMainForm::mipClearWindowClick);
+    bind(miFontSizeMinus, &TMainForm::miFontSizeMinusClick);
+    bind(miFontSizePlus, &TMainForm::miFontSizePlusClick);
+    bind(miFont, &TMainForm::miFontClick);
+    bind(miShowNic, &TMainForm::miShowNicClick);
+    bind(miSortByGender, &TMainForm::miSortByGenderClick);
+    bind(miSortByNic, &TMainForm::miSortByNicClick);
+    bind(mipSortByGender, &TMainForm::miSortByGenderClick);
+    bind(mipSortByNic, &TMainForm::miSortByNicClick);
+    bind(mipIgnore, &TMainForm::mipIgnoreClick);
+    connect(btFontSizeMinus, &QToolButton::clicked, this, &TMainForm::miFontSizeMinusClick);
+    connect(btFontSizePlus, &QToolButton::clicked, this, &TMainForm::miFontSizePlusClick);
+    connect(btFont, &QToolButton::clicked, this, &TMainForm::miFontClick);
+    connect(btPreferences, &QToolButton::clicked, miPreferences, &QAction::trigger);
+    connect(sbUnhideCL, &QToolButton::clicked, this, &TMainForm::sbUnhideCLClick);
+    connect(SplitterH, &QSplitter::splitterMoved, this, [this] { SplitterHMoved(); });
+    connect(SplitterV, &QSplitter::splitterMoved, this, [this] { DoAdjustLayout(); });
+    connect(PopupMenuEditors, &QMenu::aboutToShow, this, &TMainForm::UpdateEditCommands);
+    connect(PopupMenuClients, &QMenu::aboutToShow, this, &TMainForm::PopupMenuClientsPopup);
+
+    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate}) {
+        connect(edit, &QTextEdit::selectionChanged, this, &TMainForm::UpdateEditCommands);
+        connect(edit, &QWidget::customContextMenuRequested, this,
+                [this, edit](const QPoint& pos) { ShowEditorsPopup(edit, edit->mapToGlobal(pos)); });
+    }
+    connect(edMsg, &QTextEdit::textChanged, this, &TMainForm::UpdateEditCommands);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == edMsg || now == edGeneral || now == edPrivate)
+            UpdateEditCommands();
+    });
+
+    lvClients->OnNickClick = [this](const QString& nick) {
+        TChatTabs::InsertRecipient(*edMsg, nick);
+        FocusEditor();
+    };
+    lvClients->OnNickQuoteClick = [this](const QString& nick) {
+        TChatTabs::InsertQuotedNick(*edMsg, nick);
+        FocusEditor();
+    };
+    lvClients->OnPopup = [this](const QPoint& globalPos) { PopupMenuClients->popup(globalPos); };
+}
+
+void TMainForm::FocusEditor() {
+    edMsg->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::ShowEditorsPopup(QTextEdit*, const QPoint& globalPos) {
+    PopupMenuEditors->popup(globalPos);
+}
+
+void TMainForm::UpdateEditCommands() {
+    miSelectAll->setEnabled(false);
+    miCut->setEnabled(false);
+    miCopy->setEnabled(false);
+    miPaste->setEnabled(false);
+    FCurrentEditor = nullptr;
+    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
+        if (FCurrentEditor == nullptr && edit->hasFocus())
+            FCurrentEditor = edit;
+    if (FCurrentEditor == nullptr) {
+        FCurrentEditor = edMsg;
+    } else {
+        if (FCurrentEditor->textCursor().hasSelection()) {
+            miCopy->setEnabled(true);
+            miCut->setEnabled(edMsg->hasFocus());
+        }
+        if (FCurrentEditor == edMsg) {
+            const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+            miPaste->setEnabled(clip != nullptr && clip->hasText() && !clip->text().isEmpty());
+        }
+        if (!FCurrentEditor->document()->isEmpty())
+            miSelectAll->setEnabled(true);
+    }
+    mipCut->setEnabled(miCut->isEnabled());
+    mipCopy->setEnabled(miCopy->isEnabled());
+    mipPaste->setEnabled(miPaste->isEnabled());
+    mipSelectAll->setEnabled(miSelectAll->isEnabled());
+}
+
+void TMainForm::miCutClick() {
+    edMsg->cut();
+}
+
+void TMainForm::miCopyClick() {
+    QTextEdit* edit = FCurrentEditor != nullptr ? FCurrentEditor : edMsg;
+    QTextCursor cursor = edit->textCursor();
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+    cursor.clearSelection();
+    if (!edMsg->hasFocus()) {
+        cursor.movePosition(QTextCursor::Start);
+        edit->setTextCursor(cursor);
+        FocusEditor();
+    } else {
+        edit->setTextCursor(cursor);
+    }
+}
+
+void TMainForm::miPasteClick() {
+    edMsg->paste();
+    UpdateEditCommands();
+}
+
+void TMainForm::miSelectAllClick() {
+    (FCurrentEditor != nullptr ? FCurrentEditor : edMsg)->selectAll();
+    UpdateEditCommands();
+}
+
+void TMainForm::miClearEditorClick() {
+    edMsg->clear();
+    UpdateEditCommands();
+}
+
+void TMainForm::miClearCurrentPageClick() {
+    // Always the Conference console, whichever page is shown: the Private page is cleared only by Clear All.
+    edGeneral->clear();
+    FocusEditor();
+}
+
+void TMainForm::miClearAllClick() {
+    miClearEditorClick();
+    miClearCurrentPageClick();
+    edPrivate->clear();
+    FocusEditor();
+}
+
+void TMainForm::mipClearWindowClick() {
+    (FCurrentEditor != nullptr ? FCurrentEditor : edMsg)->clear();
+}
+
+void TMainForm::ApplyFontToRichEdit(QTextEdit* edit, const QFont& font) {
+    if (edit != edMsg) { // a console keeps its nick links underlined and its view where it was
+        murmex::ApplyFontToRichEdit(*edit, font, edMsg->FontQColor());
+        return;
+    }
+    // Every character takes the font but keeps its colour, so coloured lines stay coloured.
+    QTextCharFormat format;
+    format.setFont(font, QTextCharFormat::FontPropertiesAll);
+    QTextCursor all(edit->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    edit->document()->setDefaultFont(font);
+    edit->setFont(font);
+    edit->setCurrentFont(font);
+}
+
+void TMainForm::ApplyFontSizeToRichEdit(QTextEdit* edit, int size) {
+    if (edit != edMsg) {
+        murmex::ApplyFontSizeToRichEdit(*edit, size);
+        return;
+    }
+    QTextCharFormat format;
+    format.setFontPointSize(size);
+    QTextCursor all(edit->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    QFont font = edit->document()->defaultFont();
+    font.setPointSize(size);
+    edit->document()->setDefaultFont(font);
+    edit->setFontPointSize(size);
+}
+
+void TMainForm::miFontSizePlusClick() {
+    miFontSizeMinus->setEnabled(true);
+    btFontSizeMinus->setEnabled(true);
+    QFont font = edMsg->font();
+    font.setPointSize(font.pointSize() + 1);
+    ApplyFontToRichEdit(edMsg, font);
+    if (font.pointSize() >= kMaxFontSize) {
+        btFontSizePlus->setEnabled(false);
+        miFontSizePlus->setEnabled(false);
+    }
+    ApplyFontSizeToRichEdit(edGeneral, font.pointSize());
+    ApplyFontSizeToRichEdit(edPrivate, font.pointSize());
+    StoreFontSettings();
+    UpdateEditorMinHeight();
+}
+
+void TMainForm::miFontSizeMinusClick() {
+    miFontSizePlus->setEnabled(true);
+    btFontSizePlus->setEnabled(true);
+    QFont font = edMsg->font();
+    // A point size never reaches zero, whatever the starting size.
+    font.setPointSize(std::max(1, font.pointSize() - 1));
+    ApplyFontToRichEdit(edMsg, font);
+    if (font.pointSize() <= kMinFontSize) {
+        btFontSizeMinus->setEnabled(false);
+        miFontSizeMinus->setEnabled(false);
+    }
+    ApplyFontSizeToRichEdit(edGeneral, font.pointSize());
+    ApplyFontSizeToRichEdit(edPrivate, font.pointSize());
+    StoreFontSettings();
+    UpdateEditorMinHeight();
+}
+
+void TMainForm::miFontClick() {
+    bool accepted = false;
+    const QFont chosen = QFontDialog::getFont(&accepted, edMsg->font(), this);
+    if (accepted)
+        ApplyChosenFont(chosen);
+}
+
+void TMainForm::ApplyChosenFont(const QFont& chosen) {
+    QFont font = chosen;
+    // The dialog cannot be told to offer only 7..20 points, so whatever it returns is brought into range.
+    font.setPointSize(
+        std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
+    font.setStrikeOut(false); // no effects but underline
+    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
+        ApplyFontToRichEdit(edit, font);
+    StoreFontSettings();
+    UpdateEditorMinHeight();
+    const bool canGrow = font.pointSize() < kMaxFontSize;
+    const bool canShrink = font.pointSize() > kMinFontSize;
+    miFontSizePlus->setEnabled(canGrow);
+    btFontSizePlus->setEnabled(canGrow);
+    miFontSizeMinus->setEnabled(canShrink);
+    btFontSizeMinus->setEnabled(canShrink);
+}
+
+void TMainForm::SetEditorColor(const QColor& color) {
+    edMsg->SetFontColor(color);
+}
+
+QColor TMainForm::EditorColor() const {
+    return edMsg->FontQColor();
+}
+
+void TMainForm::StoreFontSettings() {
+    if (OnStoreFont)
+        OnStoreFont(edMsg->font(), edMsg->FontQColor());
+}
+
+void TMainForm::miShowNicClick() {
+    miShowNic->setChecked(miShowNic->isChecked()); // the action has already toggled itself
+    if (SetShowNicSetting)
+        SetShowNicSetting(miShowNic->isChecked());
+    ShowNicInStatusBar();
+}
+
+void TMainForm::ShowNicInStatusBar() {
+    const bool show = ShowNicSetting ? ShowNicSetting() : miShowNic->isChecked();
+    SetStatusText(spNick, show && UserName ? UserName() : QString());
+}
+
+void TMainForm::miSortByGenderClick() {
+    miSortByGender->setChecked(true);
+    if (OnSortByGender)
+        OnSortByGender();
+    FocusEditor();
+}
+
+void TMainForm::miSortByNicClick() {
+    miSortByNic->setChecked(true);
+    if (OnSortByNick)
+        OnSortByNick();
+    FocusEditor();
+}
+
+void TMainForm::PopupMenuClientsPopup() {
+    mipIgnore->setChecked(false);
+    mipIgnore->setEnabled(false);
+    mipSortByGender->setChecked(miSortByGender->isChecked());
+    mipSortByNic->setChecked(miSortByNic->isChecked());
+    FHasPopupContact = false;
+    FPopupContact.clear();
+    const QString nick = lvClients->FocusedNick();
+    bool ignored = false;
+    if (!nick.isEmpty() && OnFindContact && OnFindContact(nick, ignored)) {
+        mipIgnore->setEnabled(true);
+        mipIgnore->setChecked(ignored);
+        FPopupContact = nick;
+        FHasPopupContact = true;
+    }
+}
+
+void TMainForm::mipIgnoreClick() {
+    // A checkable action has flipped itself when triggered; the rule works from the mark it had.
+    const bool wasChecked = !mipIgnore->isChecked();
+    mipIgnore->setChecked(wasChecked);
+    if (!FHasPopupContact || !OnSetIgnored)
+        return;
+    if (OnSetIgnored(FPopupContact, !wasChecked)) {
+        mipIgnore->setChecked(!wasChecked);
+        FocusEditor();
+    }
+}
+
+void TMainForm::ShowPrivateHint(const QString& text) {
+    delete FPrivateHint;
+    FPrivateHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    FPrivateHint->setObjectName(QStringLiteral("PrivateHint"));
+    FPrivateHint->setTextFormat(Qt::PlainText);
+    FPrivateHint->setText(text);
+    FPrivateHint->setWordWrap(true);
+    FPrivateHint->setForegroundRole(QPalette::ToolTipText);
+    FPrivateHint->setBackgroundRole(QPalette::ToolTipBase);
+    FPrivateHint->setAutoFillBackground(true);
+    FPrivateHint->setMargin(3);
+    FPrivateHint->setMaximumWidth(std::max(edMsg->width(), 40));
+    FPrivateHint->adjustSize();
+    const QPoint topRight = edMsg->mapToGlobal(QPoint(edMsg->width(), 0));
+    FPrivateHint->move(topRight.x() - FPrivateHint->width(), topRight.y() - FPrivateHint->height());
+    FPrivateHint->show();
+    if (FPrivateHintTimer) {
+        FPrivateHintTimer->SetEnabled(false);
+        FPrivateHintTimer->SetEnabled(true);
+    }
+}
+
+void TMainForm::PrivateHintTimerTimer() {
+    if (FPrivateHintTimer)
+        FPrivateHintTimer->SetEnabled(false);
+    if (FPrivateHint != nullptr)
+        FPrivateHint->hide();
+}
+
+bool TMainForm::PrivateHintVisible() const {
+    return FPrivateHint != nullptr && FPrivateHint->isVisible();
+}
+
+} // namespace murmex

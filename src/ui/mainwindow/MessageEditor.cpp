@@ -1,0 +1,142 @@
+#include "ui/mainwindow/MessageEditor.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace murmex {
+
+TMessageEditor::TMessageEditor(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
+    setFrameShape(QFrame::NoFrame);
+    setTabChangesFocus(false);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int pos, int, int added) { EnforceMaxLength(pos, added); });
+}
+
+QString TMessageEditor::EditText() const {
+    return toPlainText();
+}
+
+void TMessageEditor::SetEditText(const QString& text) {
+    setPlainText(text);
+    SetSelStart(0);
+}
+
+int TMessageEditor::SelStart() const {
+    return textCursor().selectionStart();
+}
+
+int TMessageEditor::SelLength() const {
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TMessageEditor::SetSelStart(int pos) {
+    QTextCursor cursor = textCursor();
+    const int last = document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(pos, 0, last));
+    setTextCursor(cursor);
+}
+
+void TMessageEditor::SetSelLength(int length) {
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    const int last = document()->characterCount() - 1;
+    cursor.setPosition(start);
+    cursor.setPosition(std::clamp(start + std::max(length, 0), 0, last), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QString TMessageEditor::SelText() const {
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
+void TMessageEditor::SetFontColor(const QColor& color) {
+    FColor = color;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, color);
+    setPalette(colours);
+}
+
+std::u16string TMessageEditor::Text() const {
+    return EditText().toStdU16String();
+}
+
+void TMessageEditor::SetText(const std::u16string& text) {
+    SetEditText(QString::fromStdU16String(text));
+}
+
+int TMessageEditor::CaretPosition() const {
+    return textCursor().position();
+}
+
+void TMessageEditor::SetCaretPosition(int position) {
+    SetSelStart(position);
+}
+
+void TMessageEditor::SetSelection(int start, int length) {
+    SetSelStart(start);
+    SetSelLength(length);
+}
+
+std::uint32_t TMessageEditor::FontColor() const {
+    return static_cast<std::uint32_t>(FColor.red()) | static_cast<std::uint32_t>(FColor.green()) << 8 |
+           static_cast<std::uint32_t>(FColor.blue()) << 16;
+}
+
+std::u16string TMessageEditor::FontName() const {
+    return font().family().toStdU16String();
+}
+
+TEditorAnchor TMessageEditor::HintAnchor() const {
+    const QPoint topRight = mapToGlobal(QPoint(width(), 0));
+    return {topRight.x(), topRight.y(), width()};
+}
+
+void TMessageEditor::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    // A held Ctrl repeats on some keyboards; only its first press is a key-down.
+    if (FKeyDown && !(key == Qt::Key_Control && event->isAutoRepeat()))
+        FKeyDown(key, event->modifiers());
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        // Our text is plain lines: every line break is a paragraph, whatever modifier came with Enter.
+        if (FWantReturns && !isReadOnly())
+            textCursor().insertText(QStringLiteral("\n"));
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TMessageEditor::insertFromMimeData(const QMimeData* source) {
+    // Only plain text enters the editor; a pasted document must not bring its own fonts along.
+    if (source->hasText())
+        textCursor().insertText(source->text());
+}
+
+void TMessageEditor::EnforceMaxLength(int pos, int added) {
+    if (FTrimming || FMaxLength <= 0 || added <= 0)
+        return;
+    const int excess = document()->characterCount() - 1 - FMaxLength;
+    if (excess <= 0)
+        return;
+    FTrimming = true;
+    QTextCursor cursor(document());
+    const int end = std::min(pos + added, document()->characterCount() - 1);
+    cursor.setPosition(std::max(end - excess, pos));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    FTrimming = false;
+}
+
+} // namespace murmex

@@ -1,0 +1,75 @@
+#pragma once
+// The message editor edMsg: plain text in one font, caret and selection by character position (a line
+// break counts as one), a length limit, and a key hook that sees every key before the editor does.
+// It is also the editor the chat engine's send paths read and write.
+#include "net/IMessageEditor.h"
+
+#include <QTextEdit>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace murmex {
+
+class TMessageEditor : public QTextEdit, public IMessageEditor {
+    Q_OBJECT
+public:
+    // key is a Qt key code; setting it to 0 consumes the key.
+    using TKeyDownHook = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
+
+    explicit TMessageEditor(QWidget* parent = nullptr);
+
+    QString EditText() const;
+    void SetEditText(const QString& text);
+    int SelStart() const;
+    int SelLength() const;
+    // Moves the caret; the selection is emptied, as setting the start of a rich edit's selection does.
+    void SetSelStart(int pos);
+    // Selects from SelStart on, as far as the text goes.
+    void SetSelLength(int length);
+    QString SelText() const;
+
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int chars) { FMaxLength = chars; }
+    // When false, Enter never breaks the line (the Enter send mode).
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool want) { FWantReturns = want; }
+
+    void SetKeyDownHook(TKeyDownHook hook) { FKeyDown = std::move(hook); }
+
+    // The text colour of the whole editor (msg_color).
+    void SetFontColor(const QColor& color);
+    QColor FontQColor() const { return FColor; }
+
+    // What the send paths read and write. Positions count UTF-16 characters from 0.
+    std::u16string Text() const override;
+    void SetText(const std::u16string& text) override;
+    int CaretPosition() const override;
+    void SetCaretPosition(int position) override;
+    int SelectionStart() const override { return SelStart(); }
+    int SelectionLength() const override { return SelLength(); }
+    void SetSelection(int start, int length) override;
+    // 0x00BBGGRR.
+    std::uint32_t FontColor() const override;
+    std::u16string FontName() const override;
+    bool FontBold() const override { return font().bold(); }
+    bool FontItalic() const override { return font().italic(); }
+    // The editor's top right corner on screen and its width: where the missing-recipient hint goes.
+    TEditorAnchor HintAnchor() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void EnforceMaxLength(int pos, int added);
+
+    TKeyDownHook FKeyDown;
+    int FMaxLength = 0; // 0: no limit
+    bool FWantReturns = true;
+    bool FTrimming = false;
+    QColor FColor{Qt::black};
+};
+
+} // namespace murmex

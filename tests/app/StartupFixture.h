@@ -1,0 +1,98 @@
+#pragma once
+// A whole chat program on the offscreen platform: its own settings and data folders in a temporary folder,
+// the loopback broadcast address, a manual clock for the chat's timers and a fixed wall clock.
+#include "app/ChatProgram.h"
+#include "persist/ConfigStore.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Folders.h"
+#include "platform/ManualClock.h"
+#include "support/TempDir.h"
+#include "ui/QtPrint.h"
+#include "ui/console/RichConsole.h"
+#include "ui/mainwindow/MainForm.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace murmex {
+
+class StartupFixture : public ::testing::Test {
+protected:
+    StartupFixture() {
+        setenv("XDG_CONFIG_HOME", Home.File("config").c_str(), 1);
+        setenv("XDG_DATA_HOME", Home.File("data").c_str(), 1);
+    }
+    ~StartupFixture() override {
+        Program.reset();
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    // A port of this test process alone, so parallel test runs do not hear each other.
+    static int Port() { return 21000 + (getpid() * 7) % 20000; }
+    std::string HistoryFile() const { return Home.File("Ann.history"); }
+
+    // The settings file as a user's earlier run left it.
+    void SeedSettings(bool firstRun, bool saveSettings, const std::u16string& nick,
+                      const std::function<void(TConfigStore&)>& more = {}) {
+        EnsureFolder(ConfigHome());
+        TConfigStore config(SettingsFilePath());
+        config.OpenKey(kSettingsKeyPath);
+        config.LoadAll();
+        config.SetBool(ciFirstRun, firstRun);
+        config.SetBool(ciSaveSettings, saveSettings);
+        config.SetStr(ciUserName, nick);
+        config.SetStr(ciBroadcastIp, u"127.255.255.255");
+        config.SetInt(ciUdpPort, Port());
+        config.SetStr(ciHistoryFileName, Utf8ToUtf16(HistoryFile()));
+        if (more)
+            more(config);
+        ASSERT_TRUE(config.SaveAll());
+    }
+
+    void Start() {
+        TChatProgramOptions options;
+        options.Timers = &Clock;
+        options.Now = [] { return std::time_t(1700000000); };
+        Program = std::make_unique<TChatProgram>(options);
+        Form = &Program->MainForm();
+    }
+
+    void ShowAndSettle() {
+        Program->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // Advances the chat's clock in receive-loop steps, letting the loopback datagrams arrive in between.
+    void Run(int ms) {
+        for (int done = 0; done < ms; done += 60) {
+            QApplication::processEvents();
+            Clock.Advance(60);
+        }
+        QApplication::processEvents();
+    }
+
+    QStringList Lines(QTextEdit* console) const {
+        auto* rich = qobject_cast<TRichConsole*>(console);
+        QStringList lines;
+        for (int i = 0; rich != nullptr && i < rich->LineCount(); ++i)
+            lines << rich->Line(i);
+        return lines;
+    }
+
+    test::TTempDir Home;
+    TManualClock Clock;
+    std::unique_ptr<TChatProgram> Program;
+    TMainForm* Form = nullptr;
+};
+
+} // namespace murmex

@@ -1,0 +1,127 @@
+#include "platform/AnsiCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace murmex {
+namespace {
+
+TEST(AnsiCodePage, FollowsTheLocaleAsWindowsWould) {
+    const struct {
+        const char* locale;
+        int codePage;
+    } rows[] = {
+        {"C", 1252},
+        {"POSIX", 1252},
+        {"en_US.UTF-8", 1252},
+        {"de_DE", 1252},
+        {"ru_RU.UTF-8", 1251},
+        {"uk_UA.KOI8-U", 1251},
+        {"pl_PL.UTF-8", 1250},
+        {"cs_CZ", 1250},
+        {"el_GR.UTF-8", 1253},
+        {"tr_TR.UTF-8", 1254},
+        {"he_IL.UTF-8", 1255},
+        {"ar_EG.UTF-8", 1256},
+        {"lt_LT.UTF-8", 1257},
+        {"vi_VN", 1258},
+        {"th_TH.UTF-8", 874},
+        {"ja_JP.UTF-8", 932},
+        {"zh_CN.UTF-8", 936},
+        {"zh_TW.UTF-8", 950},
+        {"zh_HK", 950},
+        {"ko_KR.EUC-KR", 949},
+        {"sr_RS.UTF-8", 1251},
+        {"sr_RS.UTF-8@latin", 1250},
+        {"", 1252},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AnsiCodePageForLocale(row.locale), row.codePage) << row.locale;
+}
+
+TEST(AnsiCodec, RoundTripsWhatThePageHolds) {
+    TAnsiCodec cyrillic(1251);
+    std::u16string text = u"Привет, Bob!";
+    std::string bytes = cyrillic.Encode(text);
+    EXPECT_EQ(bytes, "\xCF\xF0\xE8\xE2\xE5\xF2, Bob!");
+    EXPECT_EQ(cyrillic.Decode(bytes), text);
+
+    TAnsiCodec japanese(932);
+    EXPECT_EQ(japanese.Encode(u"日本"), "\x93\xFA\x96\x7B");
+    EXPECT_EQ(japanese.Decode("\x93\xFA\x96\x7B"), u"日本");
+}
+
+TEST(AnsiCodec, UnmappableCharactersBecomeQuestionMarks) {
+    TAnsiCodec western(1252);
+    EXPECT_EQ(western.Encode(u"a\u0416b"), "a?b");                 // Cyrillic in a Western page
+    EXPECT_EQ(western.Encode(u"x\U0001F600y"), "x?y");             // a surrogate pair is one character
+    EXPECT_EQ(western.Encode(std::u16string(u"p\xD800q")), "p?q"); // a lone surrogate
+    EXPECT_EQ(western.Encode(std::u16string(u"end\xDBFF")), "end?");
+}
+
+TEST(AnsiCodec, UndefinedBytesStillDecode) {
+    TAnsiCodec western(1252);
+    // 0x81 and 0x8D have no character in 1252; Windows keeps their values.
+    EXPECT_EQ(western.Decode("a\x81\x8D"
+                             "b"),
+              std::u16string(u"a\u0081\u008Db"));
+    EXPECT_EQ(western.Decode("\x80"), u"\u20AC");
+    TAnsiCodec japanese(932);
+    // A lead byte at the very end, and a lead byte with a bad trail byte, lose nothing after them.
+    std::u16string cut = japanese.Decode("ab\x93");
+    EXPECT_EQ(cut.substr(0, 2), u"ab");
+    EXPECT_EQ(cut.size(), 3u);
+    std::u16string broken = japanese.Decode("\x93\x01xyz");
+    EXPECT_EQ(broken.substr(broken.size() - 3), u"xyz");
+}
+
+TEST(AnsiCodec, StatefulPagesAreFlushed) {
+    TAnsiCodec hebrew(1255);
+    TAnsiCodec vietnamese(1258);
+    // The last character must not stay buffered inside the converter.
+    EXPECT_EQ(hebrew.Decode("\xF9"), u"\u05E9");
+    EXPECT_EQ(vietnamese.Decode("a"), u"a");
+    EXPECT_EQ(vietnamese.Decode("Vi\xD6t"), vietnamese.Decode("Vi\xD6t")); // no state left over between calls
+    EXPECT_EQ(hebrew.Decode("ab"), u"ab");
+}
+
+TEST(AnsiCodec, NoByteSequenceLosesTheRest) {
+    for (int page : {874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+        TAnsiCodec codec(page);
+        std::string all;
+        for (int b = 1; b < 256; ++b)
+            all.push_back(static_cast<char>(b));
+        std::u16string decoded = codec.Decode(all + "TAIL");
+        ASSERT_GE(decoded.size(), 4u) << page;
+        EXPECT_EQ(decoded.substr(decoded.size() - 4), u"TAIL") << page;
+    }
+}
+
+TEST(AnsiCodec, CutNeverSplitsADoubleByteCharacter) {
+    TAnsiCodec japanese(932);
+    std::string text = "a\x93\xFA\x96\x7B"; // a, then two double-byte characters
+    EXPECT_EQ(japanese.CutToBytes(text, 2), "a");
+    EXPECT_EQ(japanese.CutToBytes(text, 3), "a\x93\xFA");
+    EXPECT_EQ(japanese.CutToBytes(text, 4), "a\x93\xFA");
+    EXPECT_EQ(japanese.CutToBytes(text, 10), text);
+    TAnsiCodec western(1252);
+    EXPECT_EQ(western.CutToBytes("\x93\xFA\x96", 1), "\x93");
+}
+
+TEST(UnicodeForms, Utf8AndUtf16MeetAtTheEdges) {
+    EXPECT_EQ(Utf8ToUtf16("Grüße \xF0\x9F\x98\x80"), u"Grüße \U0001F600");
+    EXPECT_EQ(Utf16ToUtf8(u"Grüße \U0001F600"), "Grüße \xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");
+}
+
+TEST(UpperCase, CoversLettersBeyondAscii) {
+    EXPECT_EQ(UpperCase(u"bob"), u"BOB");
+    EXPECT_EQ(UpperCase(u"Élodie"), u"ÉLODIE");
+    EXPECT_EQ(UpperCase(u"привет"), u"ПРИВЕТ");
+    EXPECT_EQ(UpperCase(u"x\U0001F600"), u"X\U0001F600");
+}
+
+} // namespace
+} // namespace murmex

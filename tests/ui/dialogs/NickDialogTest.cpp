@@ -1,0 +1,326 @@
+// The nick dialog, shown offscreen and driven with real key and mouse events.
+#include "ui/dialogs/NickDialog.h"
+#include "ui/dialogs/DialogHelpers.h"
+
+#include "platform/AnsiCodec.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace murmex {
+namespace {
+
+// The settings as the store would hold them, with a record of what was written.
+struct TStoredNickSettings : INickSettings {
+    std::u16string Name = u"Quib";
+    int Gender = 0;
+    bool History = true;
+    std::u16string HistoryFile = u"/home/q/Quib.history";
+    bool Save = true;
+    bool ShowNic = true;
+    int Writes = 0;
+
+    std::u16string UserName() const override { return Name; }
+    void SetUserName(const std::u16string& nick) override { Name = nick, ++Writes; }
+    int UserGender() const override { return Gender; }
+    void SetUserGender(int gender) override { Gender = gender, ++Writes; }
+    bool HistoryEnabled() const override { return History; }
+    void SetHistoryEnabled(bool on) override { History = on, ++Writes; }
+    std::u16string HistoryFileName() const override { return HistoryFile; }
+    void SetHistoryFileName(const std::u16string& name) override { HistoryFile = name, ++Writes; }
+    bool SaveSettings() const override { return Save; }
+    void SetSaveSettings(bool on) override { Save = on, ++Writes; }
+    bool ShowNicAtStatusbar() const override { return ShowNic; }
+};
+
+class NickDialogTest : public ::testing::Test {
+protected:
+    NickDialogTest() {
+        TNickHistoryHooks hooks;
+        hooks.HistoryFileForNick = [](const QString& nick) { return "/data/History/" + nick + ".history"; };
+        hooks.DefaultHistoryFile = [this] {
+            return "/data/History/" + QString::fromStdU16String(Settings.Name) + ".history";
+        };
+        hooks.ChooseHistoryFile = [this](const QString& current) {
+            ChooserGot = current;
+            return ChooserGives;
+        };
+        Dialog = std::make_unique<TNickDialog>(Settings, hooks, QSize(92, 24), nullptr);
+        Dialog->Beep = [this] { ++Beeps; };
+        Dialog->OnShowNick = [this](const QString& nick) { StatusNick = nick; };
+    }
+    ~NickDialogTest() override { Dialog.reset(); }
+
+    template <class T> T* Find(const char* name) {
+        T* widget = Dialog->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* Nick() { return Find<QLineEdit>("edNic"); }
+    void Open(bool nickOnly) {
+        Dialog->SetNickOnly(nickOnly);
+        Dialog->show();
+    }
+    // On the box itself: a check box reacts only to clicks on its box and caption.
+    void Tick(const char* name) {
+        QCheckBox* box = Find<QCheckBox>(name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    void ClickOk() { QTest::mouseClick(Find<QPushButton>("btRegister"), Qt::LeftButton); }
+
+    TStoredNickSettings Settings;
+    std::unique_ptr<TNickDialog> Dialog;
+    int Beeps = 0;
+    QString StatusNick;
+    QString ChooserGot;
+    QString ChooserGives = QStringLiteral("/chosen/file.history");
+};
+
+TEST_F(NickDialogTest, LoadsTheStoreAndWritesTrimmedNickAndOptionsOnOk) {
+    Settings.Name = u"Alice";
+    Settings.Gender = 1;
+    Settings.History = false;
+    Settings.Save = false;
+    Open(false);
+    EXPECT_EQ(Nick()->text(), QStringLiteral("Alice"));
+    EXPECT_EQ(Nick()->selectedText(), QStringLiteral("Alice"));
+    EXPECT_TRUE(Find<QRadioButton>("rbFemale")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("cbEnableHistory")->isChecked());
+    EXPECT_FALSE(Find<QLineEdit>("edHistoryFileName")->isEnabled());
+    EXPECT_FALSE(Find<QToolButton>("btHistoryFileSelect")->isEnabled());
+
+    Nick()->clear();
+    QTest::keyClicks(Nick(), "  Carol  ");
+    EXPECT_EQ(StatusNick, QStringLiteral("Carol"));
+    Tick("cbEnableHistory");
+    EXPECT_TRUE(Find<QLineEdit>("edHistoryFileName")->isEnabled());
+    Find<QLineEdit>("edHistoryFileName")->setText(QStringLiteral(" /tmp/x.history "));
+    Tick("cbSaveSettings");
+    Find<QRadioButton>("rbMale")->setChecked(true);
+    ClickOk();
+
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(Settings.Name, u"Carol");
+    EXPECT_EQ(Settings.Gender, 0);
+    EXPECT_TRUE(Settings.History);
+    EXPECT_EQ(Settings.HistoryFile, u" /tmp/x.history "); // the file name is stored untrimmed
+    EXPECT_TRUE(Settings.Save);
+}
+
+TEST_F(NickDialogTest, GenderComesAndGoesByTheStoredNumber) {
+    struct TRow {
+        int Stored;
+        const char* Checked;
+        int StoredAfter;
+    };
+    for (const TRow row : {TRow{0, "rbMale", 0}, TRow{1, "rbFemale", 1}, TRow{2, "rbUndefined", 2},
+                           TRow{7, "rbUndefined", 2}, TRow{-1, "rbUndefined", 2}}) {
+        Settings.Gender = row.Stored;
+        Open(false);
+        EXPECT_TRUE(Find<QRadioButton>(row.Checked)->isChecked()) << row.Stored;
+        Dialog->close();
+        EXPECT_EQ(Settings.Gender, row.StoredAfter) << row.Stored;
+    }
+}
+
+TEST_F(NickDialogTest, CommaAndAngleBracketsBeepAndLeaveTheTextAlone) {
+    Settings.Name = u"ab";
+    Open(false);
+    Nick()->end(false);
+    for (char refused : {',', '<', '>'}) {
+        const int before = Beeps;
+        QTest::keyClick(Nick(), refused);
+        EXPECT_EQ(Nick()->text(), QStringLiteral("ab")) << refused;
+        EXPECT_EQ(Beeps, before + 1) << refused;
+    }
+    QTest::keyClicks(Nick(), " c;.");
+    EXPECT_EQ(Nick()->text(), QStringLiteral("ab c;."));
+    EXPECT_EQ(Beeps, 3);
+}
+
+TEST_F(NickDialogTest, NickHoldsThirtyTwoCharacters) {
+    const std::u16string full(32, u'n');
+    Settings.Name = full;
+    Open(false);
+    EXPECT_EQ(Nick()->text().toStdU16String(), full);
+    Nick()->end(false);
+    QTest::keyClick(Nick(), 'x');
+    EXPECT_EQ(Nick()->text().toStdU16String(), full);
+}
+
+TEST_F(NickDialogTest, BlankNickRefusesEveryWayOfClosing) {
+    Open(false);
+    Nick()->clear();
+    QTest::keyClicks(Nick(), "   ");
+    EXPECT_FALSE(Find<QPushButton>("btRegister")->isEnabled());
+    const int writes = Settings.Writes;
+
+    Dialog->close();
+    EXPECT_TRUE(Dialog->isVisible());
+    QTest::keyClick(Nick(), Qt::Key_Return);
+    EXPECT_TRUE(Dialog->isVisible());
+    QTest::keyClick(Nick(), Qt::Key_Escape);
+    EXPECT_TRUE(Dialog->isVisible());
+    Dialog->accept();
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(Settings.Writes, writes);
+    EXPECT_EQ(Settings.Name, u"Quib");
+
+    QTest::keyClick(Nick(), 'z');
+    EXPECT_TRUE(Find<QPushButton>("btRegister")->isEnabled());
+    QTest::keyClick(Nick(), Qt::Key_Return);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_EQ(Settings.Name, u"z");
+}
+
+TEST_F(NickDialogTest, ShortFormIsShorterAndKeepsTheHistorySettings) {
+    Open(false);
+    const int fullHeight = Dialog->height();
+    Dialog->close();
+
+    Settings.History = true;
+    Settings.HistoryFile = u"/keep/me.history";
+    Settings.Save = true;
+    Open(true);
+    EXPECT_FALSE(Find<QGroupBox>("gbHistory")->isVisible());
+    EXPECT_FALSE(Find<QCheckBox>("cbSaveSettings")->isVisible());
+    EXPECT_FALSE(Find<QFrame>("HLine")->isVisible());
+    const QWidget* gender = Find<QGroupBox>("gbGender");
+    const QWidget* ok = Find<QPushButton>("btRegister");
+    EXPECT_EQ(ok->y(), gender->y() + gender->height() + 8);
+    EXPECT_EQ(Dialog->height(), ok->y() + 24 + 8);
+    EXPECT_LT(Dialog->height(), fullHeight);
+
+    // Whatever the hidden controls hold, the history settings stay as stored.
+    Find<QCheckBox>("cbEnableHistory")->setChecked(false);
+    Find<QLineEdit>("edHistoryFileName")->setText(QStringLiteral("/elsewhere"));
+    Find<QCheckBox>("cbSaveSettings")->setChecked(false);
+    Nick()->setText(QStringLiteral("Dora"));
+    ClickOk();
+    EXPECT_EQ(Settings.Name, u"Dora");
+    EXPECT_TRUE(Settings.History);
+    EXPECT_EQ(Settings.HistoryFile, u"/keep/me.history");
+    EXPECT_TRUE(Settings.Save);
+}
+
+TEST_F(NickDialogTest, PictureClickChecksAndFocusesItsRadioButton) {
+    Settings.Gender = 2;
+    Open(false);
+    struct TRow {
+        const char* Picture;
+        const char* Radio;
+    };
+    for (const TRow row : {TRow{"imMale", "rbMale"}, TRow{"imFemale", "rbFemale"},
+                           TRow{"imGenderUndef", "rbUndefined"}, TRow{"imFemale", "rbFemale"}}) {
+        QTest::mouseClick(Find<QLabel>(row.Picture), Qt::LeftButton);
+        QRadioButton* radio = Find<QRadioButton>(row.Radio);
+        EXPECT_TRUE(radio->isChecked()) << row.Picture;
+        EXPECT_EQ(Dialog->focusWidget(), radio) << row.Picture;
+    }
+    ClickOk();
+    EXPECT_EQ(Settings.Gender, 1);
+}
+
+TEST_F(NickDialogTest, EmptyStoredNickProposesTheLoginName) {
+    Settings.Name = u"";
+    Open(false);
+    const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
+    EXPECT_EQ(Nick()->text(), login);
+    EXPECT_EQ(Find<QPushButton>("btRegister")->isEnabled(), !TrimBlanks(login).isEmpty());
+}
+
+TEST_F(NickDialogTest, StatusBarNickFollowsTypingOnlyWhenSwitchedOn) {
+    Settings.ShowNic = false;
+    Open(false);
+    QTest::keyClicks(Nick(), "zz");
+    EXPECT_TRUE(StatusNick.isNull());
+}
+
+TEST_F(NickDialogTest, EmptyHistoryNameShowsTheDefaultsOfTheTwoNicks) {
+    Settings.Name = u"Eve";
+    Settings.HistoryFile = u"  ";
+    Open(false);
+    QLineEdit* file = Find<QLineEdit>("edHistoryFileName");
+    EXPECT_EQ(file->text(), QStringLiteral("/data/History/Eve.history"));
+
+    // Leaving a cleared field gives the default of the stored nick, not of the one typed.
+    Dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog.get()));
+    Nick()->setText(QStringLiteral("Frank"));
+    file->setFocus();
+    file->clear();
+    Nick()->setFocus();
+    EXPECT_EQ(file->text(), QStringLiteral("/data/History/Eve.history"));
+}
+
+TEST_F(NickDialogTest, BrowseButtonShowsWhatTheChooserLeft) {
+    Open(false);
+    QLineEdit* file = Find<QLineEdit>("edHistoryFileName");
+    file->setText(QStringLiteral("/before.history"));
+    QTest::mouseClick(Find<QToolButton>("btHistoryFileSelect"), Qt::LeftButton);
+    EXPECT_EQ(ChooserGot, QStringLiteral("/before.history"));
+    EXPECT_EQ(file->text(), QStringLiteral("/chosen/file.history"));
+}
+
+TEST_F(NickDialogTest, ShowModalIsTheEnginesHookAndReturnsOnceStored) {
+    bool sawShortForm = false;
+    QTimer::singleShot(0, Dialog.get(), [&] {
+        sawShortForm = Dialog->isVisible() && !Find<QGroupBox>("gbHistory")->isVisible();
+        Nick()->setText(QStringLiteral("Gus"));
+        ClickOk();
+    });
+    EXPECT_TRUE(Dialog->ShowModal(true));
+    EXPECT_TRUE(sawShortForm);
+    EXPECT_TRUE(Dialog->NickOnly());
+    EXPECT_EQ(Settings.Name, u"Gus");
+}
+
+TEST_F(NickDialogTest, LayoutFollowsTheGrid) {
+    Open(false);
+    const int width = Dialog->width();
+    for (const char* name : {"lblNic", "edNic", "gbGender", "gbHistory", "cbSaveSettings", "HLine"}) {
+        const QWidget* control = Find<QWidget>(name);
+        EXPECT_EQ(control->x(), 8) << name;
+        EXPECT_EQ(control->width(), width - 16) << name;
+    }
+    const QWidget* ok = Find<QPushButton>("btRegister");
+    EXPECT_EQ(ok->size(), QSize(92, 24));
+    EXPECT_EQ(ok->x(), (width - 92) / 2);
+    const QWidget* line = Find<QFrame>("HLine");
+    EXPECT_EQ(ok->y(), line->y() + line->height() + 8);
+    EXPECT_EQ(Dialog->height(), ok->y() + 24 + 8);
+
+    const QWidget* male = Find<QRadioButton>("rbMale");
+    const QWidget* female = Find<QRadioButton>("rbFemale");
+    EXPECT_EQ(female->y(), male->y() + male->height() + 12);
+    const QWidget* picture = Find<QLabel>("imMale");
+    EXPECT_EQ(picture->x(), 16);
+    EXPECT_EQ(picture->y(), male->y() + (male->height() - 16) / 2);
+    const QWidget* edit = Find<QLineEdit>("edHistoryFileName");
+    const QWidget* browse = Find<QToolButton>("btHistoryFileSelect");
+    EXPECT_EQ(browse->x() + browse->width(), Find<QGroupBox>("gbHistory")->width() - 16);
+    EXPECT_EQ(edit->x() + edit->width() + 4, browse->x());
+    EXPECT_EQ(browse->height(), edit->height());
+}
+
+TEST_F(NickDialogTest, CaptionsComeFromTheLanguageTexts) {
+    Dialog->ApplyTexts([](int number) { return u"#" + QString::number(number).toStdU16String(); });
+    EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("#43"));
+    EXPECT_EQ(Find<QLabel>("lblNic")->text(), QStringLiteral("#4"));
+    EXPECT_EQ(Find<QGroupBox>("gbGender")->title(), QStringLiteral("#34"));
+    EXPECT_EQ(Find<QRadioButton>("rbFemale")->text(), QStringLiteral("#37"));
+    EXPECT_EQ(Find<QCheckBox>("cbSaveSettings")->text(), QStringLiteral("#41"));
+    EXPECT_EQ(Find<QPushButton>("btRegister")->text(), QStringLiteral("#42"));
+}
+
+} // namespace
+} // namespace murmex

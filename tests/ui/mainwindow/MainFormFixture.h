@@ -1,0 +1,44 @@
+#pragma once
+// A main window on the offscreen platform with the built-in English texts, a manual clock and a chat core.
+#include "lang/LangControl.h"
+#include "platform/ManualClock.h"
+#include "ui/QtPrint.h"
+#include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MessageEditor.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace murmex {
+
+class MainFormFixture : public ::testing::Test {
+protected:
+    MainFormFixture()
+        : Lang("/nonexistent"), Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}) {
+        TMainFormParts parts;
+        parts.Timers = &Clock;
+        parts.ChatTabs = &Core;
+        parts.LangText = [this](int number) { return QString::fromStdU16String(Lang.GetLangText(number)); };
+        Form = std::make_unique<TMainForm>(std::move(parts));
+        Core.Init();
+    }
+
+    void ShowForm() {
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        QApplication::processEvents();
+    }
+
+    TManualClock Clock;
+    TLangControl Lang;
+    TChatTabs Core;
+    std::unique_ptr<TMainForm> Form;
+};
+
+} // namespace murmex

@@ -1,0 +1,130 @@
+// The main window's layout rules on a shown window: splitters, the collapsible contact list, limits.
+#include "ui/mainwindow/MainFormFixture.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace murmex {
+namespace {
+
+class MainFormLayoutTest : public MainFormFixture {};
+
+// Drags the contact splitter's handle by dx with the real mouse helpers.
+void DragSplitterH(TMainForm& form, int dx) {
+    QSplitterHandle* handle = form.SplitterH->handle(1);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(handle, start + QPoint(dx * i / steps, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, start + QPoint(dx, 0));
+    QApplication::processEvents();
+}
+
+TEST_F(MainFormLayoutTest, ControlsCarryTheirNamesAndTexts) {
+    ShowForm();
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat"));
+    EXPECT_EQ(Form->PageCtrlMessages->tabText(0), QStringLiteral("Conference"));
+    EXPECT_EQ(Form->PageCtrlMessages->tabText(1), QStringLiteral("Private"));
+    EXPECT_EQ(Form->miClearCurrentPage->text(), QStringLiteral("Clear C&urrent Page"));
+    EXPECT_EQ(Form->btFontSizePlus->toolTip(), QStringLiteral("Increase font size"));
+    for (const char* name : {"edMsg", "edGeneral", "edPrivate", "lvClients", "sbUnhideCL", "SplitterH",
+                             "SplitterV", "TabCtrlMsgEdit", "PanelClients", "mipIgnore", "miSortByNic"})
+        EXPECT_NE(Form->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_TRUE(Form->miSortByGender->isChecked());
+    EXPECT_FALSE(Form->sbUnhideCL->isVisible());
+    EXPECT_EQ(Form->ClientsPanelWidth(), 92);
+}
+
+TEST_F(MainFormLayoutTest, DraggingTheContactListToItsMinimumCollapsesItAndTheNextDragRestoresIt) {
+    ShowForm();
+    DragSplitterH(*Form, 200); // far past the minimum
+    EXPECT_TRUE(Form->ContactListCollapsed());
+    EXPECT_TRUE(Form->sbUnhideCL->isVisible());
+    EXPECT_FALSE(Form->lvClients->isVisible());
+    EXPECT_EQ(Form->ClientsPanelWidth(), TMainForm::kCollapsedWidth);
+    EXPECT_EQ(Form->sbUnhideCL->geometry(), Form->PanelClients->rect());
+
+    DragSplitterH(*Form, -5); // any later drag brings it back
+    EXPECT_FALSE(Form->ContactListCollapsed());
+    EXPECT_TRUE(Form->lvClients->isVisible());
+    EXPECT_GE(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
+}
+
+TEST_F(MainFormLayoutTest, ClickOnTheStripRestoresTheContactList) {
+    ShowForm();
+    DragSplitterH(*Form, 200);
+    ASSERT_TRUE(Form->ContactListCollapsed());
+    QTest::mouseClick(Form->sbUnhideCL, Qt::LeftButton);
+    EXPECT_FALSE(Form->ContactListCollapsed());
+    EXPECT_TRUE(Form->lvClients->isVisible());
+    EXPECT_EQ(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
+}
+
+TEST_F(MainFormLayoutTest, ShrinkingTheWindowKeepsEditorAndContactsWithinLimits) {
+    ShowForm();
+    Form->SetClientsPanelWidth(260);
+    Form->SetEditorAreaHeight(180);
+    Form->resize(400, 260);
+    QApplication::processEvents();
+    EXPECT_LE(Form->EditorAreaHeight(), Form->PanelMessages->height() / 2);
+    EXPECT_LE(Form->ClientsPanelWidth(), Form->width() - 2 * TMainForm::kTabWidth - 10);
+    EXPECT_GE(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
+}
+
+// Panels keep their widths side by side; in a narrow window the last ones are cut off, never overlapped.
+TEST_F(MainFormLayoutTest, StatusPanelsNeverOverlap) {
+    ShowForm();
+    for (const int width : {700, 320}) {
+        Form->resize(width, 300);
+        QApplication::processEvents();
+        int right = 0;
+        for (int panel = 0; panel < TMainForm::spCount; ++panel) {
+            QLabel* label = Form->StatusPanels[static_cast<size_t>(panel)];
+            const QRect box(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
+            EXPECT_GE(box.left(), right) << "panel " << panel << " at width " << width;
+            if (panel < TMainForm::spNick)
+                EXPECT_EQ(box.width(), (std::array{100, 150, 100, 100}[static_cast<size_t>(panel)])) << panel;
+            else
+                EXPECT_GE(box.width(), 50);
+            right = box.left() + box.width();
+        }
+    }
+}
+
+TEST_F(MainFormLayoutTest, EditorAreaAtItsMinimumFollowsTheFont) {
+    ShowForm();
+    Form->UpdateEditorMinHeight();
+    Form->SetEditorAreaHeight(0); // down to the minimum
+    const int low = Form->EditorAreaHeight();
+    EXPECT_EQ(low, Form->TabCtrlMsgEdit->minimumHeight());
+    for (int i = 0; i < 6; ++i)
+        Form->miFontSizePlusClick();
+    const int high = Form->EditorAreaHeight();
+    EXPECT_GT(high, low);
+    for (int i = 0; i < 6; ++i)
+        Form->miFontSizeMinusClick();
+    EXPECT_EQ(Form->EditorAreaHeight(), low);
+
+    // Above the minimum the area keeps its height.
+    Form->SetEditorAreaHeight(low + 40);
+    Form->miFontSizePlusClick();
+    EXPECT_EQ(Form->EditorAreaHeight(), low + 40);
+}
+
+TEST_F(MainFormLayoutTest, CtrlTabSwitchesPagesFromTheEditor) {
+    ShowForm();
+    Form->edMsg->setFocus();
+    QTest::keyClicks(Form->edMsg, QStringLiteral("abc"));
+    QTest::keyClick(Form->edMsg, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), 1);
+    EXPECT_EQ(Form->edMsg->EditText(), QString());
+    QTest::keyClick(Form->edMsg, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), 0);
+    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("abc"));
+}
+
+} // namespace
+} // namespace murmex
