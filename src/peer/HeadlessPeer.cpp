@@ -76,6 +76,7 @@ THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWrit
     if (options.UdpPort)
         FConfig.SetInt(ciUdpPort, *options.UdpPort);
     FLang.SetSubFolder(kLanguageSubFolder);
+    FLang.SetInstalledFolder(InstalledDataFolder());
     FLang.LoadLanguage(Utf16ToUtf8(FConfig.GetStr(ciLanguageFileName)));
     FEngine.Contacts().BindView(this);
     FEngine.SetEditor(&FEditor);

@@ -94,6 +94,7 @@ void TMainForm::CreateChat() {
     // The language's texts are put on every window at once by the program (ApplyLanguage), so the file
     // name stays in the store: emptying it here would lose the user's choice when nothing writes it back.
     FParts.LangControl->SetSubFolder(kLanguageSubFolder);
+    FParts.LangControl->SetInstalledFolder(InstalledDataFolder());
     FParts.LangControl->LoadLanguage(Utf16ToUtf8(config.GetStr(ciLanguageFileName)));
     setMinimumSize(320, 240);
     setWindowTitle(QStringLiteral("Murmex Chat"));
