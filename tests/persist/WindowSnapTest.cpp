@@ -1,6 +1,7 @@
 #include "persist/WindowSnap.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace murmex {
@@ -23,6 +24,9 @@ struct TMoveCase {
     TSnapOptions Options;
     TPlaceRect Expected;
 };
+void PrintTo(const TMoveCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 const TMoveCase kMoves[] = {
     {"WithinThresholdSnapsLeft", {4, 100, 400, 300}, {0, 0, 400, 300}, kScreen, kSnap, {0, 100, 400, 300}},
@@ -85,6 +89,9 @@ struct TSizingCase {
     TPlaceRect Proposed;
     TPlaceRect Expected;
 };
+void PrintTo(const TSizingCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 // Minimum 320 x 240. A proposal 300 x 200 is below both minimums; 500 x 400 is above them.
 const TSizingCase kSizing[] = {
@@ -123,6 +130,9 @@ struct TFitCase {
     TSnapOptions Options;
     TPlaceRect Expected;
 };
+void PrintTo(const TFitCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 const TFitCase kFits[] = {
     {"InsideNarrowsTooWide", {-100, 100, 1100, 300}, false, kScreen, kInside, {-100, 100, 1000, 300}},
@@ -160,6 +170,9 @@ struct TSettleCase {
     TSnapOptions Options;
     TPlaceRect Expected;
 };
+void PrintTo(const TSettleCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 const TSettleCase kSettles[] = {
     {"MovedNearLeft", {4, 100, 400, 300}, {0, 0, 400, 300}, false, kSnap, {0, 100, 400, 300}},

@@ -1,6 +1,7 @@
 #include "platform/ShortcutValue.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace murmex {
@@ -17,6 +18,9 @@ struct TKnownCase {
     std::uint32_t Keysym;
     std::uint16_t X11Modifiers;
 };
+void PrintTo(const TKnownCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 // One row per kind of key, each with modifiers, so a slip in any column of the table shows.
 constexpr TKnownCase kKnown[] = {
@@ -87,6 +91,9 @@ struct TUnknownCase {
     const char* Label;
     int Value;
 };
+void PrintTo(const TUnknownCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 // Codes a Windows peer could store that the table leaves out, and values that carry no key at all.
 constexpr TUnknownCase kUnknown[] = {

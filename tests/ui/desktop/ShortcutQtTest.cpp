@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace murmex {
@@ -12,6 +13,9 @@ struct TQtCase {
     int Value;
     QKeyCombination Combination;
 };
+void PrintTo(const TQtCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 const TQtCase kQtCases[] = {
     {"DefaultHotKey", 24666, Qt::ShiftModifier | Qt::ControlModifier | Qt::Key_Z},

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace murmex {
@@ -53,6 +54,9 @@ struct TDropCase {
     QRect DroppedAt;
     QRect Expected;
 };
+void PrintTo(const TDropCase& c, std::ostream* out) {
+    *out << c.Label;
+}
 
 const TDropCase kDrops[] = {
     {"SnapsToLeftWithinThreshold", {true, false, 5}, {4, 100, 400, 300}, {0, 100, 400, 300}},
