@@ -137,6 +137,8 @@ QSize TMenuPainter::MeasureItem(const QStyleOptionMenuItem& item) const {
     int textWidth = metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, CaptionOf(item.text)).width();
     if (item.menuItemType == QStyleOptionMenuItem::SubMenu)
         textWidth += kSubMenuArrowSpace;
+    if (!ShortcutPartOf(item.text).isEmpty())
+        textWidth += kShortcutGap;
 
     if (item.maxIconWidth <= 0) {
         int height = std::max(textHeight, MinHeight);

@@ -23,6 +23,10 @@ public:
     static constexpr int kImageSize = 16; // the menu pictures
     // Where a submenu's arrow goes; the desktop adds this room to an owner-drawn item itself.
     static constexpr int kSubMenuArrowSpace = 12;
+    // Between a caption and its shortcut. The desktop's menu widens an owner-drawn item by a check mark's
+    // width; here the shortcut column starts right after the widest caption's room, which alone would leave
+    // only 4 pixels.
+    static constexpr int kShortcutGap = 12;
 
     // The colours are taken from palette now; the menu font is a copy of the desktop's.
     explicit TMenuPainter(const QPalette& palette);

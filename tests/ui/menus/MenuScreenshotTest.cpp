@@ -1,5 +1,5 @@
 // Pictures of the painted menus of the main window, on a light and on a dark desktop, for a person to look
-// at: the open View menu, the colour popup and the editors' context menu.
+// at: the menu bar, the open View and File menus, the colour popup and both context menus.
 #include "../MainLayoutFixture.h"
 #include "MenuTestSupport.h"
 #include "ui/menus/ColorMenuCtrl.h"
@@ -52,6 +52,10 @@ TEST_P(MenuScreenshot, ViewColourAndContextMenus) {
     Form->miShowNic->setChecked(true);
     Form->mipCopy->setEnabled(false);
 
+    ShowForm();
+    const QPixmap bar = Form->menuBar()->grab();
+    EXPECT_TRUE(bar.save(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus/menubar-") + theme +
+                         QStringLiteral(".png")));
     Save(*Form->miView, Form->miFont, QStringLiteral("view-") + theme);
     Save(*Form->PopupMenuColor, Form->PopupMenuColor->actions().at(6),
          QStringLiteral("colour-popup-") + theme);
