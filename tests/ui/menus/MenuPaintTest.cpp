@@ -41,6 +41,15 @@ protected:
         Painter.Attach(&Menu);
         return test::ShowAndGrab(Menu);
     }
+    // A checked item; a radio item when it joins the exclusive group.
+    QAction* AddChecked(const QIcon& icon, const QString& caption, QActionGroup* group) {
+        QAction* item = Menu.addAction(icon, caption);
+        item->setCheckable(true);
+        item->setChecked(true);
+        if (group != nullptr)
+            group->addAction(item);
+        return item;
+    }
     QRect Geometry(QAction* action) const { return Menu.actionGeometry(action); }
     // Where the caption starts: right of the gutter and 5 pixels more.
     static int TextLeft(const QRect& r, int gutter) { return r.left() + gutter + 5; }
@@ -82,11 +91,7 @@ TEST_F(MenuPaint, GlyphInATwentyPixelBoxWithoutImages) {
         SCOPED_TRACE(c.Name);
         Menu.clear();
         QActionGroup group(nullptr);
-        QAction* item = Menu.addAction(QStringLiteral("Sort by Nic"));
-        item->setCheckable(true);
-        item->setChecked(true);
-        if (c.Radio)
-            group.addAction(item);
+        QAction* item = AddChecked(QIcon(), QStringLiteral("Sort by Nic"), c.Radio ? &group : nullptr);
         const QImage image = Grab();
         const QRect r = Geometry(item);
         ASSERT_EQ(r.height(), 18);
@@ -125,11 +130,8 @@ TEST_F(MenuPaint, BoxBehindACheckedImage) {
         SCOPED_TRACE(c.Name);
         Menu.clear();
         QActionGroup group(nullptr);
-        QAction* item = Menu.addAction(test::SolidIcon(Qt::blue), QStringLiteral("Sort by Gender"));
-        item->setCheckable(true);
-        item->setChecked(true);
-        if (c.Radio)
-            group.addAction(item);
+        QAction* item = AddChecked(test::SolidIcon(Qt::blue), QStringLiteral("Sort by Gender"),
+                                   c.Radio ? &group : nullptr);
         const QImage image = Grab();
         const QRect r = Geometry(item);
         const int gutter = 16 + 9;
