@@ -54,7 +54,8 @@ bool IsNewerVersion(const TVersionNumbers& reply, const TVersionNumbers& own) {
            std::tie(own.Major, own.Minor, own.Release, own.Build);
 }
 
-TUpdateResult JudgeUpdateInfo(const std::array<std::string, kUpdateInfoLines>& lines, const TVersionNumbers& own) {
+TUpdateResult JudgeUpdateInfo(const std::array<std::string, kUpdateInfoLines>& lines,
+                              const TVersionNumbers& own) {
     TUpdateResult result;
     if (lines[4].empty())
         return result;

@@ -38,11 +38,12 @@ enum TUpdateVerdict {
 
 struct TUpdateResult {
     TUpdateVerdict Verdict = uvIncomplete;
-    TVersionNumbers Version;   // the reply's, when its lines are numbers
-    std::string DownloadUrl;   // what the dialog's Download button opens; empty for none
+    TVersionNumbers Version; // the reply's, when its lines are numbers
+    std::string DownloadUrl; // what the dialog's Download button opens; empty for none
 };
 
-TUpdateResult JudgeUpdateInfo(const std::array<std::string, kUpdateInfoLines>& lines, const TVersionNumbers& own);
+TUpdateResult JudgeUpdateInfo(const std::array<std::string, kUpdateInfoLines>& lines,
+                              const TVersionNumbers& own);
 // ReadUpdateInfo, then JudgeUpdateInfo.
 TUpdateResult JudgeUpdateReply(std::string_view reply, const TVersionNumbers& own);
 

@@ -30,8 +30,14 @@ TEST(ReadInfoLineTest, StopsAtCrLfOrZeroAndNeverPassesTheEnd) {
         {"lone LF", "12\n3", 0, "12", 3},
         {"lone CR keeps the next byte", "12\r3", 0, "12", 3},
         {"CR CR LF", "1\r\r\n", 0, "1", 2},
-        {"zero byte: the position stays", "12\0"s "3\r\n", 0, "12", 2},
-        {"at the zero byte", "12\0"s "3", 2, "", 2},
+        {"zero byte: the position stays",
+         "12\0"s
+         "3\r\n",
+         0, "12", 2},
+        {"at the zero byte",
+         "12\0"s
+         "3",
+         2, "", 2},
         {"runs to the end", "12", 0, "12", 2},
         {"CR as the last byte", "12\r", 0, "12", 3},
         {"empty line", "\r\n5", 0, "", 2},
@@ -52,11 +58,24 @@ TEST(ParseVersionNumberTest, DecimalIntegersOfThirtyTwoBitsOnly) {
         std::optional<std::int32_t> Value;
     };
     const TRow rows[] = {
-        {"0", 0},           {"212", 212},       {"-5", -5},         {"+7", 7},
-        {"007", 7},         {"2147483647", 2147483647},             {"-2147483648", -2147483647 - 1},
-        {"2147483648", {}}, {"", {}},           {" 1", {}},         {"1 ", {}},
-        {"1.0", {}},        {"0x10", {}},       {"+-1", {}},        {"-+1", {}},
-        {"-", {}},          {"+", {}},          {"1a", {}},
+        {"0", 0},
+        {"212", 212},
+        {"-5", -5},
+        {"+7", 7},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", {}},
+        {"", {}},
+        {" 1", {}},
+        {"1 ", {}},
+        {"1.0", {}},
+        {"0x10", {}},
+        {"+-1", {}},
+        {"-+1", {}},
+        {"-", {}},
+        {"+", {}},
+        {"1a", {}},
     };
     for (const TRow& row : rows)
         EXPECT_EQ(ParseVersionNumber(row.Text), row.Value) << '"' << row.Text << '"';
@@ -96,7 +115,8 @@ TEST(JudgeUpdateReplyTest, VerdictAddressAndMessage) {
     const TVersionNumbers own{1, 0, 0, 211};
     const TUpdateTexts texts(DefaultText, FormatVersion(1, 0, 211), u"http://www.murmexchat.example/");
     const std::u16string newer = u"New version of Murmex Chat available:\r\n";
-    const std::u16string latest = u"You are already using the latest version of Murmex Chat.\r\n1.0 (build 211)";
+    const std::u16string latest =
+        u"You are already using the latest version of Murmex Chat.\r\n1.0 (build 211)";
     const std::u16string corrupted =
         u"Error! Information corrupted.\r\nPlease check your Internet connection and retry.";
     const std::string url = "http://dl.example/murmex-212.deb";
@@ -122,9 +142,14 @@ TEST(JudgeUpdateReplyTest, VerdictAddressAndMessage) {
          newer + u"1.0 (build 212)"},
         {"fifth line starts after byte 1024", "1\r\n0\r\n0\r\n" + std::string(1100, '2') + "\r\n" + url,
          uvIncomplete, "", u""},
-        {"zero byte ends the data", "1\r\n0\r\n\0"s "0\r\n212\r\n" + url, uvIncomplete, "", u""},
+        {"zero byte ends the data",
+         "1\r\n0\r\n\0"s
+         "0\r\n212\r\n" +
+             url,
+         uvIncomplete, "", u""},
         {"empty reply", "", uvIncomplete, "", u""},
-        {"HTML page", "<html>\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n",
+        {"HTML page",
+         "<html>\n<head><title>404 Not Found</title></head>\n<body>\n<h1>Not Found</h1>\n</body>\n",
          uvCorrupted, "</body>", corrupted},
         {"exactly 1024 bytes", ReplyOfSize(1024), uvNewer, ReplyOfSize(1024).substr(14),
          newer + u"1.0 (build 212)"},
