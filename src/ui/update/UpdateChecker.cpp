@@ -25,12 +25,17 @@ public:
     }
 };
 
-// An error page is a reply like any other; only a failure below HTTP means the server was not reached.
-bool IsServerAnswer(QNetworkReply::NetworkError error) {
-    return error == QNetworkReply::NoError ||
-           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           error == QNetworkReply::ProtocolInvalidOperationError ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+// An error page is a reply like any other; only a failure below HTTP, where no status came back, means
+// the server was not reached or the reply could not be read.
+bool IsServerAnswer(const QNetworkReply& reply) {
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return true;
+    const bool httpError =
+        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+        error == QNetworkReply::ProtocolInvalidOperationError ||
+        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return httpError && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 } // namespace
@@ -143,7 +148,7 @@ void TUpdateChecker::ReadSome() {
 void TUpdateChecker::RequestFinished() {
     if (!FReply)
         return;
-    if (!IsServerAnswer(FReply->error())) {
+    if (!IsServerAnswer(*FReply)) {
         FailToConnect();
         return;
     }
