@@ -93,10 +93,6 @@ std::string GetWindowsUserName() {
     return std::string(SystemAnsi().CutToBytes(name, kUserNameBytes));
 }
 
-std::string FormatVersion(int major, int minor, int build) {
-    return std::to_string(major) + "." + std::to_string(minor) + " (build " + std::to_string(build) + ")";
-}
-
 bool OpenInBrowserWindow(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
