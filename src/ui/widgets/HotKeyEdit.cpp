@@ -15,6 +15,20 @@ bool IsModifierKey(int key) {
            key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
 
+// Platforms differ in whether a modifier key's own press already counts it as held.
+Qt::KeyboardModifiers ModifierOf(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
+    default:
+        return Qt::NoModifier;
+    }
+}
+
 // The modifiers held so far, in the order the stored form's text names them.
 QString ModifierText(Qt::KeyboardModifiers modifiers) {
     QString text;
@@ -82,7 +96,7 @@ bool THotKeyEdit::event(QEvent* event) {
 void THotKeyEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (IsModifierKey(key)) {
-        setText(ModifierText(event->modifiers() & kStoredModifiers));
+        setText(ModifierText((event->modifiers() | ModifierOf(key)) & kStoredModifiers));
         event->accept();
         return;
     }
@@ -105,9 +119,14 @@ void THotKeyEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void THotKeyEdit::keyReleaseEvent(QKeyEvent* event) {
-    // Modifiers let go without a key: back to the combination held before.
-    if (IsModifierKey(event->key()))
-        ShowValue();
+    // Modifiers let go without a key: back to the stored combination once none is held.
+    if (IsModifierKey(event->key())) {
+        const Qt::KeyboardModifiers still = event->modifiers() & ~ModifierOf(event->key()) & kStoredModifiers;
+        if (still)
+            setText(ModifierText(still));
+        else
+            ShowValue();
+    }
     event->accept();
 }
 

@@ -5,6 +5,7 @@
 #include "persist/ChatLog.h"
 #include "persist/Config.h"
 #include "support/TempDir.h"
+#include "ui/dialogs/Utils.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
