@@ -17,6 +17,10 @@ struct TLanguageCase {
     bool Doubled;
 };
 
+void PrintTo(const TLanguageCase& row, std::ostream* out) {
+    *out << row.Name;
+}
+
 class PreferencesLayoutTest : public PreferencesFixture, public ::testing::WithParamInterface<TLanguageCase> {
 protected:
     void SetUp() override {

@@ -68,6 +68,10 @@ struct TSpinRow {
     double Reads;
 };
 
+void PrintTo(const TSpinRow& row, std::ostream* out) {
+    *out << row.Name;
+}
+
 class SpinRowTest : public FloatSpinEditTest, public ::testing::WithParamInterface<TSpinRow> {};
 
 TEST_P(SpinRowTest, ShowsAndReads) {
