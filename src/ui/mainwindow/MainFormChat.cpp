@@ -6,11 +6,11 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
-#include "net/ChatEngine.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "session/ChatSession.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ QString Q(const std::u16string& text) {
 } // namespace
 
 void TMainForm::BindEngineHooks() {
-    TChatEngine& engine = *FParts.Engine;
+    TChatEngine& engine = FParts.Session->Engine();
     TConsoleWriter& writer = *FParts.Writer;
     auto console = [this](TConsole which) {
         return qobject_cast<TRichConsole*>(which == TConsole::Private ? edPrivate : edGeneral);
@@ -75,9 +75,9 @@ void TMainForm::BindEngineHooks() {
 }
 
 void TMainForm::BindWindowCommands() {
-    TChatEngine& engine = *FParts.Engine;
-    TConfigStore& config = *FParts.ConfigStore;
-    THistoryLog& history = *FParts.HistoryLog;
+    TChatEngine& engine = FParts.Session->Engine();
+    TConfigStore& config = FParts.Session->Settings();
+    THistoryLog& history = FParts.Session->History();
     OnChangeUser = [&engine] { engine.miNewUserClick(); };
     OnUpdateClients = [&engine] { engine.miUpdateClientsClick(); };
     OnSaveSession = [this] { miSaveSessionClick(); };
@@ -108,14 +108,15 @@ void TMainForm::BindWindowCommands() {
 }
 
 void TMainForm::UnbindChat() {
-    TChatEngine& engine = *FParts.Engine;
+    TChatEngine& engine = FParts.Session->Engine();
     // The engine and the log live on after the window: nothing of theirs may reach its controls again.
     engine.Hooks = {};
     engine.SetEditor(nullptr);
     engine.Contacts().BindView(nullptr);
-    FParts.HistoryLog->OnFirstWrite = nullptr;
-    FParts.HistoryLog->OnOpenFile = nullptr;
-    FParts.HistoryLog->OnChooseFile = nullptr;
+    FParts.Session->History().OnFirstWrite = nullptr;
+    FParts.Session->History().OnOpenFile = nullptr;
+    FParts.Session->History().OnChooseFile = nullptr;
+    FParts.Session->OnStoreFrontEndSettings = nullptr;
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = nullptr;
         FParts.ChatTabs->OnPrivateSend = nullptr;
@@ -123,13 +124,13 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.ConfigStore->GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Settings().GetStr(ciHistoryFileName));
     miOpenHistory->setEnabled(!name.empty() && FileExists(name));
 }
 
 void TMainForm::OnConsoleVScroll(int scrollCode) {
-    if (FParts.Engine)
-        FParts.Engine->SetAutoScroll(AutoScrollAfter(scrollCode));
+    if (FParts.Session)
+        FParts.Session->Engine().SetAutoScroll(AutoScrollAfter(scrollCode));
 }
 
 } // namespace murmex
