@@ -94,13 +94,13 @@ void THeadlessPeer::BindHooks() {
                            {"own", line.IsOwn},
                            {"color", static_cast<long long>(line.Color)}}));
     };
-    hooks.AddNoticeLine = [this](TConsole console, bool, bool, const std::u16string& text) {
+    hooks.AddNoticeLine = [this](TConsole console, bool, const std::u16string& text) {
         Report(JsonObject({{"event", std::string("line")},
                            {"console", std::string(ConsoleName(console))},
                            {"kind", std::string("notice")},
                            {"text", text}}));
     };
-    hooks.AddErrorLine = [this](TConsole console, bool, const std::u16string& message, int code) {
+    hooks.AddErrorLine = [this](TConsole console, const std::u16string& message, int code, bool) {
         Report(JsonObject({{"event", std::string("line")},
                            {"console", std::string(ConsoleName(console))},
                            {"kind", std::string("error")},
@@ -113,7 +113,7 @@ void THeadlessPeer::BindHooks() {
     hooks.ShowWarning = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("warning")}, {"text", text}}));
     };
-    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) {
+    hooks.PrivateHint = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("hint")}, {"text", text}}));
     };
     hooks.ShowNickDialog = [this](bool shortForm) { ShowNickDialog(shortForm); };
@@ -174,7 +174,7 @@ void THeadlessPeer::Execute(const std::string& line) {
             FDialogAnswered = true;
         } else {
             FPreAnswered = true;
-            FEngine.miNewUserClick();
+            FEngine.ChangeUser();
             FPreAnswered = false;
         }
     } else if (command == "say") {
@@ -184,7 +184,7 @@ void THeadlessPeer::Execute(const std::string& line) {
         FEditor.SetText(text);
         FEngine.SendPrivate();
     } else if (command == "refresh") {
-        FEngine.miUpdateClientsClick();
+        FEngine.RefreshContacts();
     } else if (command == "hide") {
         FEngine.SetHiddenByAntiboss(true);
         FEngine.AnnounceHidden();

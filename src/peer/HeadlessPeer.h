@@ -28,7 +28,6 @@ public:
     std::u16string FontName() const override { return u"Sans Serif"; }
     bool FontBold() const override { return false; }
     bool FontItalic() const override { return false; }
-    TEditorAnchor HintAnchor() const override { return {}; }
 
 private:
     std::u16string FText;

@@ -49,7 +49,7 @@ void TChatSession::ApplySettings() {
 
 void TChatSession::ReportSocketError(int text, int code) {
     if (FEngine.Hooks.AddErrorLine)
-        FEngine.Hooks.AddErrorLine(TConsole::Conference, FEngine.AutoScroll(), Text(text), code);
+        FEngine.Hooks.AddErrorLine(TConsole::Conference, Text(text), code, false);
 }
 
 void TChatSession::OpenSocket() {
@@ -70,7 +70,7 @@ void TChatSession::LogSessionStart() {
 
 void TChatSession::Register(bool askForNick) {
     if (askForNick)
-        FEngine.miNewUserClick();
+        FEngine.ChangeUser();
     else
         FEngine.StartRegistration();
 }

@@ -38,18 +38,17 @@ void TMainForm::BindEngineHooks() {
     TChatHooks& hooks = engine.Hooks;
     hooks.AddChatLine = [&writer, console](const TChatLine& line) {
         if (TRichConsole* target = console(line.Console))
-            writer.AddChatLine(*target, line.WithTime, line.Scroll, line.Color, Q(line.Nick),
+            writer.AddChatLine(*target, line.WithTime, writer.AutoScroll(), line.Color, Q(line.Nick),
                                Q(line.Recipient), Q(line.Text), line.IsPrivate, line.IsOwn);
     };
-    hooks.AddNoticeLine = [&writer, console](TConsole which, bool withTime, bool scroll,
-                                             const std::u16string& text) {
+    hooks.AddNoticeLine = [&writer, console](TConsole which, bool withTime, const std::u16string& text) {
         if (TRichConsole* target = console(which))
-            writer.AddNoticeLine(*target, withTime, scroll, Q(text));
+            writer.AddNoticeLine(*target, withTime, writer.AutoScroll(), Q(text));
     };
-    hooks.AddErrorLine = [&writer, console](TConsole which, bool scroll, const std::u16string& message,
-                                            int code) {
+    hooks.AddErrorLine = [&writer, console](TConsole which, const std::u16string& message, int code,
+                                            bool intoView) {
         if (TRichConsole* target = console(which))
-            writer.AddErrorLine(*target, scroll, Q(message), code);
+            writer.AddErrorLine(*target, intoView || writer.AutoScroll(), Q(message), code);
     };
     if (FParts.ChatTabs) {
         TChatTabs& core = *FParts.ChatTabs;
@@ -66,10 +65,7 @@ void TMainForm::BindEngineHooks() {
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), Q(text), QMessageBox::Ok);
     };
     hooks.UpdateEditCommands = [this] { UpdateEditCommands(); };
-    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) {
-        ShowPrivateHint(Q(text));
-    };
-    hooks.HidePrivateHint = [this] { PrivateHintTimerTimer(); };
+    hooks.PrivateHint = [this](const std::u16string& text) { ShowPrivateHint(Q(text)); };
     // ShowNickDialog belongs to the nick dialog, which binds it when it is created.
     engine.SetEditor(edMsg);
 }
@@ -78,8 +74,8 @@ void TMainForm::BindWindowCommands() {
     TChatEngine& engine = FParts.Session->Engine();
     TConfigStore& config = FParts.Session->Settings();
     THistoryLog& history = FParts.Session->History();
-    OnChangeUser = [&engine] { engine.miNewUserClick(); };
-    OnUpdateClients = [&engine] { engine.miUpdateClientsClick(); };
+    OnChangeUser = [&engine] { engine.ChangeUser(); };
+    OnUpdateClients = [&engine] { engine.RefreshContacts(); };
     OnSaveSession = [this] { miSaveSessionClick(); };
     OnOpenHistory = [&history] { history.OpenInNotepad(); };
     OnFindContact = [&engine](const QString& nick, bool& ignored) {
@@ -129,8 +125,8 @@ void TMainForm::OnHistoryFileCreated() {
 }
 
 void TMainForm::OnConsoleVScroll(int scrollCode) {
-    if (FParts.Session)
-        FParts.Session->Engine().SetAutoScroll(AutoScrollAfter(scrollCode));
+    if (FParts.Writer)
+        FParts.Writer->SetAutoScroll(AutoScrollAfter(scrollCode));
 }
 
 } // namespace murmex

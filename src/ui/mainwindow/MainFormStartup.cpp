@@ -74,7 +74,7 @@ void TMainForm::ShowChatState() {
 }
 
 bool TMainForm::AutoScroll() const {
-    return FParts.Session ? FParts.Session->Engine().AutoScroll() : true;
+    return FParts.Writer ? FParts.Writer->AutoScroll() : true;
 }
 
 void TMainForm::CreateChat() {
@@ -94,7 +94,7 @@ void TMainForm::CreateChat() {
         FParts.ChatTabs->Init();
     }
     // The flood controls' OnSend handlers are the engine's own transmit paths, bound by the engine.
-    engine.SetAutoScroll(true);
+    FParts.Writer->SetAutoScroll(true);
     for (QTextEdit* console : {edGeneral, edPrivate})
         if (auto* rich = qobject_cast<TRichConsole*>(console))
             connect(rich, &TRichConsole::VScroll, this, &TMainForm::OnConsoleVScroll);
