@@ -78,7 +78,12 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.Now = [this] { return Now(); };
     FMainForm = std::make_unique<TMainForm>(std::move(parts));
 
-    FNickDialog = new TNickDialog(FNickSettings, NickHistoryHooks(FSession.History()),
+    FNickDialog = new TNickDialog(FNickSettings,
+                                  NickHistoryHooks(
+                                      FSession.History(), [this](int number) { return Text(number); },
+                                      [form = FMainForm.get()](const THistoryFileChoice& choice) {
+                                          return RunHistoryFileDialog(form, choice);
+                                      }),
                                   QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     FNickDialog->setObjectName(QStringLiteral("NickDialog"));
     FNickDialog->OnShowNick = [form = FMainForm.get()](const QString& nick) {

@@ -77,7 +77,7 @@ void TMainForm::BindWindowCommands() {
     OnChangeUser = [&engine] { engine.ChangeUser(); };
     OnUpdateClients = [&engine] { engine.RefreshContacts(); };
     OnSaveSession = [this] { miSaveSessionClick(); };
-    OnOpenHistory = [&history] { history.OpenInNotepad(); };
+    OnOpenHistory = [&history] { OpenHistoryFile(history); };
     OnFindContact = [&engine](const QString& nick, bool& ignored) {
         const TContact* contact = engine.Contacts().Find(ToAnsi(nick.toStdU16String()));
         if (contact != nullptr)
@@ -93,14 +93,6 @@ void TMainForm::BindWindowCommands() {
     SetShowNicSetting = [&config](bool show) { config.SetBool(ciShowNicAtStatusbar, show); };
     UserName = [&config] { return Q(config.GetStr(ciUserName)); };
     OnStoreFont = [this](const QFont& font, const QColor& color) { StoreFontSettingsToConfig(font, color); };
-
-    // The history file opens in the desktop's own application for it; no shell ever sees the name.
-    history.OnOpenFile = [](const std::string& name) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(name))));
-    };
-    history.OnChooseFile = [this](const THistoryFileChoice& choice) {
-        return RunHistoryFileDialog(this, choice);
-    };
 }
 
 void TMainForm::UnbindChat() {
@@ -110,8 +102,6 @@ void TMainForm::UnbindChat() {
     engine.SetEditor(nullptr);
     engine.Contacts().BindView(nullptr);
     FParts.Session->History().OnFirstWrite = nullptr;
-    FParts.Session->History().OnOpenFile = nullptr;
-    FParts.Session->History().OnChooseFile = nullptr;
     FParts.Session->OnStoreFrontEndSettings = nullptr;
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = nullptr;
