@@ -35,13 +35,9 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConf
                          THistoryLog& history, TTextLookup texts)
     : FTransport(transport), FTimers(timers), FSettings(settings), FHistory(history),
       FTexts(std::move(texts)), FConferenceFlood(timers), FPrivateFlood(timers) {
-    FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { RecTimerTimer(); });
-    FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { QueryUniqueTimerEvent(); });
-    FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { QueryUpdateTimerEvent(); });
-    FPrivateHintTimer = MakeTimer(timers, kPrivateHintMs, [this] {
-        FPrivateHintTimer->SetEnabled(false);
-        Call(Hooks.HidePrivateHint);
-    });
+    FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { OnReceiveTick(); });
+    FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { OnNickQueryTimeout(); });
+    FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
     FConferenceFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
         TransmitConference(flood, text);
     };
@@ -75,8 +71,8 @@ void TChatEngine::SetChatState(TChatState state) {
     Call(Hooks.SetChatState, state);
 }
 
-void TChatEngine::ReportSendError(int code, bool scroll) {
-    Call(Hooks.AddErrorLine, TConsole::Conference, scroll, Text(kTextSendError), code);
+void TChatEngine::ReportSendError(int code, bool intoView) {
+    Call(Hooks.AddErrorLine, TConsole::Conference, Text(kTextSendError), code, intoView);
 }
 
 void TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
@@ -115,22 +111,22 @@ void TChatEngine::AnnounceVisible() {
         SendControlDatagram(mkVisible, UserName(), UserGender());
 }
 
-void TChatEngine::QueryUniqueTimerEvent() {
+void TChatEngine::OnNickQueryTimeout() {
     FQueryUniqueTimer->SetEnabled(false);
     if (FChatState != csRegistering)
         return;
     Call(Hooks.ShowNicInStatusBar);
     AnnounceEnter();
     FJoined = true;
-    miUpdateClientsClick();
+    RefreshContacts();
 }
 
-void TChatEngine::QueryUpdateTimerEvent() {
+void TChatEngine::OnListQueryTimeout() {
     FQueryUpdateTimer->SetEnabled(false);
     SetChatState(csReady);
 }
 
-void TChatEngine::miNewUserClick() {
+void TChatEngine::ChangeUser() {
     if (FNickDialogOpen || (FChatState != csReady && FChatState != csConnecting))
         return;
     if (!FNickOnly) {
@@ -154,7 +150,7 @@ void TChatEngine::miNewUserClick() {
     StartRegistration();
 }
 
-void TChatEngine::miUpdateClientsClick() {
+void TChatEngine::RefreshContacts() {
     if (FChatState == csInterrogating)
         return;
     TChatDatagram query;
@@ -165,11 +161,11 @@ void TChatEngine::miUpdateClientsClick() {
     Call(Hooks.FocusEditor);
     int error = 0;
     if (!FTransport.SendDatagram(query, error))
-        ReportSendError(error, FAutoScroll);
+        ReportSendError(error);
     FQueryUpdateTimer->SetEnabled(true);
 }
 
-void TChatEngine::RecTimerTimer() {
+void TChatEngine::OnReceiveTick() {
     // Every waiting datagram, one at a time in arrival order, up to a bound that leaves the window its turn.
     // Reading one per tick would lose list replies on a segment of more than about sixteen peers.
     const long long started = FTimers.NowMs();
@@ -181,7 +177,7 @@ void TChatEngine::RecTimerTimer() {
             return;
         TChatDatagram datagram;
         if (!FTransport.ReceiveDatagram(datagram, error)) {
-            Call(Hooks.AddErrorLine, TConsole::Conference, FAutoScroll, Text(kTextReceiveError), error);
+            Call(Hooks.AddErrorLine, TConsole::Conference, Text(kTextReceiveError), error, false);
             return;
         }
         HandleDatagram(datagram);
@@ -201,7 +197,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
         if (sender == nullptr) {
-            miUpdateClientsClick();
+            RefreshContacts();
             return;
         }
         if (sender->Ignored)
@@ -225,12 +221,12 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         break;
     case mkEnter:
         if (FContacts.Add(nick, datagram.Gender()))
-            Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
+            Call(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
         break;
     case mkLeave:
         FContacts.Remove(nick);
-        Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
+        Call(Hooks.AddNoticeLine, TConsole::Conference, true,
              FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
         break;
     case mkHidden:
@@ -256,7 +252,6 @@ TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::st
                                     const std::string& text, TConsole console) const {
     TChatLine line;
     line.Console = console;
-    line.Scroll = FAutoScroll;
     line.Color = datagram.Color();
     line.Nick = FromAnsi(nick);
     line.Recipient = FromAnsi(datagram.Recipient());
@@ -294,7 +289,7 @@ void TChatEngine::HandleNickUsed() {
     Call(Hooks.ShowWarning, Text(kTextNickUsed));
     FClashShown = false;
     SetChatState(csConnecting);
-    miNewUserClick();
+    ChangeUser();
 }
 
 void TChatEngine::ReplyToListQuery() {
@@ -304,7 +299,7 @@ void TChatEngine::ReplyToListQuery() {
         reply.SetRecipient(HiddenMarker);
     int error = 0;
     if (!FTransport.SendDatagram(reply, error))
-        ReportSendError(error, FAutoScroll);
+        ReportSendError(error);
 }
 
 void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::string& nick) {

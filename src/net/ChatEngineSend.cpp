@@ -50,8 +50,7 @@ void TChatEngine::SendPrivate() {
         Call(Hooks.UpdateEditCommands);
         return;
     }
-    Call(Hooks.PrivateHint, Text(kTextSelectRecipient), FEditor->HintAnchor());
-    FPrivateHintTimer->SetEnabled(true);
+    Call(Hooks.PrivateHint, Text(kTextSelectRecipient));
 }
 
 TChatDatagram TChatEngine::MessageHeader(TMessageKind kind) const {
@@ -72,7 +71,7 @@ void TChatEngine::SendPiece(TChatDatagram& datagram, const std::string& piece, b
     PutText(piece, datagram);
     int error = 0;
     if (!FTransport.SendDatagram(datagram, error))
-        ReportSendError(error, FAutoScroll);
+        ReportSendError(error);
     // Timers and the window run during the pause, the receive loop included.
     if (pauseAfter)
         FTimers.PauseWithEvents(kChunkDelayMs);
@@ -103,7 +102,6 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
 
     TChatLine echo;
     echo.Console = TConsole::Private;
-    echo.Scroll = FAutoScroll;
     echo.Color = datagram.Color();
     echo.Nick = UserName();
     echo.Recipient = FromAnsi(datagram.Recipient());

@@ -1,25 +1,15 @@
 #pragma once
 // A chat peer without a window: the engine with its settings, history and texts, driven by text commands
 // and reporting every hook as one JSON line. Scripts, bots and the LAN tests use it.
-#include "lang/LangControl.h"
-#include "net/ChatEngine.h"
-#include "net/UdpTransport.h"
+#include "peer/PeerOptions.h"
 #include "peer/PollLoop.h"
-#include "persist/ConfigStore.h"
-#include "persist/HistoryLog.h"
+#include "session/ChatSession.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace murmex {
-
-struct TPeerOptions {
-    std::optional<std::u16string> Nick;
-    std::optional<int> Gender;
-    std::optional<std::u16string> BroadcastIp;
-    std::optional<int> UdpPort;
-};
 
 // The message editor of a peer without a window: a text and a caret, nothing more.
 class TPlainEditor final : public IMessageEditor {
@@ -38,7 +28,6 @@ public:
     std::u16string FontName() const override { return u"Sans Serif"; }
     bool FontBold() const override { return false; }
     bool FontItalic() const override { return false; }
-    TEditorAnchor HintAnchor() const override { return {}; }
 
 private:
     std::u16string FText;
@@ -65,11 +54,10 @@ public:
 
 private:
     void BindHooks();
-    void ApplySettings();
     void ShowNickDialog(bool shortForm);
     void Report(const std::string& line) { FWriter(line); }
     void Unknown(const std::string& command);
-    std::u16string Text(int number) const { return FLang.GetLangText(number); }
+    std::u16string Text(int number) const { return FSession.Text(number); }
 
     // IContactView
     void ItemAdded(const TContact& contact, int iconIndex) override;
@@ -81,14 +69,10 @@ private:
 
     TPollLoop& FLoop;
     TWriter FWriter;
-    TConfigStore FConfig;
-    TLangControl FLang;
-    THistoryLog FHistory;
-    TUdpTransport FNet;
+    TChatSession FSession;
+    TChatEngine& FEngine;
     TPlainEditor FEditor;
-    TChatEngine FEngine;
     bool FFinished = false;
-    bool FLeft = false;
     bool FInDialog = false;
     bool FDialogAnswered = false;
     bool FPreAnswered = false; // a nick command stored the answer before the dialog opened

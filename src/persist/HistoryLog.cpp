@@ -13,11 +13,6 @@
 namespace murmex {
 namespace {
 
-constexpr int kTextSelectHistoryFile = 140;
-constexpr int kTextHistoryFiles = 141;
-constexpr int kTextAllFiles = 142;
-constexpr int kTextTextFiles = 143;
-
 // A NUL would silently shorten the path the system sees, so such a name names no file at all.
 bool IsPlainPath(const std::string& name) {
     return !name.empty() && name.find('\0') == std::string::npos;
@@ -180,41 +175,11 @@ std::u16string THistoryLog::Text(int id) const {
     return FTexts ? FTexts(id) : std::u16string();
 }
 
-THistoryFileChoice THistoryLog::FileChoice() const {
-    THistoryFileChoice choice;
-    choice.Title = Text(kTextSelectHistoryFile);
-    choice.InitialFolder = InitialFolder();
-    choice.InitialName = FFileName;
-    choice.DefaultExtension = kExtension;
-    const std::u16string extension = Utf8ToUtf16(kExtension);
-    const std::u16string historyFiles = Text(kTextHistoryFiles) + u" (*" + extension + u")";
-    choice.Filters = {
-        {historyFiles, {std::string("*") + kExtension}},
-        {Text(kTextTextFiles), {"*.txt", "*.log"}},
-        {Text(kTextAllFiles), {"*"}},
-    };
-    choice.FilterText = historyFiles + u"|*" + extension + u"|" + Text(kTextTextFiles) + u"|*.txt;*.log|" +
-                        Text(kTextAllFiles) + u"|*.*";
-    return choice;
-}
-
 bool THistoryLog::AcceptChosenFile(const std::string& name) {
     if (!IsUsableFileName(name))
         return false;
     FFileName = name;
     return true;
-}
-
-void THistoryLog::ChooseHistoryFile() {
-    if (!OnChooseFile)
-        return;
-    if (std::optional<std::string> chosen = OnChooseFile(FileChoice()))
-        AcceptChosenFile(*chosen);
-}
-
-void THistoryLog::OpenInNotepad() {
-    if (OnOpenFile)
-        OnOpenFile(FFileName);
 }
 
 } // namespace murmex

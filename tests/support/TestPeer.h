@@ -36,7 +36,6 @@ public:
     std::u16string FontName() const override { return Font; }
     bool FontBold() const override { return Bold; }
     bool FontItalic() const override { return Italic; }
-    TEditorAnchor HintAnchor() const override { return {300, 200, 250}; }
 
     std::uint32_t Color = 0x000000FF;
     std::u16string Font = u"MS Sans Serif";
@@ -92,7 +91,6 @@ public:
     int Flashes = 0;
     int ConferenceNotifies = 0;
     int PrivateNotifies = 0;
-    int HintsHidden = 0;
     // What the user does in the nick dialog; unset: closes it unchanged.
     std::function<void(TTestPeer& self, bool shortForm)> OnNickDialog;
     // What happens while the warning box is open (the receive loop runs nested meanwhile).

@@ -353,10 +353,10 @@ void TMainForm::ShowPrivateHint(const QString& text) {
     FPrivateHint->setBackgroundRole(QPalette::ToolTipBase);
     FPrivateHint->setAutoFillBackground(true);
     FPrivateHint->setMargin(3);
-    FPrivateHint->setMaximumWidth(std::max(edMsg->width(), 40));
+    const TEditorAnchor anchor = edMsg->HintAnchor();
+    FPrivateHint->setMaximumWidth(std::max(anchor.Width, 40));
     FPrivateHint->adjustSize();
-    const QPoint topRight = edMsg->mapToGlobal(QPoint(edMsg->width(), 0));
-    FPrivateHint->move(topRight.x() - FPrivateHint->width(), topRight.y() - FPrivateHint->height());
+    FPrivateHint->move(anchor.Right - FPrivateHint->width(), anchor.Top - FPrivateHint->height());
     FPrivateHint->show();
     if (FPrivateHintTimer) {
         FPrivateHintTimer->SetEnabled(false);

@@ -9,15 +9,14 @@
 #include "ui/mainwindow/Placement.h"
 #include <QFontInfo>
 
-#include "lang/LangControl.h"
 #include "net/ChatEngine.h"
-#include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/ProcessValues.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
 
 #include <QCloseEvent>
@@ -40,10 +39,6 @@ constexpr int kTextWelcome = 106;
 constexpr int kTextWelcomeSupport = 107;
 constexpr int kTextNewConference = 103;
 constexpr int kTextNewPrivate = 104;
-constexpr int kTextSessionStarted = 105;
-constexpr int kTextCantCreateSocket = 108;
-constexpr int kTextSessionFinished = 113;
-constexpr int kTextCantCloseSocket = 114;
 
 QColor FromColorRef(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -60,17 +55,16 @@ std::int32_t ToColorRef(const QColor& color) {
 } // namespace
 
 bool TMainForm::HasChat() const {
-    return FParts.Globals && FParts.ConfigStore && FParts.LangControl && FParts.HistoryLog && FParts.Net &&
-           FParts.Engine && FParts.Writer;
+    return FParts.Globals && FParts.Session && FParts.Writer;
 }
 
 TChatState TMainForm::ChatState() const {
-    return FParts.Engine ? FParts.Engine->ChatState() : csStarting;
+    return FParts.Session ? FParts.Session->Engine().ChatState() : csStarting;
 }
 
 void TMainForm::SetChatState(TChatState state) {
-    if (FParts.Engine)
-        FParts.Engine->SetChatState(state); // the engine's hook shows it
+    if (FParts.Session)
+        FParts.Session->Engine().SetChatState(state); // the engine's hook shows it
 }
 
 void TMainForm::ShowChatState() {
@@ -80,37 +74,31 @@ void TMainForm::ShowChatState() {
 }
 
 bool TMainForm::AutoScroll() const {
-    return FParts.Engine ? FParts.Engine->AutoScroll() : true;
+    return FParts.Writer ? FParts.Writer->AutoScroll() : true;
 }
 
 void TMainForm::CreateChat() {
-    TConfigStore& config = *FParts.ConfigStore;
     TProcessValues& globals = *FParts.Globals;
     // The window keeps the desktop's own font (Qt's application font is the system's user-interface font).
     const QScreen* screen = this->screen();
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
-    config.OpenKey(kSettingsKeyPath);
-    config.LoadAll();
-    // The language's texts are put on every window at once by the program (ApplyLanguage), so the file
-    // name stays in the store: emptying it here would lose the user's choice when nothing writes it back.
-    FParts.LangControl->SetSubFolder(kLanguageSubFolder);
-    FParts.LangControl->SetInstalledFolder(InstalledDataFolder());
-    FParts.LangControl->LoadLanguage(Utf16ToUtf8(config.GetStr(ciLanguageFileName)));
+    // The language's texts are put on every window at once by the program (ApplyLanguage).
+    FParts.Session->Load();
     setMinimumSize(320, 240);
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
-    TChatEngine& engine = *FParts.Engine;
+    TChatEngine& engine = FParts.Session->Engine();
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = [&engine] { engine.SendConference(); };
         FParts.ChatTabs->OnPrivateSend = [&engine] { engine.SendPrivate(); };
         FParts.ChatTabs->Init();
     }
     // The flood controls' OnSend handlers are the engine's own transmit paths, bound by the engine.
-    engine.SetAutoScroll(true);
+    FParts.Writer->SetAutoScroll(true);
     for (QTextEdit* console : {edGeneral, edPrivate})
         if (auto* rich = qobject_cast<TRichConsole*>(console))
             connect(rich, &TRichConsole::VScroll, this, &TMainForm::OnConsoleVScroll);
-    FParts.HistoryLog->OnFirstWrite = [this] { OnHistoryFileCreated(); };
+    FParts.Session->History().OnFirstWrite = [this] { OnHistoryFileCreated(); };
     engine.Contacts().BindView(lvClients);
     BindEngineHooks();
     BindWindowCommands();
@@ -126,16 +114,21 @@ void TMainForm::CreateChat() {
     // The colour menu and the owner-drawn menus attach here once they exist (btColor and miFontColor stay
     // disabled until the colour menu fills PopupMenuColor).
     FParts.Writer->SetConsoleStyle(1024, 50, 0x808080, 0x008000, 0xFF00FF, 0x0000FF);
+    FParts.Session->OnStoreFrontEndSettings = [this] { StoreWindowSettings(); };
     SetChatState(csStarting);
-    FParts.Net->SetUdpPort(static_cast<std::uint32_t>(config.GetInt(ciUdpPort)));
-    ApplySettings();
+    ApplyWindowSettings();
     RestorePlacement();
 }
 
 void TMainForm::ApplySettings() {
     if (!HasChat())
         return;
-    TConfigStore& config = *FParts.ConfigStore;
+    FParts.Session->ApplySettings();
+    ApplyWindowSettings();
+}
+
+void TMainForm::ApplyWindowSettings() {
+    TConfigStore& config = FParts.Session->Settings();
     // The system hot key registers here and shows its key names in panel 1 once the desktop integration
     // provides it; until then no key is registered and the panel is empty.
     SetStatusText(spHotKey, QString());
@@ -143,18 +136,7 @@ void TMainForm::ApplySettings() {
     // Snapping to the desktop borders (snap_enabled, snap_threshold, move_inside_desktop) is applied here
     // by the window snapping once it exists.
 
-    std::u16string broadcast = config.GetStr(ciBroadcastIp);
-    const std::uint32_t address = ChooseBroadcastAddress(broadcast);
-    config.SetStr(ciBroadcastIp, broadcast);
-    FParts.Net->SetBroadcastTarget(address);
-
-    const std::string historyFile = Utf16ToUtf8(config.GetStr(ciHistoryFileName));
-    miOpenHistory->setEnabled(!historyFile.empty() && FileExists(historyFile));
-    FParts.HistoryLog->SetFileName(historyFile);
-    FParts.HistoryLog->SetSizeLimitKB(config.GetBool(ciHistoryLimited)
-                                          ? static_cast<std::uint32_t>(config.GetInt(ciHistoryFsizeLimit))
-                                          : 0);
-    FParts.HistoryLog->SetEnabled(config.GetBool(ciHistoryEnabled));
+    OnHistoryFileCreated(); // Open History follows the file's existence
 
     // The antiboss command (antiboss_enabled, antiboss_hotkey_enabled, antiboss_hotkey) is enabled and
     // given its shortcut here by the antiboss action once it exists; until then miAntiboss stays disabled.
@@ -166,7 +148,7 @@ void TMainForm::ApplySettings() {
 }
 
 void TMainForm::ApplyEditorFontSettings() {
-    const TConfigStore& config = *FParts.ConfigStore;
+    const TConfigStore& config = FParts.Session->Settings();
     QFont font = edMsg->font();
     font.setFamily(QString::fromStdU16String(config.GetStr(ciFontName)));
     if (config.GetInt(ciFontPitch) == kFixedPitch)
@@ -185,13 +167,7 @@ void TMainForm::ApplyEditorFontSettings() {
 void TMainForm::FirstActivation() {
     if (!HasChat() || ChatState() != csStarting)
         return;
-    TUdpTransport& net = *FParts.Net;
-    net.InitNetState();
-    int error = 0;
-    if (!net.OpenChatSocket(error) && FParts.Engine->Hooks.AddErrorLine)
-        FParts.Engine->Hooks.AddErrorLine(TConsole::Conference, AutoScroll(),
-                                          Text(kTextCantCreateSocket).toStdU16String(), error);
-    SetChatState(csConnecting);
+    FParts.Session->OpenSocket();
     QMetaObject::invokeMethod(
         this, [this] { DeferredStartup(); }, Qt::QueuedConnection);
 }
@@ -199,22 +175,20 @@ void TMainForm::FirstActivation() {
 void TMainForm::DeferredStartup() {
     if (!HasChat() || FChatClosed)
         return;
-    TConfigStore& config = *FParts.ConfigStore;
+    TConfigStore& config = FParts.Session->Settings();
     raise();
     activateWindow();
-    FParts.Engine->StartReceiveLoop();
+    FParts.Session->StartReceiving();
     RestoreLayout();
     DoAdjustLayout();
     UpdateEditorMinHeight();
-    SetStatusText(spLocalIP, QString::fromStdString(FParts.Net->LocalIP()));
-    SetStatusText(spHostName, QString::fromStdU16String(FromAnsi(FParts.Net->LocalHostName())));
+    SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
+    SetStatusText(spHostName,
+                  QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
     // The first run (and a user who keeps no settings) is asked for the nick; the nick dialog is modal, so
     // the lines below follow once it is closed.
     const bool firstRun = config.GetBool(ciFirstRun);
-    if (!config.GetBool(ciSaveSettings) || firstRun)
-        FParts.Engine->miNewUserClick();
-    else
-        FParts.Engine->StartRegistration();
+    FParts.Session->Register(!config.GetBool(ciSaveSettings) || firstRun);
     if (FChatClosed)
         return; // the window was closed while the nick dialog was open
     if (firstRun) {
@@ -234,7 +208,7 @@ void TMainForm::ShowSessionStart() {
         FParts.Writer->AddNoticeLine(*conference, false, AutoScroll(), stamp + Text(kTextNewConference));
     if (auto* secret = qobject_cast<TRichConsole*>(edPrivate))
         FParts.Writer->AddNoticeLine(*secret, false, AutoScroll(), stamp + Text(kTextNewPrivate));
-    FParts.HistoryLog->LogEvent(ToAnsi(Text(kTextSessionStarted).toStdU16String()), false);
+    FParts.Session->LogSessionStart();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -247,24 +221,24 @@ void TMainForm::CloseChat() {
     if (!HasChat() || FChatClosed)
         return;
     FChatClosed = true;
-    FParts.Engine->AnnounceLeave(); // joined or not: a peer that saw the query forgets the nick
-    int error = 0;
-    if (!FParts.Net->CloseChatSocket(error) && FParts.Engine->Hooks.AddErrorLine)
-        FParts.Engine->Hooks.AddErrorLine(TConsole::Conference, AutoScroll(),
-                                          Text(kTextCantCloseSocket).toStdU16String(), error);
+    FParts.Session->Leave();
     SavePlacement();
 }
 
 void TMainForm::FinishSession() {
-    if (FSessionFinished)
-        return;
-    FSessionFinished = true;
     // A window destroyed without being closed (the session ended, a signal) still says goodbye.
     CloseChat();
-    FParts.HistoryLog->LogEvent(ToAnsi(Text(kTextSessionFinished).toStdU16String()), true);
-    FParts.ConfigStore->SetBool(ciFirstRun, false);
+    FParts.Session->Finish();
+}
+
+void TMainForm::StoreWindowSettings() {
+    // The session may be finished from outside the window before it was ever closed: the layout is stored
+    // then, once, as a close would have stored it.
+    if (!FChatClosed) {
+        FChatClosed = true;
+        SavePlacement();
+    }
     StoreFontSettings();
-    FParts.ConfigStore->SaveAll();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -283,10 +257,10 @@ void TMainForm::DoSysHotkey() {
     show();
     raise();
     activateWindow();
-    if (FParts.Engine && FParts.Engine->HiddenByAntiboss()) {
+    if (FParts.Session && FParts.Session->Engine().HiddenByAntiboss()) {
         show();
-        FParts.Engine->SetHiddenByAntiboss(false);
-        FParts.Engine->AnnounceVisible();
+        FParts.Session->Engine().SetHiddenByAntiboss(false);
+        FParts.Session->Engine().AnnounceVisible();
     }
     FocusEditor();
 }
@@ -324,7 +298,7 @@ TWindowPlacement StoredPlacement(const TConfigStore& config) {
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
-    TConfigStore& config = *FParts.ConfigStore;
+    TConfigStore& config = FParts.Session->Settings();
     const TWindowPlacement placement = CapturePlacement(PlacementPartsOf(*this));
     config.SetInt(ciWindowX, placement.Normal.Left);
     config.SetInt(ciWindowY, placement.Normal.Top);
@@ -340,12 +314,12 @@ void TMainForm::SavePlacement() {
 
 void TMainForm::RestorePlacement() {
     if (HasChat())
-        ApplyNormalRect(this, StoredPlacement(*FParts.ConfigStore));
+        ApplyNormalRect(this, StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(*FParts.ConfigStore));
+        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::miSaveSessionClick() {
@@ -371,7 +345,7 @@ void TMainForm::miSaveSessionClick() {
 }
 
 void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color) {
-    TConfigStore& config = *FParts.ConfigStore;
+    TConfigStore& config = FParts.Session->Settings();
     config.SetInt(ciMsgColor, ToColorRef(color));
     config.SetStr(ciFontName, font.family().toStdU16String());
     config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);

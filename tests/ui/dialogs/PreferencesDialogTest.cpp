@@ -269,11 +269,11 @@ TEST_F(PreferencesDialogTest, WithHistoryOffAnyNameIsStoredAsTyped) {
 TEST_F(PreferencesDialogTest, BrowseButtonTakesWhatTheChooserAccepted) {
     std::string offered;
     std::optional<std::string> answer = Dir.File("chosen.history");
-    Log.OnChooseFile = [&](const THistoryFileChoice& choice) {
+    Open();
+    Dialog->ChooseHistoryFileName = [&](const THistoryFileChoice& choice) {
         offered = choice.InitialName;
         return answer;
     };
-    Open();
     SetChecked(Dialog->cHistory, true);
     Dialog->edHistoryFile->setText(QStringLiteral("/before.history"));
     Click(Dialog->btHistoryFileSelect);

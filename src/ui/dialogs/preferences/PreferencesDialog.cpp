@@ -4,6 +4,7 @@
 #include "persist/HistoryLog.h"
 #include "persist/ConfigStore.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
@@ -63,6 +64,7 @@ TPreferencesDialog::TPreferencesDialog(TConfigStore& settings, TLangControl& lan
                                        int openedPort, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
       FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm) {
+    ChooseHistoryFileName = [this](const THistoryFileChoice& choice) { return RunHistoryFileDialog(this, choice); };
     setObjectName(QStringLiteral("FormParams"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
@@ -233,7 +235,8 @@ void TPreferencesDialog::PortChanged() {
 
 void TPreferencesDialog::SelectHistoryFile() {
     FHistory.SetFileName(edHistoryFile->text().toStdString());
-    FHistory.ChooseHistoryFile();
+    ChooseHistoryFile(
+        FHistory, [this](int number) { return FLanguages.GetLangText(number); }, ChooseHistoryFileName);
     edHistoryFile->setText(QString::fromStdString(FHistory.FileName()));
 }
 

@@ -2,6 +2,8 @@
 // The Preferences dialog: the hot key, the send key, blinking, snapping, the network address and port, the
 // history options, the antiboss options and the language. It edits the settings store only when confirmed
 // with OK; Cancel and the close box leave every setting as it was. Created once and reused.
+#include "ui/dialogs/HistoryFileChoice.h"
+
 #include <QDialog>
 #include <QSize>
 #include <functional>
@@ -46,6 +48,9 @@ public:
     // Puts the captions on the controls and lays them out again (at start and after a change of language).
     void ApplyTexts(const TTextLookup& text);
     void LayoutControls();
+
+    // Shows the history file chooser (the desktop's file dialog unless replaced, as tests do).
+    THistoryFileChooser ChooseHistoryFileName;
 
     // Integer settings take a spin edit's value rounded to the nearest whole number, a half to the even one.
     static int RoundHalfEven(double value);
