@@ -1,5 +1,6 @@
 // Murmex Chat: a serverless text chat for the computers of one network segment.
 #include "ui/main/Main.h"
+#include "app/CommandLine.h"
 #include "ui/main/MainProgram.h"
 #include "ui/main/MainScriptInput.h"
 #include "ui/main/QtSignals.h"
@@ -9,9 +10,13 @@
 #include <QSessionManager>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Before any window or socket: --version needs no display, and a mistyped option must not join the chat.
+    if (auto status = murmex::HandleCommandLine(argc, argv, stdout, stderr))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Murmex Chat"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));
