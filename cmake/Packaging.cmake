@@ -28,7 +28,7 @@ if(MURMEX_RSVG_CONVERT)
     install(FILES ${png} DESTINATION share/icons/hicolor/${size}x${size}/apps)
   endforeach()
 else()
-  message(WARNING "rsvg-convert (package librsvg2-bin) not found: the PNG icons are left out of the install")
+  message(STATUS "rsvg-convert (package librsvg2-bin) not found: the PNG icons are left out of the install")
 endif()
 
 # Manual pages and the Debian changelog go in gzip'ed without a time stamp, so that a rebuild is the same.
@@ -46,6 +46,7 @@ murmex_gzip(${murmex_data}/deb/changelog doc/changelog.Debian)
 install(FILES ${murmex_made}/man/murmex-chat.1.gz ${murmex_made}/man/murmex-peer.1.gz DESTINATION share/man/man1)
 install(FILES ${murmex_made}/doc/changelog.Debian.gz ${murmex_data}/deb/copyright
         DESTINATION share/doc/murmex-chat)
+install(FILES ${murmex_data}/deb/lintian-overrides DESTINATION share/lintian/overrides RENAME murmex-chat)
 
 add_custom_target(murmex_package_data ALL DEPENDS ${murmex_made_files})
 
