@@ -50,9 +50,8 @@ install(FILES ${murmex_data}/deb/lintian-overrides DESTINATION share/lintian/ove
 
 add_custom_target(murmex_package_data ALL DEPENDS ${murmex_made_files})
 
-configure_file(${murmex_data}/metainfo/example.quorvane.murmex_chat.metainfo.xml.in
-               ${murmex_made}/example.quorvane.murmex_chat.metainfo.xml @ONLY)
-install(FILES ${murmex_made}/example.quorvane.murmex_chat.metainfo.xml DESTINATION share/metainfo)
+# Its releases are the history; tools/check-package sees that the newest is this version.
+install(FILES ${murmex_data}/metainfo/example.quorvane.murmex_chat.metainfo.xml DESTINATION share/metainfo)
 
 if(EXISTS ${murmex_data}/Language)
   install(DIRECTORY ${murmex_data}/Language/ DESTINATION share/murmex-chat/Language)
