@@ -1,5 +1,6 @@
 // Murmex Chat: a serverless text chat for the computers of one network segment.
 #include "app/ChatProgram.h"
+#include "app/CommandLine.h"
 #include "app/InstanceGuard.h"
 #include "app/ScriptInput.h"
 #include "app/StopSignals.h"
@@ -14,6 +15,9 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Before any window or socket: --version needs no display, and a mistyped option must not join the chat.
+    if (auto status = murmex::HandleCommandLine(argc, argv, stdout, stderr))
+        return *status;
     // One chat per user, decided before any setting, socket or window exists.
     murmex::TInstanceGuard instanceGuard(murmex::TInstanceGuard::OwnProgramName());
     if (instanceGuard.PrevInstanceRunning()) {
