@@ -1,13 +1,17 @@
 #include "lang/Lang.h"
 
+#include "lang/LangFormat.h"
 #include "platform/CodePage.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <iostream>
 
 namespace murmex {
 namespace {
+
+constexpr int kTextLangFileTooLarge = 148;
 
 // Windows matches "*.lng" without regard to case; files brought over from there may well be "Russian.LNG".
 bool HasLanguageExtension(const std::string& name) {
@@ -103,7 +107,10 @@ bool TLangControl::LoadLanguage(const std::string& name) {
     auto file = std::make_shared<TLanguageFile>();
     file->SetKeyDigits(TLanguageFile::kProgramKeyDigits);
     TLangFileLoad outcome = file->Load(path);
-    if (outcome == TLangFileLoad::lfMissing || outcome == TLangFileLoad::lfReadError)
+    if (outcome == TLangFileLoad::lfTooLarge)
+        std::cerr << Utf16ToUtf8(FormatLangTextOrRaw(GetLangText(kTextLangFileTooLarge), Utf8ToUtf16(path)))
+                  << '\n';
+    if (outcome != TLangFileLoad::lfLoaded && outcome != TLangFileLoad::lfNoMark)
         return false;
     std::lock_guard guard(FLock);
     FCurrentFile = std::move(file);

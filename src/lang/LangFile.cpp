@@ -31,12 +31,14 @@ private:
     int FFd;
 };
 
-// Appends everything up to the end of the file; false on a read error. The size from fstat is only a hint:
-// the file may grow or shrink while it is read.
+// Appends everything up to the end of the file, but stops once the bytes exceed kMaxLangFileBytes; false on
+// a read error. The size from fstat is only a hint: the file may grow or shrink while it is read.
 bool ReadAll(int fd, std::string& bytes, std::size_t sizeHint) {
     std::size_t filled = bytes.size();
     bytes.resize(filled + sizeHint + 1);
     for (;;) {
+        if (filled > kMaxLangFileBytes)
+            break;
         if (filled == bytes.size())
             bytes.resize(bytes.size() * 2);
         ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -103,6 +105,8 @@ TLangFileLoad TLanguageFile::Load(const std::string& fileName) {
             return TLangFileLoad::lfReadError;
         if (!S_ISREG(info.st_mode))
             return TLangFileLoad::lfMissing;
+        if (static_cast<std::uint64_t>(info.st_size) > kMaxLangFileBytes)
+            return TLangFileLoad::lfTooLarge;
         char mark[2];
         ssize_t got;
         do {
@@ -116,6 +120,8 @@ TLangFileLoad TLanguageFile::Load(const std::string& fileName) {
             std::string bytes(mark, 2);
             if (!ReadAll(fd.Get(), bytes, static_cast<std::size_t>(std::max<off_t>(info.st_size, 2)) - 2))
                 return TLangFileLoad::lfReadError;
+            if (bytes.size() > kMaxLangFileBytes) // it grew while it was read
+                return TLangFileLoad::lfTooLarge;
             // Entry positions are 32-bit.
             if (bytes.size() / 2 > std::numeric_limits<std::uint32_t>::max())
                 return TLangFileLoad::lfReadError;
@@ -129,7 +135,7 @@ TLangFileLoad TLanguageFile::Load(const std::string& fileName) {
 }
 
 bool TLanguageFile::LoadFromBytes(std::string_view fileBytes, const std::string& path) {
-    if (!HasUnicodeMark(fileBytes))
+    if (!HasUnicodeMark(fileBytes) || fileBytes.size() > kMaxLangFileBytes)
         return false;
     TakeContent(UnitsAfterMark(fileBytes), path);
     return true;

@@ -5,8 +5,10 @@
 #include "persist/Globals.h"
 #include "platform/CodePage.h"
 #include "platform/Folders.h"
+#include "session/SettingsReport.h"
 
 #include <ctime>
+#include <iostream>
 
 namespace murmex {
 namespace {
@@ -77,6 +79,7 @@ THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWrit
         FConfig.SetInt(ciUdpPort, *options.UdpPort);
     FLang.SetSubFolder(kLanguageSubFolder);
     FLang.LoadLanguage(Utf16ToUtf8(FConfig.GetStr(ciLanguageFileName)));
+    ReportSettingsProblems(FConfig, FLang, std::cerr);
     FEngine.Contacts().BindView(this);
     FEngine.SetEditor(&FEditor);
     BindHooks();
@@ -252,6 +255,7 @@ void THeadlessPeer::Leave() {
     FHistory.LogEvent(ToAnsi(Text(113)), true);
     FConfig.SetBool(ciFirstRun, false);
     FConfig.SaveAll();
+    ReportSettingsProblems(FConfig, FLang, std::cerr);
     Report(JsonObject({{"event", std::string("left")}}));
     FFinished = true;
 }

@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "session/SettingsReport.h"
 #include "ui/dialogs/Utils.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
+#include <iostream>
 
 namespace murmex {
 
@@ -95,6 +97,8 @@ void TMainForm::CreateChat() {
     // name stays in the store: emptying it here would lose the user's choice when nothing writes it back.
     FParts.LangControl->SetSubFolder(kLanguageSubFolder);
     FParts.LangControl->LoadLanguage(Utf16ToUtf8(config.GetStr(ciLanguageFileName)));
+    // In the language just loaded; what LoadAll found goes to standard error.
+    ReportSettingsProblems(config, *FParts.LangControl, std::cerr);
     setMinimumSize(320, 240);
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
@@ -264,6 +268,7 @@ void TMainForm::FinishSession() {
     FParts.ConfigStore->SetBool(ciFirstRun, false);
     StoreFontSettings();
     FParts.ConfigStore->SaveAll();
+    ReportSettingsProblems(*FParts.ConfigStore, *FParts.LangControl, std::cerr);
 }
 
 void TMainForm::changeEvent(QEvent* event) {
