@@ -1,14 +1,18 @@
 #include "lang/LangControl.h"
 
+#include "lang/LangFormat.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <iostream>
 #include <set>
 
 namespace murmex {
 namespace {
+
+constexpr int kTextLangFileTooLarge = 148;
 
 // Windows matches "*.lng" without regard to case; files brought over from there may well be "Russian.LNG".
 bool HasLanguageExtension(const std::string& name) {
@@ -133,7 +137,10 @@ bool TLangControl::LoadLanguage(const std::string& name) {
     auto file = std::make_shared<TLanguageFile>();
     file->SetKeyDigits(TLanguageFile::kProgramKeyDigits);
     TLangFileLoad outcome = file->Load(path);
-    if (outcome == TLangFileLoad::lfMissing || outcome == TLangFileLoad::lfReadError)
+    if (outcome == TLangFileLoad::lfTooLarge)
+        std::cerr << Utf16ToUtf8(FormatLangTextOrRaw(GetLangText(kTextLangFileTooLarge), Utf8ToUtf16(path)))
+                  << '\n';
+    if (outcome != TLangFileLoad::lfLoaded && outcome != TLangFileLoad::lfNoMark)
         return false;
     std::lock_guard guard(FLock);
     FCurrentFile = std::move(file);

@@ -71,8 +71,10 @@ bool THistoryLog::OpenLog() {
 bool THistoryLog::OpenNamed(const std::string& name) {
     if (!IsPlainPath(name))
         return false;
-    // Non-blocking only for the open itself: a FIFO under the history name must not hang the program.
-    int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    // Non-blocking only for the open itself: a FIFO under the history name must not hang the program. A link
+    // under the history name could send private lines anywhere the user can write: it is refused.
+    int fd = open(name.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     struct stat info {};

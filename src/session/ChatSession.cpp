@@ -2,6 +2,9 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "session/SettingsReport.h"
+
+#include <iostream>
 
 namespace murmex {
 
@@ -32,6 +35,8 @@ void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     FLanguage.SetSubFolder(kLanguageSubFolder);
     FLanguage.SetInstalledFolder(InstalledDataFolder());
     FLanguage.LoadLanguage(Utf16ToUtf8(FSettings.GetStr(ciLanguageFileName)));
+    // In the language just loaded.
+    ReportSettingsProblems();
     // The port is bound when the socket opens, so it is taken once, here.
     FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.GetInt(ciUdpPort)));
     ApplySettings();
@@ -97,6 +102,16 @@ void TChatSession::Finish() {
     if (OnStoreFrontEndSettings)
         OnStoreFrontEndSettings();
     FSettings.SaveAll();
+    ReportSettingsProblems();
+}
+
+void TChatSession::ReportSettingsProblems() {
+    for (auto& line : murmex::ReportSettingsProblems(FSettings, FLanguage, std::cerr)) {
+        if (OnSettingsProblem)
+            OnSettingsProblem(line);
+        else
+            FPendingProblems.push_back(std::move(line));
+    }
 }
 
 } // namespace murmex

@@ -19,6 +19,8 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace murmex {
 
@@ -60,10 +62,15 @@ public:
 
     // Run by Finish just before the settings are written: the front end stores what it shows (fonts).
     std::function<void()> OnStoreFrontEndSettings;
+    // A line saying what went wrong with the settings file; each also goes to standard error at once. Lines
+    // found before a front end binds this wait in PendingSettingsProblems.
+    std::function<void(const std::u16string& line)> OnSettingsProblem;
+    std::vector<std::u16string> TakePendingSettingsProblems() { return std::exchange(FPendingProblems, {}); }
 
 private:
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void ReportSocketError(int text, int code);
+    void ReportSettingsProblems();
 
     std::function<std::time_t()> FNow;
     TConfigStore FSettings;
@@ -71,6 +78,7 @@ private:
     THistoryLog FHistory;
     TUdpTransport FTransport;
     TChatEngine FEngine;
+    std::vector<std::u16string> FPendingProblems;
     bool FLeft = false;
     bool FFinished = false;
 };

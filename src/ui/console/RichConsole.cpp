@@ -3,6 +3,7 @@
 #include "ui/console/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -13,6 +14,7 @@
 #include <QTextFragment>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <vector>
 
 namespace murmex {
@@ -468,7 +470,11 @@ bool TRichConsole::SaveToFile(const QString& fileName, QString* error) const {
     const bool plain = fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
     const QByteArray bytes = plain ? ToPlainTextBytes() : ToRtf();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // A saved conversation may be private: a new file is the user's alone, like the history. A file saved
+    // over keeps the permissions its owner gave it (QSaveFile copies them).
+    const bool created = !QFileInfo::exists(fileName);
+    if (!file.open(QIODevice::WriteOnly) || (created && fchmod(file.handle(), 0600) != 0) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         if (error != nullptr)
             *error = file.errorString();
         return false;
