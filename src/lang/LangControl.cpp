@@ -1,5 +1,7 @@
 #include "lang/LangControl.h"
 
+#include "lang/TextIds.h"
+
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 
@@ -83,8 +85,8 @@ void TLangControl::ListLanguages(std::vector<std::string>& paths, std::vector<st
         return;
     for (const std::string& entry : LanguageFileNames(folder)) {
         TLanguageFile file(folder + entry, TLanguageFile::kProgramKeyDigits);
-        std::u16string name = file.FindText(0);
-        std::u16string note = file.FindText(1);
+        std::u16string name = file.FindText(kTextLanguageName);
+        std::u16string note = file.FindText(kTextLanguageNote);
         if (name.empty() || note.empty())
             continue;
         paths.push_back(folder + entry);

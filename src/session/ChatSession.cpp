@@ -1,17 +1,10 @@
 #include "session/ChatSession.h"
 
+#include "lang/TextIds.h"
+
 #include "platform/AnsiCodec.h"
 
 namespace murmex {
-
-namespace {
-
-constexpr int kTextSessionStarted = 105;
-constexpr int kTextCantCreateSocket = 108;
-constexpr int kTextSessionFinished = 113;
-constexpr int kTextCantCloseSocket = 114;
-
-} // namespace
 
 TChatSession::TChatSession(ITimerService& timers, const std::string& dataFolder,
                            const std::string& settingsFile, std::function<std::time_t()> now)
