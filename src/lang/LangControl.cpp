@@ -1,7 +1,6 @@
 #include "lang/LangControl.h"
 
 #include "lang/TextIds.h"
-
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 

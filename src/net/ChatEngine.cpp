@@ -1,8 +1,7 @@
 #include "net/ChatEngine.h"
 
-#include "lang/TextIds.h"
-
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"

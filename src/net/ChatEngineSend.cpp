@@ -2,7 +2,6 @@
 #include "net/ChatEngine.h"
 
 #include "lang/TextIds.h"
-
 #include "net/RecipientPrefix.h"
 #include "net/TextPieces.h"
 #include "persist/HistoryLog.h"

@@ -1,7 +1,6 @@
 #include "session/ChatSession.h"
 
 #include "lang/TextIds.h"
-
 #include "platform/AnsiCodec.h"
 
 namespace murmex {

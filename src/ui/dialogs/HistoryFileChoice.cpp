@@ -1,7 +1,6 @@
 #include "ui/dialogs/HistoryFileChoice.h"
 
 #include "lang/TextIds.h"
-
 #include "platform/AnsiCodec.h"
 
 namespace murmex {

@@ -1,7 +1,6 @@
 #include "ui/dialogs/NickDialog.h"
 
 #include "lang/TextIds.h"
-
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 
