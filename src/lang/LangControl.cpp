@@ -1,6 +1,7 @@
 #include "lang/LangControl.h"
 
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 
@@ -11,8 +12,6 @@
 
 namespace murmex {
 namespace {
-
-constexpr int kTextLangFileTooLarge = 148;
 
 // Windows matches "*.lng" without regard to case; files brought over from there may well be "Russian.LNG".
 bool HasLanguageExtension(const std::string& name) {
@@ -107,8 +106,8 @@ void TLangControl::ListLanguages(std::vector<std::string>& paths, std::vector<st
             if (taken.count(entry) != 0)
                 continue;
             TLanguageFile file(folder + entry, TLanguageFile::kProgramKeyDigits);
-            std::u16string name = file.FindText(0);
-            std::u16string note = file.FindText(1);
+            std::u16string name = file.FindText(kTextLanguageName);
+            std::u16string note = file.FindText(kTextLanguageNote);
             if (name.empty() || note.empty())
                 continue;
             paths.push_back(folder + entry);

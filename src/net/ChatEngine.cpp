@@ -1,6 +1,7 @@
 #include "net/ChatEngine.h"
 
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
@@ -8,18 +9,6 @@
 namespace murmex {
 
 namespace {
-
-constexpr int kTextSendError = 109;
-constexpr int kTextReceiveError = 110;
-constexpr int kTextPrivateMark = 115;
-constexpr int kTextNickUsed = 116;
-constexpr int kTextEntering = 120;
-constexpr int kTextLeaving = 121;
-
-template <typename THook, typename... TArgs> void Call(const THook& hook, TArgs&&... args) {
-    if (hook)
-        hook(std::forward<TArgs>(args)...);
-}
 
 std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::function<void()> handler) {
     auto timer = timers.CreateTimer();
@@ -68,11 +57,11 @@ int TChatEngine::UserGender() const {
 
 void TChatEngine::SetChatState(TChatState state) {
     FChatState = state;
-    Call(Hooks.SetChatState, state);
+    CallHook(Hooks.SetChatState, state);
 }
 
 void TChatEngine::ReportSendError(int code, bool intoView) {
-    Call(Hooks.AddErrorLine, TConsole::Conference, Text(kTextSendError), code, intoView);
+    CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(kTextSendError), code, intoView);
 }
 
 void TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
@@ -115,7 +104,7 @@ void TChatEngine::OnNickQueryTimeout() {
     FQueryUniqueTimer->SetEnabled(false);
     if (FChatState != csRegistering)
         return;
-    Call(Hooks.ShowNicInStatusBar);
+    CallHook(Hooks.ShowNicInStatusBar);
     AnnounceEnter();
     FJoined = true;
     RefreshContacts();
@@ -131,7 +120,7 @@ void TChatEngine::ChangeUser() {
         return;
     if (!FNickOnly) {
         FNickDialogOpen = true;
-        Call(Hooks.ShowNickDialog, false);
+        CallHook(Hooks.ShowNickDialog, false);
         FNickDialogOpen = false;
         StartRegistration();
         return;
@@ -139,7 +128,7 @@ void TChatEngine::ChangeUser() {
     const std::u16string oldNick = UserName();
     const int oldGender = UserGender();
     FNickDialogOpen = true;
-    Call(Hooks.ShowNickDialog, true);
+    CallHook(Hooks.ShowNickDialog, true);
     FNickDialogOpen = false;
     if (UserName() == oldNick && UserGender() == oldGender && FJoined)
         return;
@@ -158,7 +147,7 @@ void TChatEngine::RefreshContacts() {
     FContacts.CopyTo(FContactSnapshot);
     SetChatState(csInterrogating);
     FContacts.ClearAll();
-    Call(Hooks.FocusEditor);
+    CallHook(Hooks.FocusEditor);
     int error = 0;
     if (!FTransport.SendDatagram(query, error))
         ReportSendError(error);
@@ -177,7 +166,7 @@ void TChatEngine::OnReceiveTick() {
             return;
         TChatDatagram datagram;
         if (!FTransport.ReceiveDatagram(datagram, error)) {
-            Call(Hooks.AddErrorLine, TConsole::Conference, Text(kTextReceiveError), error, false);
+            CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(kTextReceiveError), error, false);
             return;
         }
         HandleDatagram(datagram);
@@ -221,13 +210,13 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         break;
     case mkEnter:
         if (FContacts.Add(nick, datagram.Gender()))
-            Call(Hooks.AddNoticeLine, TConsole::Conference, true,
-                 FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
+            CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
+                     FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
         break;
     case mkLeave:
         FContacts.Remove(nick);
-        Call(Hooks.AddNoticeLine, TConsole::Conference, true,
-             FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
+        CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
+                 FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
         break;
     case mkHidden:
         FContacts.SetHidden(nick, true);
@@ -262,10 +251,10 @@ TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::st
 
 void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick) {
     const std::string text = GetText(datagram);
-    Call(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Conference));
-    Call(Hooks.NotifyConferenceMessage);
+    CallHook(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Conference));
+    CallHook(Hooks.NotifyConferenceMessage);
     FHistory.LogMessage(nick, text);
-    Call(Hooks.FlashTaskbarButton);
+    CallHook(Hooks.FlashTaskbarButton);
 }
 
 void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string& nick) {
@@ -273,10 +262,10 @@ void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string
     if (FromAnsi(recipient) != WireUserName())
         return;
     const std::string text = GetText(datagram);
-    Call(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Private));
+    CallHook(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Private));
     FHistory.LogMessage(nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
-    Call(Hooks.NotifyPrivateMessage);
-    Call(Hooks.FlashTaskbarButton);
+    CallHook(Hooks.NotifyPrivateMessage);
+    CallHook(Hooks.FlashTaskbarButton);
 }
 
 void TChatEngine::HandleNickUsed() {
@@ -286,7 +275,7 @@ void TChatEngine::HandleNickUsed() {
         return;
     FQueryUniqueTimer->SetEnabled(false);
     FClashShown = true;
-    Call(Hooks.ShowWarning, Text(kTextNickUsed));
+    CallHook(Hooks.ShowWarning, Text(kTextNickUsed));
     FClashShown = false;
     SetChatState(csConnecting);
     ChangeUser();

@@ -1,24 +1,13 @@
 // The send paths of the chat engine: from the message editor through the flood controls onto the wire.
 #include "net/ChatEngine.h"
 
+#include "lang/TextIds.h"
 #include "net/RecipientPrefix.h"
 #include "net/TextPieces.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
 
 namespace murmex {
-
-namespace {
-
-constexpr int kTextSelectRecipient = 112;
-constexpr int kTextPrivateMark = 115;
-
-template <typename THook, typename... TArgs> void Call(const THook& hook, TArgs&&... args) {
-    if (hook)
-        hook(std::forward<TArgs>(args)...);
-}
-
-} // namespace
 
 bool TChatEngine::CanSendMessages() const {
     return FChatState == csReady || FChatState == csInterrogating;
@@ -32,7 +21,7 @@ void TChatEngine::SendConference() {
         return;
     FConferenceFlood.Send(text);
     FEditor->SetText(std::u16string());
-    Call(Hooks.UpdateEditCommands);
+    CallHook(Hooks.UpdateEditCommands);
 }
 
 void TChatEngine::SendPrivate() {
@@ -47,10 +36,10 @@ void TChatEngine::SendPrivate() {
         const std::u16string prefix = recipient + u": ";
         FEditor->SetText(prefix);
         FEditor->SetCaretPosition(static_cast<int>(prefix.size()));
-        Call(Hooks.UpdateEditCommands);
+        CallHook(Hooks.UpdateEditCommands);
         return;
     }
-    Call(Hooks.PrivateHint, Text(kTextSelectRecipient));
+    CallHook(Hooks.PrivateHint, Text(kTextSelectRecipient));
 }
 
 TChatDatagram TChatEngine::MessageHeader(TMessageKind kind) const {
@@ -90,7 +79,7 @@ void TChatEngine::TransmitConference(TFloodControl&, const std::u16string& text)
         SendPiece(datagram, piece, paced);
     if (pieces.empty()) // only a caller other than SendConference hands over blanks: one empty datagram
         SendPiece(datagram, std::string(), false);
-    Call(Hooks.FocusEditor);
+    CallHook(Hooks.FocusEditor);
 }
 
 void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
@@ -108,7 +97,7 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
     echo.Text = FromAnsi(body);
     echo.IsPrivate = true;
     echo.IsOwn = true;
-    Call(Hooks.AddChatLine, echo);
+    CallHook(Hooks.AddChatLine, echo);
     FHistory.LogMessage(ToAnsi(UserName()), ToAnsi(Text(kTextPrivateMark) + u" " + text));
 
     const auto pieces = SplitPrivateText(body, SystemAnsi());
@@ -117,7 +106,7 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
         SendPiece(datagram, piece, paced);
     if (pieces.empty())
         SendPiece(datagram, std::string(), false);
-    Call(Hooks.FocusEditor);
+    CallHook(Hooks.FocusEditor);
 }
 
 } // namespace murmex

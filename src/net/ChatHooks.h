@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace murmex {
 
@@ -31,6 +32,21 @@ struct TChatLine {
     bool IsPrivate = false;
     bool IsOwn = false;
 };
+
+// Runs a hook when it is bound; an unbound hook does nothing.
+template <typename THook, typename... TArgs> void CallHook(const THook& hook, TArgs&&... args) {
+    if (hook)
+        hook(std::forward<TArgs>(args)...);
+}
+
+// The text of a network error line: the "Network error!" title (text kTextNetworkError), the message and
+// " #" with the error code.
+inline std::u16string NetworkErrorText(const std::u16string& title, const std::u16string& message, int code) {
+    std::u16string number;
+    for (char digit : std::to_string(code))
+        number += static_cast<char16_t>(digit);
+    return title + u" " + message + u" #" + number;
+}
 
 struct TChatHooks {
     std::function<void(const TChatLine& line)> AddChatLine;

@@ -1,6 +1,7 @@
 #include "peer/HeadlessPeer.h"
 
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "peer/JsonLine.h"
 #include "persist/ProcessValues.h"
 #include "platform/AnsiCodec.h"
@@ -104,7 +105,7 @@ void THeadlessPeer::BindHooks() {
         Report(JsonObject({{"event", std::string("line")},
                            {"console", std::string(ConsoleName(console))},
                            {"kind", std::string("error")},
-                           {"text", Text(111) + u" " + message + u" #" + Utf8ToUtf16(std::to_string(code))},
+                           {"text", NetworkErrorText(Text(kTextNetworkError), message, code)},
                            {"code", static_cast<long long>(code)}}));
     };
     hooks.SetChatState = [this](TChatState state) {

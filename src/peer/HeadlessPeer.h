@@ -1,6 +1,7 @@
 #pragma once
 // A chat peer without a window: the engine with its settings, history and texts, driven by text commands
 // and reporting every hook as one JSON line. Scripts, bots and the LAN tests use it.
+#include "net/PlainEditor.h"
 #include "peer/PeerOptions.h"
 #include "peer/PollLoop.h"
 #include "session/ChatSession.h"
@@ -10,29 +11,6 @@
 #include <string>
 
 namespace murmex {
-
-// The message editor of a peer without a window: a text and a caret, nothing more.
-class TPlainEditor final : public IMessageEditor {
-public:
-    std::u16string Text() const override { return FText; }
-    void SetText(const std::u16string& text) override {
-        FText = text;
-        FCaret = static_cast<int>(text.size());
-    }
-    int CaretPosition() const override { return FCaret; }
-    void SetCaretPosition(int position) override { FCaret = position; }
-    int SelectionStart() const override { return FCaret; }
-    int SelectionLength() const override { return 0; }
-    void SetSelection(int start, int) override { FCaret = start; }
-    std::uint32_t FontColor() const override { return 0; }
-    std::u16string FontName() const override { return u"Sans Serif"; }
-    bool FontBold() const override { return false; }
-    bool FontItalic() const override { return false; }
-
-private:
-    std::u16string FText;
-    int FCaret = 0;
-};
 
 class THeadlessPeer final : private IContactView {
 public:

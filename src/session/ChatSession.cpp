@@ -1,5 +1,6 @@
 #include "session/ChatSession.h"
 
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "session/SettingsReport.h"
@@ -7,15 +8,6 @@
 #include <iostream>
 
 namespace murmex {
-
-namespace {
-
-constexpr int kTextSessionStarted = 105;
-constexpr int kTextCantCreateSocket = 108;
-constexpr int kTextSessionFinished = 113;
-constexpr int kTextCantCloseSocket = 114;
-
-} // namespace
 
 TChatSession::TChatSession(ITimerService& timers, const std::string& dataFolder,
                            const std::string& settingsFile, std::function<std::time_t()> now)

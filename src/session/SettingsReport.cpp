@@ -1,17 +1,13 @@
 #include "session/SettingsReport.h"
 
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 
 #include <cstring>
 
 namespace murmex {
 namespace {
-
-constexpr int kTextSettingsKeptAside = 144;
-constexpr int kTextSettingsKeptInPlace = 145;
-constexpr int kTextSettingsReadOnly = 146;
-constexpr int kTextSettingsNotWritten = 147;
 
 int TextOf(TSettingsProblemKind kind) {
     switch (kind) {

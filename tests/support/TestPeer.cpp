@@ -15,6 +15,8 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
     SetGender(gender);
     Log.SetFileName(Folder.File("peer.history"));
     Log.SetEnabled(true);
+    Editor.Color = 0x000000FF;
+    Editor.Font = u"MS Sans Serif";
     Engine.SetEditor(&Editor);
     TChatHooks& hooks = Engine.Hooks;
     hooks.AddChatLine = [this](const TChatLine& line) { Lines.push_back(line); };

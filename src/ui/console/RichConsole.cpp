@@ -1,5 +1,7 @@
 #include "ui/console/RichConsole.h"
 
+#include "ui/qt/ColorRef.h"
+
 #include "ui/console/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -131,8 +133,7 @@ QColor TRichConsole::ColorOf(std::uint32_t color, bool* automatic) {
         color == kColorWindowText || color == kColorDefault || (color & 0xFF000000) == 0x80000000;
     if (automatic != nullptr)
         *automatic = isAuto;
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
+    return FromColorRef(color);
 }
 
 void TRichConsole::OnScrollAction(int action) {

@@ -1,17 +1,9 @@
 #include "ui/dialogs/HistoryFileChoice.h"
 
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 
 namespace murmex {
-
-namespace {
-
-constexpr int kTextSelectHistoryFile = 140;
-constexpr int kTextHistoryFiles = 141;
-constexpr int kTextAllFiles = 142;
-constexpr int kTextTextFiles = 143;
-
-} // namespace
 
 THistoryFileChoice HistoryFileChoice(const THistoryLog& log, const TTextOfNumber& texts) {
     auto Text = [&texts](int number) { return texts ? texts(number) : std::u16string(); };

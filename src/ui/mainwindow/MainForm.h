@@ -253,6 +253,8 @@ private:
     void ApplyFontToRichEdit(QTextEdit* edit, const QFont& font);
     void ApplyFontSizeToRichEdit(QTextEdit* edit, int size);
     void CollapseContactList();
+    // One font size step of the editor and the consoles (+1 or -1), within kMinFontSize..kMaxFontSize.
+    void StepFontSize(int step);
     void ShowEditorsPopup(QTextEdit* edit, const QPoint& globalPos);
     QString Text(int number) const;
     void CreateChat();

@@ -1,6 +1,8 @@
 // The main window's start-up and shut-down: creation, the first activation, the deferred start-up, the
 // settings, closing and the end of the session.
 #include "ui/console/ConsoleActions.h"
+
+#include "lang/TextIds.h"
 #include "ui/mainwindow/ChatTabs.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
@@ -18,6 +20,7 @@
 #include "platform/LocaleTime.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/qt/ColorRef.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -33,27 +36,6 @@ namespace murmex {
 constexpr int kVariablePitch = 1;
 constexpr int kFixedPitch = 2;
 
-namespace {
-
-constexpr int kTextWelcome = 106;
-constexpr int kTextWelcomeSupport = 107;
-constexpr int kTextNewConference = 103;
-constexpr int kTextNewPrivate = 104;
-
-QColor FromColorRef(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
-                  static_cast<int>((bits >> 16) & 0xFF));
-}
-
-std::int32_t ToColorRef(const QColor& color) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(color.red()) |
-                                     static_cast<std::uint32_t>(color.green()) << 8 |
-                                     static_cast<std::uint32_t>(color.blue()) << 16);
-}
-
-} // namespace
-
 bool TMainForm::HasChat() const {
     return FParts.Globals && FParts.Session && FParts.Writer;
 }
@@ -68,7 +50,9 @@ void TMainForm::SetChatState(TChatState state) {
 }
 
 void TMainForm::ShowChatState() {
-    static constexpr int kStateText[] = {99, 100, 100, 101, 102};
+    // By TChatState: csReady, csConnecting, csStarting (shown as connecting), csRegistering, csInterrogating.
+    static constexpr int kStateText[] = {kTextStateReady, kTextStateConnecting, kTextStateConnecting,
+                                         kTextStateRegistering, kTextStateInterrogating};
     const int state = ChatState();
     SetStatusText(spChatState, state >= 0 && state < 5 ? Text(kStateText[state]) : QString());
 }
@@ -84,7 +68,6 @@ void TMainForm::CreateChat() {
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
     // The language's texts are put on every window at once by the program (ApplyLanguage).
     FParts.Session->Load();
-    setMinimumSize(320, 240);
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
@@ -141,7 +124,7 @@ void TMainForm::ApplyWindowSettings() {
     // The antiboss command (antiboss_enabled, antiboss_hotkey_enabled, antiboss_hotkey) is enabled and
     // given its shortcut here by the antiboss action once it exists; until then miAntiboss stays disabled.
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
-    SetEditorColor(FromColorRef(config.GetInt(ciMsgColor)));
+    SetEditorColor(FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor))));
     if (config.GetStr(ciFontName) == u"0")
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
     ApplyEditorFontSettings();
@@ -346,7 +329,7 @@ void TMainForm::miSaveSessionClick() {
 
 void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color) {
     TConfigStore& config = FParts.Session->Settings();
-    config.SetInt(ciMsgColor, ToColorRef(color));
+    config.SetInt(ciMsgColor, static_cast<std::int32_t>(ToColorRef(color)));
     config.SetStr(ciFontName, font.family().toStdU16String());
     config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
     config.SetInt(ciFontSize, font.pointSize());
