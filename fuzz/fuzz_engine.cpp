@@ -3,8 +3,8 @@
 // its receive loop or leave a line on a console that is not whole text.
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
-#include "persist/HistoryLog.h"
 #include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
 #include "support/TestPeer.h"

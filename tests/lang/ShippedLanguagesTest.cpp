@@ -1,7 +1,7 @@
 // The language files that ship with the program, as the build made them from their UTF-8 sources.
+#include "lang/DefaultTexts.h"
 #include "lang/LangControl.h"
 #include "lang/LanguageFile.h"
-#include "lang/DefaultTexts.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "support/TempDir.h"

@@ -2,8 +2,8 @@
 // The Preferences dialog on a real settings file, a real language folder and a real history log, all in a
 // fresh folder; the dialog is shown offscreen and driven with key and mouse events.
 #include "lang/LangControl.h"
-#include "persist/HistoryLog.h"
 #include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
 #include "support/TempDir.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"

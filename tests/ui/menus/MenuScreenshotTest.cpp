@@ -1,7 +1,7 @@
 // Pictures of the painted menus of the main window, on a light and on a dark desktop, for a person to look
 // at: the menu bar, the open View and File menus, the colour popup and both context menus.
-#include "ui/mainwindow/MainFormFixture.h"
 #include "MenuTestSupport.h"
+#include "ui/mainwindow/MainFormFixture.h"
 #include "ui/menus/ColorMenuCtrl.h"
 #include "ui/menus/MenuDisabledImages.h"
 #include "ui/menus/MenuPainter.h"

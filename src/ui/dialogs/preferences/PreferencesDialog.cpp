@@ -1,8 +1,8 @@
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "lang/LangControl.h"
-#include "persist/HistoryLog.h"
 #include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/widgets/FloatSpinEdit.h"
@@ -64,7 +64,9 @@ TPreferencesDialog::TPreferencesDialog(TConfigStore& settings, TLangControl& lan
                                        int openedPort, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
       FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm) {
-    ChooseHistoryFileName = [this](const THistoryFileChoice& choice) { return RunHistoryFileDialog(this, choice); };
+    ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
+        return RunHistoryFileDialog(this, choice);
+    };
     setObjectName(QStringLiteral("FormParams"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
