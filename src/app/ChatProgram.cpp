@@ -4,10 +4,13 @@
 #include "platform/Folders.h"
 #include "ui/console/RichConsole.h"
 #include "ui/dialogs/HistoryFileDialog.h"
+#include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/qt/QtTimerService.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QToolButton>
 
 namespace murmex {
 
@@ -90,7 +93,16 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
         form->SetStatusText(TMainForm::spNick, nick);
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
-    // The Preferences dialog and the update dialog are created here, after the nick dialog, once they exist.
+
+    // The restart label compares with the port the socket is bound to: the one taken when the settings
+    // loaded.
+    FPreferencesDialog = new TPreferencesDialog(
+        ConfigStore(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
+        QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    FMainForm->OnPreferences = [this] { miPreferencesClick(); };
+    FMainForm->miPreferences->setEnabled(true);
+    FMainForm->btPreferences->setEnabled(true);
+    // The update dialog is created here, after the Preferences dialog, once it exists.
     ApplyLanguage();
 }
 
@@ -102,6 +114,19 @@ void TChatProgram::ApplyLanguage() {
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
     FNickDialog->ApplyTexts([this](int number) { return Text(number); });
+    FPreferencesDialog->ApplyTexts([this](int number) { return Text(number); });
+    // The language now on the windows is the one the next start loads (a bare name: the user's folder,
+    // then the shipped one).
+    const std::string path = FSession.Language().CurrentPath();
+    ConfigStore().SetStr(ciLanguageFileName, Utf8ToUtf16(path.substr(path.rfind('/') + 1)));
+}
+
+void TChatProgram::miPreferencesClick() {
+    if (!FPreferencesDialog->Execute())
+        return;
+    if (FPreferencesDialog->SettingsStored())
+        ApplyLanguage();
+    FMainForm->ApplySettings();
 }
 
 void TChatProgram::Show() {

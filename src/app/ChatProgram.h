@@ -14,6 +14,7 @@
 namespace murmex {
 
 class TMainForm;
+class TPreferencesDialog;
 class TQtTimerService;
 
 struct TChatProgramOptions {
@@ -45,8 +46,8 @@ private:
 
 class TChatProgram {
 public:
-    // Creates the shared objects, then the main window (which loads the settings) and the nick dialog,
-    // and puts the language's texts on them. Nothing is shown yet.
+    // Creates the shared objects, then the main window (which loads the settings), the nick dialog and the
+    // Preferences dialog, and puts the language's texts on them. Nothing is shown yet.
     explicit TChatProgram(TChatProgramOptions options = {});
     // The windows first (the main window ends the session and writes the settings), then the shared objects.
     ~TChatProgram();
@@ -60,14 +61,19 @@ public:
     void Close();
     // Puts the texts of the current language on every window.
     void ApplyLanguage();
+    // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
+    // settings are applied, after Cancel or the close box nothing.
+    void miPreferencesClick();
 
     TMainForm& MainForm() { return *FMainForm; }
     TNickDialog& NickDialog() { return *FNickDialog; }
+    TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
     TChatSession& Session() { return FSession; }
     TConfigStore& ConfigStore() { return FSession.Settings(); }
     TChatEngine& Engine() { return FSession.Engine(); }
     THistoryLog& HistoryLog() { return FSession.History(); }
     TUdpTransport& Net() { return FSession.Transport(); }
+    TChatTabs& ChatTabs() { return FChatTabs; }
     const TProcessValues& Globals() const { return FGlobals; }
 
 private:
@@ -83,7 +89,8 @@ private:
     TConsoleWriter FWriter;
     TConfigNickSettings FNickSettings;
     std::unique_ptr<TMainForm> FMainForm;
-    TNickDialog* FNickDialog = nullptr; // a child of the main window
+    TNickDialog* FNickDialog = nullptr;               // a child of the main window
+    TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
 };
 
 } // namespace murmex

@@ -31,6 +31,8 @@ public:
     void SetUdpPort(std::uint32_t port) { FUdpPort = port; }
     std::uint32_t UdpPort() const { return FUdpPort; }
     void SetBroadcastTarget(std::uint32_t address);
+    // The destination of every send, in network byte order.
+    std::uint32_t BroadcastTarget() const { return FTargetAddress; }
     bool OpenChatSocket(int& error);
     bool CloseChatSocket(int& error);
     bool IsOpen() const { return FOpen; }

@@ -39,7 +39,12 @@ void TChatSession::ApplySettings() {
     const std::uint32_t address = ChooseBroadcastAddress(broadcast);
     FSettings.SetStr(ciBroadcastIp, broadcast);
     FTransport.SetBroadcastTarget(address);
-    FHistory.SetFileName(Utf16ToUtf8(FSettings.GetStr(ciHistoryFileName)));
+    // A new name takes effect at once: a log left open on the old file would go on filling a file that
+    // neither the settings nor Open History name any more.
+    const std::string historyName = Utf16ToUtf8(FSettings.GetStr(ciHistoryFileName));
+    if (FHistory.IsOpen() && FHistory.OpenFileName() != historyName)
+        FHistory.CloseLog();
+    FHistory.SetFileName(historyName);
     FHistory.SetSizeLimitKB(FSettings.GetBool(ciHistoryLimited)
                                 ? static_cast<std::uint32_t>(FSettings.GetInt(ciHistoryFsizeLimit))
                                 : 0);

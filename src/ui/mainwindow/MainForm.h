@@ -145,6 +145,7 @@ public:
     std::function<void()> OnSaveSession;   // miSaveSession, mipSaveSession
     std::function<void()> OnOpenHistory;   // miOpenHistory
     std::function<void()> OnUpdateClients; // miUpdateClients, mipUpdateList
+    std::function<void()> OnPreferences;   // miPreferences, btPreferences
     // The contact popup's Ignore: asked to set the flag, answers whether the nick was found.
     std::function<bool(const QString& nick, bool ignored)> OnSetIgnored;
     // Asked whether a nick is a known contact and, if so, whether it is ignored.

@@ -39,6 +39,7 @@ void TMainForm::ConnectCommands() {
     hook(miOpenHistory, &TMainForm::OnOpenHistory);
     hook(miUpdateClients, &TMainForm::OnUpdateClients);
     hook(mipUpdateList, &TMainForm::OnUpdateClients);
+    hook(miPreferences, &TMainForm::OnPreferences);
     connect(miExit, &QAction::triggered, this, &QWidget::close);
     bind(miCut, &TMainForm::miCutClick);
     bind(miCopy, &TMainForm::miCopyClick);
