@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -356,13 +357,18 @@ TEST_F(PreferencesProgramTest, ScreenshotsOfTheDialogOverTheWindow) {
     ASSERT_TRUE(QDir().mkpath(folder));
     FromToolbar([&](TPreferencesDialog& d) {
         EXPECT_EQ(d.parentWidget(), Form);
+        EXPECT_TRUE(Form->frameGeometry().contains(d.frameGeometry().center())) << "centred over the window";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        // The screen as a whole: the dialog as it opens over the window.
+        const QRect area = Form->frameGeometry().united(d.frameGeometry());
+        EXPECT_TRUE(Form->screen()
+                        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                        .save(folder + QStringLiteral("/over-the-window.png")));
         TypeInto(d, d.sePort, QString::number(Port() + 1)); // shows the restart label
         for (int i = 0; i < d.pcPref->count(); ++i) {
             d.pcPref->setCurrentIndex(i);
             EXPECT_TRUE(d.grab().save(folder + QStringLiteral("/tab-%1.png").arg(i)));
         }
-        EXPECT_TRUE(Form->grab().save(folder + QStringLiteral("/main-window.png")));
         test::Click(d, d.btCancel);
     });
 }
