@@ -2,6 +2,7 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/ShownText.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
@@ -229,12 +230,12 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkEnter:
         if (FContacts.Add(nick, datagram.Gender()))
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                     FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
+                     FormatLangTextOrRaw(Text(kTextEntering), ShownField(FromAnsi(nick))));
         break;
     case mkLeave:
         FContacts.Remove(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                 FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
+                 FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FromAnsi(nick))));
         break;
     case mkHidden:
         FContacts.SetHidden(nick, true);
