@@ -164,6 +164,8 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Settings file is read-only and was not written: %s",
     "Settings could not be written: %s",
     "Language file too large, not loaded: %s",
+    // 149: a repeated error line
+    "(%s more)",
 };
 
 } // namespace murmex

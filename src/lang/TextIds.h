@@ -175,4 +175,7 @@ inline constexpr int kTextSettingsReadOnly = 146;
 inline constexpr int kTextSettingsNotWritten = 147;
 inline constexpr int kTextLangFileTooLarge = 148;
 
+// A repeated error line that stands for the ones held back since the last.
+inline constexpr int kTextHeldBackCount = 149;
+
 } // namespace murmex

@@ -2,6 +2,7 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/ShownText.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
@@ -154,7 +155,23 @@ void TChatEngine::RefreshContacts() {
     FQueryUpdateTimer->SetEnabled(true);
 }
 
+void TChatEngine::ShowReceiveError(int code, int heldBack) {
+    std::u16string message = Text(kTextReceiveError);
+    if (heldBack > 0)
+        message +=
+            u" " + FormatLangTextOrRaw(Text(kTextHeldBackCount), Utf8ToUtf16(std::to_string(heldBack)));
+    CallHook(Hooks.AddErrorLine, TConsole::Conference, message, code, false);
+}
+
+void TChatEngine::ReportReceiveError(int code) {
+    FLastReceiveError = code;
+    if (const std::optional<int> heldBack = FReceiveErrors.Occur(FTimers.NowMs()))
+        ShowReceiveError(code, *heldBack);
+}
+
 void TChatEngine::OnReceiveTick() {
+    if (const std::optional<int> heldBack = FReceiveErrors.Overdue(FTimers.NowMs()))
+        ShowReceiveError(FLastReceiveError, *heldBack);
     // Every waiting datagram, one at a time in arrival order, up to a bound that leaves the window its turn.
     // Reading one per tick would lose list replies on a segment of more than about sixteen peers.
     const long long started = FTimers.NowMs();
@@ -166,8 +183,10 @@ void TChatEngine::OnReceiveTick() {
             return;
         TChatDatagram datagram;
         if (!FTransport.ReceiveDatagram(datagram, error)) {
-            CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(kTextReceiveError), error, false);
-            return;
+            // The datagram is lost, not the ones behind it: a sender of oversized datagrams must not be
+            // able to hold up everybody else's.
+            ReportReceiveError(error);
+            continue;
         }
         HandleDatagram(datagram);
     }
@@ -211,12 +230,12 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkEnter:
         if (FContacts.Add(nick, datagram.Gender()))
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                     FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
+                     FormatLangTextOrRaw(Text(kTextEntering), ShownField(FromAnsi(nick))));
         break;
     case mkLeave:
         FContacts.Remove(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                 FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
+                 FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FromAnsi(nick))));
         break;
     case mkHidden:
         FContacts.SetHidden(nick, true);

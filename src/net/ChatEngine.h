@@ -17,6 +17,7 @@
 #include "net/ContactList.h"
 #include "net/FloodControl.h"
 #include "net/IMessageEditor.h"
+#include "net/ReportLimiter.h"
 #include "platform/Timer.h"
 
 #include <functional>
@@ -40,6 +41,8 @@ public:
     // and the window still gets its turn.
     static constexpr int kMaxDatagramsPerTick = 500;
     static constexpr long long kTickBudgetMs = 10;
+    // A flood of unreadable datagrams shows one error line per this interval, with a count.
+    static constexpr long long kReceiveErrorIntervalMs = 5000;
 
     TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
                 THistoryLog& history, TTextLookup texts);
@@ -116,6 +119,8 @@ private:
     void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
     // intoView: the line scrolls into view even while the user holds the console where it is.
     void ReportSendError(int code, bool intoView = false);
+    void ReportReceiveError(int code);
+    void ShowReceiveError(int code, int heldBack);
     std::u16string Text(int number) const;
     std::u16string UserName() const;
     std::u16string WireUserName() const;
@@ -142,6 +147,8 @@ private:
     std::unique_ptr<ITimer> FQueryUpdateTimer;
     TFloodControl FConferenceFlood;
     TFloodControl FPrivateFlood;
+    TReportLimiter FReceiveErrors{kReceiveErrorIntervalMs};
+    int FLastReceiveError = 0;
 };
 
 } // namespace murmex

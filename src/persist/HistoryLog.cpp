@@ -43,6 +43,32 @@ std::string StampText(const std::string& localeText) {
     return wide ? ToAnsi(*wide) : localeText;
 }
 
+bool IsControlByte(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x20 || value == 0x7F;
+}
+
+// Bytes below 0x20 are never the second half of a double-byte character in a Windows code page, and 0x7F
+// not in those that matter, so replacing them one by one cannot cut a character.
+void AppendField(std::string& line, std::string_view field) {
+    for (char byte : field)
+        line += IsControlByte(byte) ? '?' : byte;
+}
+
+void AppendText(std::string& line, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char byte = text[i];
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            line += "\r\n";
+            line += THistoryLog::kContinuationIndent;
+        } else {
+            line += IsControlByte(byte) && byte != '\t' ? '?' : byte;
+        }
+    }
+}
+
 } // namespace
 
 THistoryLog::THistoryLog(std::string exeFolder, TClock clock, TTextLookup texts, TUserName userName)
@@ -124,9 +150,9 @@ void THistoryLog::LogMessage(std::string_view nick, std::string_view text) {
     if (!FEnabled)
         return;
     std::string line = "[" + StampText(LongTimeText(FClock())) + "] <";
-    line += nick;
+    AppendField(line, nick);
     line += "> ";
-    line += text;
+    AppendText(line, text);
     WriteLine(line);
 }
 

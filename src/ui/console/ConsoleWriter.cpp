@@ -2,12 +2,20 @@
 
 #include "lang/TextIds.h"
 #include "net/ChatHooks.h"
+#include "net/ShownText.h"
 
 #include "platform/LocaleTime.h"
 
 #include <array>
 
 namespace murmex {
+namespace {
+
+QString Shown(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+} // namespace
 
 TConsoleWriter::TConsoleWriter(TTextLookup text, TClock now) : FText(std::move(text)), FNow(std::move(now)) {}
 
@@ -58,14 +66,23 @@ void TConsoleWriter::AddChatLine(TRichConsole& console, bool withTime, bool scro
     if (withTime)
         parts[count++] = {TimeStamp(), FStyle.TimeColor, false};
     if (!(isPrivate && isOwn)) {
-        parts[count++] = {QStringLiteral("<"), color, false};
-        parts[count++] = {nick, color, true};
-        parts[count++] = {QStringLiteral("> "), color, false};
+        // The isolate's marks stay outside the link: a click reports the nick as the contact list has it.
+        QString shownNick = Shown(ShownField(nick.toStdU16String()));
+        QString open, close;
+        if (shownNick.startsWith(QChar(0x2068))) {
+            open = shownNick.left(1);
+            close = shownNick.right(1);
+            shownNick = shownNick.mid(1, shownNick.size() - 2);
+        }
+        parts[count++] = {QStringLiteral("<") + open, color, false};
+        parts[count++] = {shownNick, color, true};
+        parts[count++] = {close + QStringLiteral("> "), color, false};
     }
     if (!recipient.trimmed().isEmpty() && (!isPrivate || isOwn))
-        parts[count++] = {(isPrivate ? QStringLiteral(">") : QString()) + recipient + QStringLiteral(": "),
+        parts[count++] = {(isPrivate ? QStringLiteral(">") : QString()) +
+                              Shown(ShownField(recipient.toStdU16String())) + QStringLiteral(": "),
                           color, false};
-    parts[count++] = {text, color, false};
+    parts[count++] = {Shown(ShownText(text.toStdU16String())), color, false};
     WriteLine(console, scroll, parts.data(), count);
 }
 

@@ -50,8 +50,9 @@ public:
     bool AutoScroll() const { return FAutoScroll; }
     void SetAutoScroll(bool autoScroll) { FAutoScroll = autoScroll; }
 
-    // scroll: usually AutoScroll(). A line is never written through markup: nick, recipient and
-    // text are shown exactly as they came.
+    // scroll: usually AutoScroll(). A line is never written through markup: nick, recipient and text are
+    // shown as they came, except what could forge or reorder a line (net/ShownText.h): control characters
+    // are U+FFFD, the text's line breaks start continuation lines, right-to-left pieces are isolated.
     void AddChatLine(TRichConsole& console, bool withTime, bool scroll, std::uint32_t color,
                      const QString& nick, const QString& recipient, const QString& text, bool isPrivate,
                      bool isOwn);

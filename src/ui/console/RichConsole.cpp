@@ -2,10 +2,12 @@
 
 #include "ui/qt/ColorRef.h"
 
+#include "persist/HistoryLog.h"
 #include "ui/console/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -41,11 +43,15 @@ QString HrefOf(const QString& url) {
     return url.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? QStringLiteral("http://") + url : url;
 }
 
+// Marks a paragraph that continues the line above it.
+constexpr int kContinuationProperty = QTextFormat::UserProperty + 1;
+
 // Remote text may carry any line break convention and characters that mean "embedded object" to the
 // document; neither may change what the console shows beyond plain lines of text.
 QString NormalizeText(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar(u'\r'), QChar(u'\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
     text.replace(QChar(QChar::ObjectReplacementCharacter), QChar(QChar::ReplacementCharacter));
     return text;
 }
@@ -171,6 +177,40 @@ int TRichConsole::LineCount() const {
     return document()->blockCount();
 }
 
+bool TRichConsole::IsContinuationLine(int index) const {
+    if (index < 0 || index >= LineCount())
+        return false;
+    return document()->findBlockByNumber(index).blockFormat().boolProperty(kContinuationProperty);
+}
+
+qreal TRichConsole::ContinuationIndent() const {
+    // About the width of a time stamp's hours and minutes: plainly in from the edge at any font size.
+    if (FIndent < 0)
+        FIndent = QFontMetricsF(font()).horizontalAdvance(QStringLiteral("00:00"));
+    return FIndent;
+}
+
+void TRichConsole::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        FIndent = -1;
+    QTextEdit::changeEvent(event);
+}
+
+// A line's first row hangs out to the left edge, every further row (wrapped, or after a line break inside
+// the line) stands in by the indent.
+QTextBlockFormat TRichConsole::LineFormat(bool continuation) const {
+    QTextBlockFormat format;
+    const qreal indent = ContinuationIndent();
+    format.setLeftMargin(indent);
+    format.setTextIndent(continuation ? 0 : -indent);
+    // The line's own direction, never one its first strong letter chooses: a peer's text could otherwise
+    // turn the whole line around, stamp and nick included.
+    format.setLayoutDirection(layoutDirection());
+    if (continuation)
+        format.setProperty(kContinuationProperty, true);
+    return format;
+}
+
 QString TRichConsole::Line(int index) const {
     if (index < 0 || index >= LineCount())
         return {};
@@ -191,7 +231,9 @@ int TRichConsole::AddLine(std::span<const TConsolePart> parts) {
     QTextCursor& cursor = FEnd;
     cursor.beginEditBlock();
     if (FHasLines || !document()->isEmpty())
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertBlock(LineFormat(false), QTextCharFormat());
+    else
+        cursor.setBlockFormat(LineFormat(false));
     const int first = cursor.position();
     for (const TConsolePart& part : parts)
         InsertPart(cursor, part);
@@ -202,6 +244,15 @@ int TRichConsole::AddLine(std::span<const TConsolePart> parts) {
 
 void TRichConsole::InsertPart(QTextCursor& cursor, const TConsolePart& part) {
     const QString text = NormalizeText(part.Text);
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
+        InsertText(cursor, text.mid(start, end - start), part);
+        cursor.insertBlock(LineFormat(true), QTextCharFormat());
+    }
+    InsertText(cursor, text.mid(start), part);
+}
+
+void TRichConsole::InsertText(QTextCursor& cursor, const QString& text, const TConsolePart& part) {
     if (text.isEmpty())
         return;
     if (part.Link || !FAutoUrlDetect) {
@@ -237,8 +288,13 @@ void TRichConsole::DeleteFirstLines(int count) {
         FHasLines = false;
         return;
     }
-    cursor.setPosition(document()->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
+    const QTextBlock kept = document()->findBlockByNumber(count);
+    // The line that becomes the first would take the format of the first one removed: a continuation line
+    // must stay indented even when the line it continued is gone.
+    const QTextBlockFormat format = kept.blockFormat();
+    cursor.setPosition(kept.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.setBlockFormat(format);
 }
 
 void TRichConsole::BeginUpdate() {
@@ -458,9 +514,16 @@ QByteArray TRichConsole::ToRtf() const {
 QByteArray TRichConsole::ToPlainTextBytes() const {
     QByteArray out;
     const int lines = LineCount();
+    const QString indent =
+        QString::fromLatin1(THistoryLog::kContinuationIndent.data(),
+                            static_cast<qsizetype>(THistoryLog::kContinuationIndent.size()));
     for (int i = 0; i < lines; ++i) {
         QString line = Line(i);
-        line.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+        line.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n") + indent);
+        // What the console shows as a replaced control character is "?" in a file, as in the history.
+        line.replace(QChar(QChar::ReplacementCharacter), u'?');
+        if (IsContinuationLine(i))
+            out += indent.toUtf8();
         out += line.toUtf8();
         out += "\r\n";
     }
