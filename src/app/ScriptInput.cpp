@@ -63,6 +63,14 @@ void TScriptInput::Execute(const QString& line) {
         Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
     } else if (command == QStringLiteral("state")) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
+    } else if (command == QStringLiteral("window")) {
+        Print(QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6")
+                  .arg(form.winId())
+                  .arg(int(form.isVisible()))
+                  .arg(int(form.isMinimized()))
+                  .arg(int(form.isActiveWindow()))
+                  .arg(int(form.HiddenByAntiboss()))
+                  .arg(form.StatusText(TMainForm::spHotKey)));
     } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
         const bool saved = form.grab().save(argument, "PNG");
         Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
