@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTabWidget>
 
@@ -73,6 +74,11 @@ void TScriptInput::Execute(const QString& line) {
                   .arg(form.StatusText(TMainForm::spHotKey)));
     } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
         const bool saved = form.grab().save(argument, "PNG");
+        Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
+    } else if (command == QStringLiteral("desktop-screenshot") && !argument.isEmpty()) {
+        // The whole screen, window manager's frames and all: where the window stands on the desktop.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const bool saved = screen != nullptr && screen->grabWindow(0).save(argument, "PNG");
         Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
     } else if (command == QStringLiteral("quit")) {
         FProgram.Close();
