@@ -94,9 +94,9 @@ TEST_F(DesktopSettingsTest, ApplyingAgainReplacesTheKeysOrKeepsTheShortcut) {
 
 class AntibossTest : public StartupFixture {
 protected:
-    void StartWith(int action, bool ready = true) {
-        SeedSettings(false, true, u"Ann",
-                     [action](TConfigStore& config) { config.SetInt(ciAntibossAction, action); });
+    // The window up with a draft in the editor, the chat ready on the segment unless told otherwise.
+    void StartWith(const std::function<void(TConfigStore&)>& settings, bool ready = true) {
+        SeedSettings(false, true, u"Ann", settings);
         Start();
         ShowAndSettle();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -112,7 +112,7 @@ protected:
 };
 
 TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
-    StartWith(0);
+    StartWith([](TConfigStore& config) { config.SetInt(ciAntibossAction, 0); });
     ASSERT_TRUE(Wire.Bound());
     PressAntibossKey();
     EXPECT_FALSE(Form->isVisible());
@@ -137,7 +137,7 @@ TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
 }
 
 TEST_F(AntibossTest, BeforeTheChatIsReadyNothingIsAnnounced) {
-    StartWith(0, false);
+    StartWith([](TConfigStore& config) { config.SetInt(ciAntibossAction, 0); }, false);
     PressAntibossKey();
     EXPECT_FALSE(Form->isVisible());
     EXPECT_TRUE(Form->HiddenByAntiboss());
@@ -161,16 +161,10 @@ class AntibossActionTest : public AntibossTest, public ::testing::WithParamInter
 
 TEST_P(AntibossActionTest, KeyRunsTheChosenAction) {
     const TActionCase& row = GetParam();
-    SeedSettings(false, true, u"Ann", [&row](TConfigStore& config) {
+    StartWith([&row](TConfigStore& config) {
         config.SetInt(ciAntibossAction, row.Action);
         config.SetInt(ciAntibossHotkey, row.KeyNumber);
     });
-    Start();
-    ShowAndSettle();
-    Run(1700);
-    Form->edMsg->SetEditText(QStringLiteral("draft"));
-    Form->edMsg->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
     PressAntibossKey(row.Key);
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->HiddenByAntiboss());
@@ -191,11 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, AntibossActionTest, ::testing::ValuesIn(kActionCa
                          [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(AntibossTest, ADisabledCommandIgnoresItsKey) {
-    SeedSettings(false, true, u"Ann", [](TConfigStore& config) { config.SetBool(ciAntibossEnabled, false); });
-    Start();
-    ShowAndSettle();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
-    Form->edMsg->setFocus();
+    StartWith([](TConfigStore& config) { config.SetBool(ciAntibossEnabled, false); });
     PressAntibossKey();
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->HiddenByAntiboss());
