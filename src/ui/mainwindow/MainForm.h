@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "net/ChatHooks.h"
+#include "ui/desktop/X11HotKey.h"
 
 #include <array>
 #include <ctime>
@@ -32,7 +33,9 @@ class TChatSession;
 class TConsoleWriter;
 class TContactListView;
 class TMessageEditor;
+class TWindowSnapper;
 struct TProcessValues;
+struct TSnapOptions;
 
 // Everything the window is given rather than owns.
 struct TMainFormParts {
@@ -229,6 +232,13 @@ public:
     bool AutoScroll() const;
     // The system hot key, or a second copy of the program: minimize, or restore and come to the front.
     void DoSysHotkey();
+    // The antiboss command, by antiboss_action: off the desktop and the taskbar, minimized, or Clear All.
+    void miAntibossClick();
+    bool HiddenByAntiboss() const;
+    // The hot key value held (0: none), whether X11 grabbed it, and the snapping the window follows.
+    int SysHotKey() const;
+    bool SysHotKeyGrabbed() const;
+    const TSnapOptions* SnapOptions() const;
     void SavePlacement();
     void RestorePlacement();
     void RestoreLayout();
@@ -268,6 +278,11 @@ private:
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();
+    void CreateDesktop();
+    void ApplyDesktopSettings();
+    // Whether the toggle should bring the window back rather than minimize it.
+    bool LooksAway() const;
+    void NoteDesktopChange(QEvent* event);
 
     TMainFormParts FParts;
     bool FChatClosed = false;
@@ -279,6 +294,9 @@ private:
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;
     QActionGroup* FSortGroup = nullptr;
+    std::unique_ptr<TX11HotKey> FSysHotKey;
+    TWindowSnapper* FSnapper = nullptr; // a child of the window
+    bool FToggledAway = false;          // the last toggle or antiboss action took the window off the screen
 };
 
 } // namespace murmex

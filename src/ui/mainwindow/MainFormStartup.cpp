@@ -85,6 +85,7 @@ void TMainForm::CreateChat() {
     engine.Contacts().BindView(lvClients);
     BindEngineHooks();
     BindWindowCommands();
+    CreateDesktop();
 
     edMsg->SetMaxLength(kMsgMaxLength);
     edMsg->clear();
@@ -112,17 +113,9 @@ void TMainForm::ApplySettings() {
 
 void TMainForm::ApplyWindowSettings() {
     TConfigStore& config = FParts.Session->Settings();
-    // The system hot key registers here and shows its key names in panel 1 once the desktop integration
-    // provides it; until then no key is registered and the panel is empty.
-    SetStatusText(spHotKey, QString());
+    ApplyDesktopSettings(); // the hot key, snapping, the antiboss command
     edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
-    // Snapping to the desktop borders (snap_enabled, snap_threshold, move_inside_desktop) is applied here
-    // by the window snapping once it exists.
-
     OnHistoryFileCreated(); // Open History follows the file's existence
-
-    // The antiboss command (antiboss_enabled, antiboss_hotkey_enabled, antiboss_hotkey) is enabled and
-    // given its shortcut here by the antiboss action once it exists; until then miAntiboss stays disabled.
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
     SetEditorColor(FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor))));
     if (config.GetStr(ciFontName) == u"0")
@@ -226,26 +219,10 @@ void TMainForm::StoreWindowSettings() {
 
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    NoteDesktopChange(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && HasChat() &&
         ChatState() == csStarting)
         FirstActivation();
-}
-
-void TMainForm::DoSysHotkey() {
-    if (!IsAppMinimized(this)) {
-        showMinimized();
-        return;
-    }
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
-    if (FParts.Session && FParts.Session->Engine().HiddenByAntiboss()) {
-        show();
-        FParts.Session->Engine().SetHiddenByAntiboss(false);
-        FParts.Session->Engine().AnnounceVisible();
-    }
-    FocusEditor();
 }
 
 namespace {
