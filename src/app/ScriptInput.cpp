@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <unistd.h>
@@ -61,6 +64,8 @@ void TScriptInput::Execute(const QString& line) {
         Print(QStringLiteral("page: ") + argument);
     } else if (command == QStringLiteral("contacts")) {
         Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
+    } else if (command == QStringLiteral("last")) {
+        Print(QStringLiteral("last: ") + form.edGeneral->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
     } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {

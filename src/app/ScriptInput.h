@@ -1,8 +1,9 @@
 #pragma once
 // Drives a running chat from its standard input, one command a line, for end-to-end runs without a
 // person at the keyboard: "type TEXT" types the text into the editor and presses the send key,
-// "page conference|private" shows a page, "contacts" and "state" print what the window shows, "quit"
-// closes the window. Only switched on by MURMEX_SCRIPT_INPUT=1; answers go to standard output.
+// "page conference|private" shows a page, "contacts", "state" and "last" (the conference console's last
+// line) print what the window shows, "quit" closes the window. Only switched on by MURMEX_SCRIPT_INPUT=1;
+// answers go to standard output.
 #include <QObject>
 
 class QSocketNotifier;
