@@ -238,6 +238,16 @@ void TRichConsole::DeleteFirstLines(int count) {
     cursor.removeSelectedText();
 }
 
+void TRichConsole::BeginBatch() {
+    if (FBatchDepth++ == 0)
+        QTextCursor(document()).beginEditBlock();
+}
+
+void TRichConsole::EndBatch() {
+    if (FBatchDepth > 0 && --FBatchDepth == 0)
+        QTextCursor(document()).endEditBlock();
+}
+
 void TRichConsole::BeginUpdate() {
     // The screen shows nothing of what happens inside the bracket. The edits themselves stay separate,
     // so that trimming the top relayouts only what it touched, not the whole console.
@@ -251,8 +261,18 @@ void TRichConsole::EndUpdate() {
 }
 
 void TRichConsole::Clear() {
+    // A batch still open (a clear command that was queued before the batch's end) closes around it.
+    const int batchDepth = FBatchDepth;
+    if (batchDepth > 0) {
+        FBatchDepth = 1;
+        EndBatch();
+    }
     clear();
     FHasLines = false;
+    if (batchDepth > 0) {
+        BeginBatch();
+        FBatchDepth = batchDepth;
+    }
 }
 
 QString TRichConsole::Text() const {

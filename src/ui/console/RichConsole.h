@@ -48,6 +48,9 @@ public:
     int AddLine(const QString& line);
     int AddLine(std::span<const TConsolePart> parts);
     void DeleteFirstLines(int count);
+    // Lines added between these two are one edit of the document, laid out once at its end; they may nest.
+    void BeginBatch();
+    void EndBatch();
     // Changes between these two reach the screen as one change; brackets may nest.
     void BeginUpdate();
     void EndUpdate();
@@ -115,6 +118,7 @@ private:
     bool FHasLines = false; // tells an empty first line from an empty console
     bool FAutoUrlDetect = true;
     int FUpdateDepth = 0;
+    int FBatchDepth = 0;
     bool FScrollPending = false;
     QTextCursor FEnd;         // where lines are added
     QTextCursor FPressedLink; // selects the link under the pressed button; follows edits
