@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
@@ -21,32 +23,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         return 0;
     }
-    if (file.Content().size() != bytes.size() / 2 - 1)
+    const std::u16string& content = file.Content();
+    if (content.size() != bytes.size() / 2 - 1)
         __builtin_trap();
+    // The literal walk, done once: for each key, the first entry whose first KeyDigits characters are it.
+    // A padded number is all digits, so only all-digit keys can ever match; they are held by their value.
+    // Asking the walk anew for every number made each input cost entries times numbers (765 runs/s).
+    const auto digits = static_cast<std::size_t>(keyDigits);
+    std::unordered_map<std::uint64_t, std::uint32_t> firstEntry;
     std::uint32_t previous = 0;
     for (std::uint32_t start : file.EntryStarts()) {
-        if (start >= file.Content().size() || (start < previous))
+        if (start >= content.size() || start < previous)
             __builtin_trap();
         previous = start;
-    }
-    auto check = [&](std::uint32_t number) {
-        if (file.FindText(number) != murmex::test::FindTextByWalk(file, number))
-            __builtin_trap();
-    };
-    for (std::uint32_t n = 0; n < 150; ++n)
-        check(n);
-    // Numbers the file itself spells, so wider keys are met too.
-    for (std::uint32_t start : file.EntryStarts()) {
+        if (start + digits > content.size())
+            continue;
         std::uint64_t number = 0;
-        for (int k = 0; k < keyDigits && start + static_cast<std::size_t>(k) < file.Content().size(); ++k) {
-            char16_t c = file.Content()[start + static_cast<std::size_t>(k)];
-            if (c < u'0' || c > u'9')
-                break;
+        bool allDigits = true;
+        for (std::size_t k = 0; k < digits && allDigits; ++k) {
+            char16_t c = content[start + k];
+            allDigits = c >= u'0' && c <= u'9';
             number = number * 10 + static_cast<std::uint64_t>(c - u'0');
         }
-        if (number <= 0xFFFFFFFFu)
-            check(static_cast<std::uint32_t>(number));
+        if (allDigits)
+            firstEntry.try_emplace(number, start);
     }
-    check(0xFFFFFFFFu);
+    // Each number once: the program's own 0..149, those the file spells (so wider keys are met too), the
+    // largest.
+    std::vector<std::uint64_t> numbers;
+    numbers.reserve(150 + firstEntry.size() + 1);
+    for (std::uint64_t n = 0; n < 150; ++n)
+        numbers.push_back(n);
+    for (const auto& entry : firstEntry)
+        if (entry.first >= 150)
+            numbers.push_back(entry.first);
+    numbers.push_back(0xFFFFFFFFu);
+    for (std::uint64_t number : numbers) {
+        if (number > 0xFFFFFFFFu)
+            continue;
+        auto found = firstEntry.find(number);
+        const std::u16string expected =
+            found == firstEntry.end() ? std::u16string() : murmex::test::ValueByWalk(file, found->second);
+        if (file.FindText(static_cast<std::uint32_t>(number)) != expected)
+            __builtin_trap();
+    }
+    // The literal walk itself for a few numbers, so the shortcut above stays honest.
+    for (std::uint32_t number : {0u, 7u, 143u})
+        if (file.FindText(number) != murmex::test::FindTextByWalk(file, number))
+            __builtin_trap();
     return 0;
 }

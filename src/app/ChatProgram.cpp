@@ -59,18 +59,14 @@ bool TConfigNickSettings::ShowNicAtStatusbar() const {
 TChatProgram::TChatProgram(TChatProgramOptions options)
     : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
       FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),
-      FTimers(options.Timers ? *options.Timers : *FOwnTimers), FConfigStore(SettingsFilePath()),
-      FLangControl(FGlobals.ExeFolder),
-      FHistoryLog(
-          FGlobals.ExeFolder, [this] { return Now(); }, [this](int number) { return Text(number); },
-          [this] { return FConfigStore.GetStr(ciUserName); }),
-      FChatTabs(FTimers, {[this] { return FConfigStore.GetInt(ciSendKey); },
-                          [this] { return FConfigStore.GetBool(ciBlinkInactiveTabOnMsg); },
-                          [this] { return FConfigStore.GetInt(ciBlinkTabCount); }}),
-      FEngine(FNet, FTimers, FConfigStore, FHistoryLog, [this](int number) { return Text(number); }),
+      FTimers(options.Timers ? *options.Timers : *FOwnTimers),
+      FSession(FTimers, FGlobals.ExeFolder, SettingsFilePath(), [this] { return Now(); }),
+      FChatTabs(FTimers, {[this] { return ConfigStore().GetInt(ciSendKey); },
+                          [this] { return ConfigStore().GetBool(ciBlinkInactiveTabOnMsg); },
+                          [this] { return ConfigStore().GetInt(ciBlinkTabCount); }}),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
-      FNickSettings(FConfigStore) {
+      FNickSettings(FSession.Settings()) {
     // A burst of received lines is laid out once when the window gets its turn, not once a line.
     FWriter.SetBatchUntilIdle(true);
     TMainFormParts parts;
@@ -79,22 +75,23 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
     parts.MakeConsole = [](QWidget* parent) -> QTextEdit* { return new TRichConsole(parent); };
     parts.Globals = &FGlobals;
-    parts.ConfigStore = &FConfigStore;
-    parts.LangControl = &FLangControl;
-    parts.HistoryLog = &FHistoryLog;
-    parts.Net = &FNet;
-    parts.Engine = &FEngine;
+    parts.Session = &FSession;
     parts.Writer = &FWriter;
     parts.Now = [this] { return Now(); };
     FMainForm = std::make_unique<TMainForm>(std::move(parts));
 
-    FNickDialog = new TNickDialog(FNickSettings, NickHistoryHooks(FHistoryLog),
+    FNickDialog = new TNickDialog(FNickSettings,
+                                  NickHistoryHooks(
+                                      FSession.History(), [this](int number) { return Text(number); },
+                                      [form = FMainForm.get()](const THistoryFileChoice& choice) {
+                                          return RunHistoryFileDialog(form, choice);
+                                      }),
                                   QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     FNickDialog->setObjectName(QStringLiteral("NickDialog"));
     FNickDialog->OnShowNick = [form = FMainForm.get()](const QString& nick) {
         form->SetStatusText(TMainForm::spNick, nick);
     };
-    FEngine.Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
+    Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
     // The Preferences dialog and the update dialog are created here, after the nick dialog, once they exist.
     ApplyLanguage();
 }

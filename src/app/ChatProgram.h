@@ -1,12 +1,8 @@
 #pragma once
 // The program as one object: the shared objects created before any window, the windows in their order,
 // and everything freed again in the reverse order. The entry module runs one; tests run it too.
-#include "lang/LangControl.h"
-#include "net/ChatEngine.h"
-#include "net/UdpTransport.h"
-#include "persist/ConfigStore.h"
-#include "persist/HistoryLog.h"
 #include "persist/ProcessValues.h"
+#include "session/ChatSession.h"
 #include "ui/console/ConsoleWriter.h"
 #include "ui/dialogs/NickDialog.h"
 #include "ui/mainwindow/ChatTabs.h"
@@ -67,26 +63,23 @@ public:
 
     TMainForm& MainForm() { return *FMainForm; }
     TNickDialog& NickDialog() { return *FNickDialog; }
-    TConfigStore& ConfigStore() { return FConfigStore; }
-    TChatEngine& Engine() { return FEngine; }
-    THistoryLog& HistoryLog() { return FHistoryLog; }
-    TUdpTransport& Net() { return FNet; }
+    TChatSession& Session() { return FSession; }
+    TConfigStore& ConfigStore() { return FSession.Settings(); }
+    TChatEngine& Engine() { return FSession.Engine(); }
+    THistoryLog& HistoryLog() { return FSession.History(); }
+    TUdpTransport& Net() { return FSession.Transport(); }
     const TProcessValues& Globals() const { return FGlobals; }
 
 private:
-    std::u16string Text(int number) const { return FLangControl.GetLangText(number); }
+    std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
 
     std::function<std::time_t()> FNow;
     TProcessValues FGlobals;
     std::unique_ptr<TQtTimerService> FOwnTimers;
     ITimerService& FTimers;
-    TConfigStore FConfigStore;
-    TLangControl FLangControl;
-    THistoryLog FHistoryLog;
-    TUdpTransport FNet;
+    TChatSession FSession;
     TChatTabs FChatTabs;
-    TChatEngine FEngine;
     TConsoleWriter FWriter;
     TConfigNickSettings FNickSettings;
     std::unique_ptr<TMainForm> FMainForm;

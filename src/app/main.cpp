@@ -1,5 +1,7 @@
 // Murmex Chat: a serverless text chat for the computers of one network segment.
 #include "app/ChatProgram.h"
+#include "app/CommandLine.h"
+#include "app/InstanceGuard.h"
 #include "app/ScriptInput.h"
 #include "app/StopSignals.h"
 #include "ui/mainwindow/MainForm.h"
@@ -9,10 +11,22 @@
 #include <QSessionManager>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Before any window or socket: --version needs no display, and a mistyped option must not join the chat.
+    if (auto status = murmex::HandleCommandLine(argc, argv, stdout, stderr))
+        return *status;
+    // One chat per user, decided before any setting, socket or window exists.
+    murmex::TInstanceGuard instanceGuard(murmex::TInstanceGuard::OwnProgramName());
+    if (instanceGuard.PrevInstanceRunning()) {
+        instanceGuard.ActivatePrevInstance();
+        std::puts("Murmex Chat is already running.");
+        return 0;
+    }
     QApplication app(argc, argv);
+    instanceGuard.Listen();
     QApplication::setApplicationName(QStringLiteral("Murmex Chat"));
     QApplication::setOrganizationName(QStringLiteral("Quorvane Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral("murmex-chat"));

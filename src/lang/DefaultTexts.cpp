@@ -158,6 +158,12 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "History files",
     "All files",
     "Text files",
+    // 144-148: files the program could not use
+    "Settings could not be read: kept as %s; defaults in use",
+    "Settings could not be read and stay in place, not written: %s; defaults in use",
+    "Settings file is read-only and was not written: %s",
+    "Settings could not be written: %s",
+    "Language file too large, not loaded: %s",
 };
 
 } // namespace murmex

@@ -1,10 +1,14 @@
 #include "lang/LangControl.h"
 
+#include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <iostream>
+#include <set>
 
 namespace murmex {
 namespace {
@@ -35,6 +39,12 @@ std::vector<std::string> LanguageFileNames(const std::string& folder) {
     return names;
 }
 
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
 std::u16string DisplayName(std::u16string_view name, std::u16string_view note) {
     std::u16string display(name);
     display += u" (";
@@ -45,9 +55,7 @@ std::u16string DisplayName(std::u16string_view name, std::u16string_view note) {
 
 } // namespace
 
-TLangControl::TLangControl(std::string baseFolder) : FBaseFolder(std::move(baseFolder)) {
-    if (!FBaseFolder.empty() && FBaseFolder.back() != '/')
-        FBaseFolder.push_back('/');
+TLangControl::TLangControl(std::string baseFolder) : FBaseFolder(WithSlash(std::move(baseFolder))) {
     for (std::size_t n = 0; n < FDefaults.size(); ++n)
         FDefaults[n] = FromAnsi(DefaultTexts[n]);
 }
@@ -59,6 +67,17 @@ void TLangControl::SetSubFolder(const std::string& subFolder) {
 
 std::string TLangControl::LanguageFolder() const {
     return FBaseFolder + FSubFolder;
+}
+
+void TLangControl::SetInstalledFolder(std::string folder) {
+    FInstalledFolder = WithSlash(std::move(folder));
+}
+
+std::vector<std::string> TLangControl::LanguageFolders() const {
+    std::vector<std::string> folders{LanguageFolder()};
+    if (!FInstalledFolder.empty() && FInstalledFolder + FSubFolder != folders.front())
+        folders.push_back(FInstalledFolder + FSubFolder);
+    return folders;
 }
 
 std::u16string TLangControl::GetLangText(int number) const {
@@ -78,17 +97,25 @@ void TLangControl::ListLanguages(std::vector<std::string>& paths, std::vector<st
     paths.emplace_back();
     names.push_back(DisplayName(FDefaults[0], FDefaults[1]));
 
-    const std::string folder = LanguageFolder();
-    if (!FolderExists(folder))
-        return;
-    for (const std::string& entry : LanguageFileNames(folder)) {
-        TLanguageFile file(folder + entry, TLanguageFile::kProgramKeyDigits);
-        std::u16string name = file.FindText(0);
-        std::u16string note = file.FindText(1);
-        if (name.empty() || note.empty())
+    std::set<std::string> taken; // file names a folder earlier in the order already holds
+    for (const std::string& folder : LanguageFolders()) {
+        if (!FolderExists(folder))
             continue;
-        paths.push_back(folder + entry);
-        names.push_back(DisplayName(name, note));
+        std::vector<std::string> entries = LanguageFileNames(folder);
+        for (const std::string& entry : entries) {
+            if (taken.count(entry) != 0)
+                continue;
+            TLanguageFile file(folder + entry, TLanguageFile::kProgramKeyDigits);
+            std::u16string name = file.FindText(kTextLanguageName);
+            std::u16string note = file.FindText(kTextLanguageNote);
+            if (name.empty() || note.empty())
+                continue;
+            paths.push_back(folder + entry);
+            names.push_back(DisplayName(name, note));
+        }
+        for (std::string& entry : entries)
+            if (FileExists(folder + entry))
+                taken.insert(std::move(entry));
     }
 }
 
@@ -97,13 +124,22 @@ bool TLangControl::LoadLanguage(const std::string& name) {
         UseDefaultLanguage();
         return true;
     }
-    const std::string path = name.find('/') == std::string::npos ? LanguageFolder() + name : name;
+    std::string path = name;
+    if (name.find('/') == std::string::npos) {
+        const std::vector<std::string> folders = LanguageFolders();
+        auto holder = std::find_if(folders.begin(), folders.end(),
+                                   [&name](const std::string& folder) { return FileExists(folder + name); });
+        path = (holder != folders.end() ? *holder : folders.front()) + name;
+    }
     if (!FileExists(path))
         return false;
     auto file = std::make_shared<TLanguageFile>();
     file->SetKeyDigits(TLanguageFile::kProgramKeyDigits);
     TLangFileLoad outcome = file->Load(path);
-    if (outcome == TLangFileLoad::lfMissing || outcome == TLangFileLoad::lfReadError)
+    if (outcome == TLangFileLoad::lfTooLarge)
+        std::cerr << Utf16ToUtf8(FormatLangTextOrRaw(GetLangText(kTextLangFileTooLarge), Utf8ToUtf16(path)))
+                  << '\n';
+    if (outcome != TLangFileLoad::lfLoaded && outcome != TLangFileLoad::lfNoMark)
         return false;
     std::lock_guard guard(FLock);
     FCurrentFile = std::move(file);

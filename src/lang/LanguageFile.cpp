@@ -1,7 +1,9 @@
 #include "lang/LanguageFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <new>
@@ -31,12 +33,14 @@ private:
     int FFd;
 };
 
-// Appends everything up to the end of the file; false on a read error. The size from fstat is only a hint:
-// the file may grow or shrink while it is read.
+// Appends everything up to the end of the file, but stops once the bytes exceed kMaxLangFileBytes; false on
+// a read error. The size from fstat is only a hint: the file may grow or shrink while it is read.
 bool ReadAll(int fd, std::string& bytes, std::size_t sizeHint) {
     std::size_t filled = bytes.size();
     bytes.resize(filled + sizeHint + 1);
     for (;;) {
+        if (filled > kMaxLangFileBytes)
+            break;
         if (filled == bytes.size())
             bytes.resize(bytes.size() * 2);
         ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -62,10 +66,12 @@ bool HasUnicodeMark(std::string_view bytes) {
 std::u16string UnitsAfterMark(std::string_view bytes) {
     std::size_t units = bytes.size() / 2 - 1;
     std::u16string content(units, u'\0');
-    for (std::size_t i = 0; i < units; ++i) {
-        auto low = static_cast<unsigned char>(bytes[2 + 2 * i]);
-        auto high = static_cast<unsigned char>(bytes[3 + 2 * i]);
-        content[i] = static_cast<char16_t>(low | (high << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(content.data(), bytes.data() + 2, units * 2);
+    } else {
+        const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
+        for (std::size_t i = 0; i < units; ++i)
+            content[i] = static_cast<char16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     }
     return content;
 }
@@ -103,6 +109,8 @@ TLangFileLoad TLanguageFile::Load(const std::string& fileName) {
             return TLangFileLoad::lfReadError;
         if (!S_ISREG(info.st_mode))
             return TLangFileLoad::lfMissing;
+        if (static_cast<std::uint64_t>(info.st_size) > kMaxLangFileBytes)
+            return TLangFileLoad::lfTooLarge;
         char mark[2];
         ssize_t got;
         do {
@@ -116,6 +124,8 @@ TLangFileLoad TLanguageFile::Load(const std::string& fileName) {
             std::string bytes(mark, 2);
             if (!ReadAll(fd.Get(), bytes, static_cast<std::size_t>(std::max<off_t>(info.st_size, 2)) - 2))
                 return TLangFileLoad::lfReadError;
+            if (bytes.size() > kMaxLangFileBytes) // it grew while it was read
+                return TLangFileLoad::lfTooLarge;
             // Entry positions are 32-bit.
             if (bytes.size() / 2 > std::numeric_limits<std::uint32_t>::max())
                 return TLangFileLoad::lfReadError;
@@ -129,7 +139,7 @@ TLangFileLoad TLanguageFile::Load(const std::string& fileName) {
 }
 
 bool TLanguageFile::LoadFromBytes(std::string_view fileBytes, const std::string& path) {
-    if (!HasUnicodeMark(fileBytes))
+    if (!HasUnicodeMark(fileBytes) || fileBytes.size() > kMaxLangFileBytes)
         return false;
     TakeContent(UnitsAfterMark(fileBytes), path);
     return true;
@@ -145,32 +155,26 @@ void TLanguageFile::IndexEntries() {
     FEntryStarts.clear();
     FKeyIndex.clear();
     const std::size_t length = FContent.size();
-    auto crlfAt = [&](std::size_t i) { return FContent[i] == kCR && FContent[i + 1] == kLF; };
-
-    std::size_t lineBreaks = 0;
-    for (std::size_t i = 0; i + 1 < length; ++i)
-        if (crlfAt(i))
-            ++lineBreaks;
-    FEntryStarts.reserve(lineBreaks + 1);
+    const char16_t* text = FContent.data();
 
     // A line starting within the last two units cannot hold a key of four digits, so it is not looked at.
     bool atLineStart = true;
     bool lineDone = false;
     std::size_t i = 0;
     while (i + 2 < length) {
-        if (crlfAt(i)) {
+        if (text[i] == kCR && text[i + 1] == kLF) {
             i += 2;
             atLineStart = true;
             lineDone = false;
-        } else if (atLineStart && FContent[i] == kCR) {
+        } else if (atLineStart && text[i] == kCR) {
             // A lone CR at the start of a line (CR-only line ends) is passed over, so the scan moves on and
             // the characters after it still count as the start of the line.
             ++i;
         } else if (atLineStart) {
             atLineStart = false;
-        } else if (lineDone || FContent[i] == u' ') {
+        } else if (lineDone || text[i] == u' ') {
             ++i;
-        } else if (FContent[i] == u';') {
+        } else if (text[i] == u';') {
             lineDone = true;
         } else {
             FEntryStarts.push_back(static_cast<std::uint32_t>(i));
@@ -189,7 +193,7 @@ void TLanguageFile::IndexEntries() {
         std::uint64_t key = 0;
         bool allDigits = true;
         for (std::size_t k = 0; k < digits && allDigits; ++k) {
-            char16_t c = FContent[start + k];
+            char16_t c = text[start + k];
             allDigits = c >= u'0' && c <= u'9';
             key = key * 10 + static_cast<std::uint64_t>(c - u'0');
         }
@@ -215,7 +219,10 @@ std::u16string TLanguageFile::MakeKey(std::uint32_t number) const {
 
 std::u16string TLanguageFile::FindText(std::uint32_t number) const {
     // A number with more than KeyDigits digits has a key that no entry can match.
-    if (MakeKey(number).size() != static_cast<std::size_t>(FKeyDigits))
+    int digits = 1;
+    for (std::uint32_t rest = number / 10; rest != 0; rest /= 10)
+        ++digits;
+    if (digits > FKeyDigits)
         return {};
     auto found = std::lower_bound(FKeyIndex.begin(), FKeyIndex.end(), number,
                                   [](const auto& entry, std::uint32_t key) { return entry.first < key; });
@@ -226,37 +233,38 @@ std::u16string TLanguageFile::FindText(std::uint32_t number) const {
 
 std::u16string TLanguageFile::ValueAt(std::uint32_t entryStart) const {
     const std::size_t length = FContent.size();
+    const char16_t* text = FContent.data();
     std::size_t j = entryStart + static_cast<std::size_t>(FKeyDigits);
-    while (j < length && (FContent[j] == u' ' || FContent[j] == u'='))
+    while (j < length && (text[j] == u' ' || text[j] == u'='))
         ++j;
     if (j >= length)
         return {};
 
-    if (FContent[j] == kQuote) {
+    if (text[j] == kQuote) {
         std::u16string value;
         std::size_t k = j + 1;
-        while (k < length && FContent[k] != kCR) {
-            if (FContent[k] == kQuote) {
-                if (k + 1 < length && FContent[k + 1] == kQuote) {
+        while (k < length && text[k] != kCR) {
+            if (text[k] == kQuote) {
+                if (k + 1 < length && text[k + 1] == kQuote) {
                     value.push_back(kQuote);
                     k += 2;
                     continue;
                 }
                 break;
             }
-            value.push_back(FContent[k]);
+            value.push_back(text[k]);
             ++k;
         }
         return value;
     }
 
     std::size_t end = j;
-    while (end < length && FContent[end] != kCR)
+    while (end < length && text[end] != kCR)
         ++end;
     std::size_t begin = j;
-    while (begin < end && IsBlankOrControl(FContent[begin]))
+    while (begin < end && IsBlankOrControl(text[begin]))
         ++begin;
-    while (end > begin && IsBlankOrControl(FContent[end - 1]))
+    while (end > begin && IsBlankOrControl(text[end - 1]))
         --end;
     return FContent.substr(begin, end - begin);
 }

@@ -15,7 +15,11 @@ enum class TLangFileLoad {
     lfMissing,   // no regular file of that name
     lfNoMark,    // shorter than two bytes, or not starting with FF FE
     lfReadError, // it exists but could not be opened or read (permissions, I/O, out of memory)
+    lfTooLarge,  // larger than kMaxLangFileBytes: refused unread
 };
+
+// Real language files hold a few kilobytes; a runaway file must not take the program's memory.
+inline constexpr std::size_t kMaxLangFileBytes = 4 * 1024 * 1024;
 
 class TLanguageFile {
 public:
@@ -34,7 +38,7 @@ public:
     // Never blocks on a special file (a FIFO or device is simply not a language file).
     TLangFileLoad Load(const std::string& fileName);
     // The same for a file's bytes already in memory (mark included); false, object unchanged, without the
-    // mark.
+    // mark or above kMaxLangFileBytes.
     bool LoadFromBytes(std::string_view fileBytes, const std::string& path);
     TLangFileLoad LastLoad() const { return FLastLoad; }
 

@@ -1,6 +1,7 @@
 #include "net/ChatEngine.h"
 
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
@@ -8,18 +9,6 @@
 namespace murmex {
 
 namespace {
-
-constexpr int kTextSendError = 109;
-constexpr int kTextReceiveError = 110;
-constexpr int kTextPrivateMark = 115;
-constexpr int kTextNickUsed = 116;
-constexpr int kTextEntering = 120;
-constexpr int kTextLeaving = 121;
-
-template <typename THook, typename... TArgs> void Call(const THook& hook, TArgs&&... args) {
-    if (hook)
-        hook(std::forward<TArgs>(args)...);
-}
 
 std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::function<void()> handler) {
     auto timer = timers.CreateTimer();
@@ -35,13 +24,9 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConf
                          THistoryLog& history, TTextLookup texts)
     : FTransport(transport), FTimers(timers), FSettings(settings), FHistory(history),
       FTexts(std::move(texts)), FConferenceFlood(timers), FPrivateFlood(timers) {
-    FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { RecTimerTimer(); });
-    FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { QueryUniqueTimerEvent(); });
-    FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { QueryUpdateTimerEvent(); });
-    FPrivateHintTimer = MakeTimer(timers, kPrivateHintMs, [this] {
-        FPrivateHintTimer->SetEnabled(false);
-        Call(Hooks.HidePrivateHint);
-    });
+    FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { OnReceiveTick(); });
+    FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { OnNickQueryTimeout(); });
+    FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
     FConferenceFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
         TransmitConference(flood, text);
     };
@@ -72,11 +57,11 @@ int TChatEngine::UserGender() const {
 
 void TChatEngine::SetChatState(TChatState state) {
     FChatState = state;
-    Call(Hooks.SetChatState, state);
+    CallHook(Hooks.SetChatState, state);
 }
 
-void TChatEngine::ReportSendError(int code, bool scroll) {
-    Call(Hooks.AddErrorLine, TConsole::Conference, scroll, Text(kTextSendError), code);
+void TChatEngine::ReportSendError(int code, bool intoView) {
+    CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(kTextSendError), code, intoView);
 }
 
 void TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
@@ -115,27 +100,27 @@ void TChatEngine::AnnounceVisible() {
         SendControlDatagram(mkVisible, UserName(), UserGender());
 }
 
-void TChatEngine::QueryUniqueTimerEvent() {
+void TChatEngine::OnNickQueryTimeout() {
     FQueryUniqueTimer->SetEnabled(false);
     if (FChatState != csRegistering)
         return;
-    Call(Hooks.ShowNicInStatusBar);
+    CallHook(Hooks.ShowNicInStatusBar);
     AnnounceEnter();
     FJoined = true;
-    miUpdateClientsClick();
+    RefreshContacts();
 }
 
-void TChatEngine::QueryUpdateTimerEvent() {
+void TChatEngine::OnListQueryTimeout() {
     FQueryUpdateTimer->SetEnabled(false);
     SetChatState(csReady);
 }
 
-void TChatEngine::miNewUserClick() {
+void TChatEngine::ChangeUser() {
     if (FNickDialogOpen || (FChatState != csReady && FChatState != csConnecting))
         return;
     if (!FNickOnly) {
         FNickDialogOpen = true;
-        Call(Hooks.ShowNickDialog, false);
+        CallHook(Hooks.ShowNickDialog, false);
         FNickDialogOpen = false;
         StartRegistration();
         return;
@@ -143,7 +128,7 @@ void TChatEngine::miNewUserClick() {
     const std::u16string oldNick = UserName();
     const int oldGender = UserGender();
     FNickDialogOpen = true;
-    Call(Hooks.ShowNickDialog, true);
+    CallHook(Hooks.ShowNickDialog, true);
     FNickDialogOpen = false;
     if (UserName() == oldNick && UserGender() == oldGender && FJoined)
         return;
@@ -154,7 +139,7 @@ void TChatEngine::miNewUserClick() {
     StartRegistration();
 }
 
-void TChatEngine::miUpdateClientsClick() {
+void TChatEngine::RefreshContacts() {
     if (FChatState == csInterrogating)
         return;
     TChatDatagram query;
@@ -162,14 +147,14 @@ void TChatEngine::miUpdateClientsClick() {
     FContacts.CopyTo(FContactSnapshot);
     SetChatState(csInterrogating);
     FContacts.ClearAll();
-    Call(Hooks.FocusEditor);
+    CallHook(Hooks.FocusEditor);
     int error = 0;
     if (!FTransport.SendDatagram(query, error))
-        ReportSendError(error, FAutoScroll);
+        ReportSendError(error);
     FQueryUpdateTimer->SetEnabled(true);
 }
 
-void TChatEngine::RecTimerTimer() {
+void TChatEngine::OnReceiveTick() {
     // Every waiting datagram, one at a time in arrival order, up to a bound that leaves the window its turn.
     // Reading one per tick would lose list replies on a segment of more than about sixteen peers.
     const long long started = FTimers.NowMs();
@@ -181,7 +166,7 @@ void TChatEngine::RecTimerTimer() {
             return;
         TChatDatagram datagram;
         if (!FTransport.ReceiveDatagram(datagram, error)) {
-            Call(Hooks.AddErrorLine, TConsole::Conference, FAutoScroll, Text(kTextReceiveError), error);
+            CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(kTextReceiveError), error, false);
             return;
         }
         HandleDatagram(datagram);
@@ -201,7 +186,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
         if (sender == nullptr) {
-            miUpdateClientsClick();
+            RefreshContacts();
             return;
         }
         if (sender->Ignored)
@@ -225,13 +210,13 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         break;
     case mkEnter:
         if (FContacts.Add(nick, datagram.Gender()))
-            Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
-                 FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
+            CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
+                     FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
         break;
     case mkLeave:
         FContacts.Remove(nick);
-        Call(Hooks.AddNoticeLine, TConsole::Conference, true, FAutoScroll,
-             FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
+        CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
+                 FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
         break;
     case mkHidden:
         FContacts.SetHidden(nick, true);
@@ -256,7 +241,6 @@ TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::st
                                     const std::string& text, TConsole console) const {
     TChatLine line;
     line.Console = console;
-    line.Scroll = FAutoScroll;
     line.Color = datagram.Color();
     line.Nick = FromAnsi(nick);
     line.Recipient = FromAnsi(datagram.Recipient());
@@ -267,10 +251,10 @@ TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::st
 
 void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick) {
     const std::string text = GetText(datagram);
-    Call(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Conference));
-    Call(Hooks.NotifyConferenceMessage);
+    CallHook(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Conference));
+    CallHook(Hooks.NotifyConferenceMessage);
     FHistory.LogMessage(nick, text);
-    Call(Hooks.FlashTaskbarButton);
+    CallHook(Hooks.FlashTaskbarButton);
 }
 
 void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string& nick) {
@@ -278,10 +262,10 @@ void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string
     if (FromAnsi(recipient) != WireUserName())
         return;
     const std::string text = GetText(datagram);
-    Call(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Private));
+    CallHook(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Private));
     FHistory.LogMessage(nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
-    Call(Hooks.NotifyPrivateMessage);
-    Call(Hooks.FlashTaskbarButton);
+    CallHook(Hooks.NotifyPrivateMessage);
+    CallHook(Hooks.FlashTaskbarButton);
 }
 
 void TChatEngine::HandleNickUsed() {
@@ -291,10 +275,10 @@ void TChatEngine::HandleNickUsed() {
         return;
     FQueryUniqueTimer->SetEnabled(false);
     FClashShown = true;
-    Call(Hooks.ShowWarning, Text(kTextNickUsed));
+    CallHook(Hooks.ShowWarning, Text(kTextNickUsed));
     FClashShown = false;
     SetChatState(csConnecting);
-    miNewUserClick();
+    ChangeUser();
 }
 
 void TChatEngine::ReplyToListQuery() {
@@ -304,7 +288,7 @@ void TChatEngine::ReplyToListQuery() {
         reply.SetRecipient(HiddenMarker);
     int error = 0;
     if (!FTransport.SendDatagram(reply, error))
-        ReportSendError(error, FAutoScroll);
+        ReportSendError(error);
 }
 
 void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::string& nick) {

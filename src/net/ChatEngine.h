@@ -5,12 +5,12 @@
 // the transport, timer service, settings, history log and editor must outlive it. The user's nick and gender
 // are read from the settings (user_name, user_gender) each time they are needed.
 //
-// Life of a peer, as the window drives it:
+// Life of a peer, as a chat session (session/ChatSession.h) drives it:
 //   SetChatState(csConnecting) once the transport is open (or failed to open);
-//   StartReceiveLoop() in the deferred start-up, then miNewUserClick() or StartRegistration();
-//   SendConference()/SendPrivate() on the send key; miUpdateClientsClick() on F5; miNewUserClick() on Ctrl+N;
+//   StartReceiveLoop(), then ChangeUser() or StartRegistration();
+//   SendConference()/SendPrivate() to send the editor's text; RefreshContacts(); ChangeUser();
 //   SetHiddenByAntiboss + AnnounceHidden/AnnounceVisible around the antiboss action;
-//   AnnounceLeave() when the window closes, before the transport is closed.
+//   AnnounceLeave() when the session leaves, before the transport is closed.
 #include "net/ChatDatagram.h"
 #include "net/ChatHooks.h"
 #include "net/ChatTransport.h"
@@ -35,7 +35,6 @@ public:
     static constexpr int kRecTimerMs = 60;
     static constexpr int kQueryUniqueMs = 500;
     static constexpr int kQueryUpdateMs = 1000;
-    static constexpr int kPrivateHintMs = 1500;
     static constexpr int kChunkDelayMs = 120;
     // One tick reads every waiting datagram up to these bounds, so a busy segment is worked off at once
     // and the window still gets its turn.
@@ -62,9 +61,6 @@ public:
     bool NickDialogOpen() const { return FNickDialogOpen; }
     bool HiddenByAntiboss() const { return FHiddenByAntiboss; }
     void SetHiddenByAntiboss(bool hidden) { FHiddenByAntiboss = hidden; }
-    // The scroll flag handed to the console hooks (the window's AutoScroll); true at creation.
-    bool AutoScroll() const { return FAutoScroll; }
-    void SetAutoScroll(bool autoScroll) { FAutoScroll = autoScroll; }
 
     TContactList& Contacts() { return FContacts; }
     const TContactList& Contacts() const { return FContacts; }
@@ -83,16 +79,16 @@ public:
     void AnnounceVisible();
     // Change of user: the nick dialog, then a new registration when nick or gender changed (or not joined).
     // Only in csReady and csConnecting, and never while the dialog is already open.
-    void miNewUserClick();
+    void ChangeUser();
     // Refresh of the contact list; nothing while one is running.
-    void miUpdateClientsClick();
+    void RefreshContacts();
     // A header-only datagram of this kind with the given nick; a failure becomes error line 109.
     void SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender);
 
-    // --- Timer handlers (public so a window may run them by hand; normally the timers do) ---
-    void QueryUniqueTimerEvent();
-    void QueryUpdateTimerEvent();
-    void RecTimerTimer();
+    // --- Timer handlers (public so a test may run them by hand; normally the timers do) ---
+    void OnNickQueryTimeout();
+    void OnListQueryTimeout();
+    void OnReceiveTick();
 
     // --- Sending ---
     // The editor the send paths read and write; nullptr (the default) makes them do nothing.
@@ -118,7 +114,8 @@ private:
     bool CanSendMessages() const;
     TChatDatagram MessageHeader(TMessageKind kind) const;
     void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
-    void ReportSendError(int code, bool scroll);
+    // intoView: the line scrolls into view even while the user holds the console where it is.
+    void ReportSendError(int code, bool intoView = false);
     std::u16string Text(int number) const;
     std::u16string UserName() const;
     std::u16string WireUserName() const;
@@ -135,7 +132,6 @@ private:
     bool FJoined = false;
     bool FHiddenByAntiboss = false;
     bool FNickOnly = false;
-    bool FAutoScroll = true;
     bool FNickDialogOpen = false;
     bool FClashShown = false;
 
@@ -144,7 +140,6 @@ private:
     std::unique_ptr<ITimer> FRecTimer;
     std::unique_ptr<ITimer> FQueryUniqueTimer;
     std::unique_ptr<ITimer> FQueryUpdateTimer;
-    std::unique_ptr<ITimer> FPrivateHintTimer;
     TFloodControl FConferenceFlood;
     TFloodControl FPrivateFlood;
 };

@@ -1,24 +1,13 @@
 // The send paths of the chat engine: from the message editor through the flood controls onto the wire.
 #include "net/ChatEngine.h"
 
+#include "lang/TextIds.h"
 #include "net/RecipientPrefix.h"
 #include "net/TextPieces.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
 
 namespace murmex {
-
-namespace {
-
-constexpr int kTextSelectRecipient = 112;
-constexpr int kTextPrivateMark = 115;
-
-template <typename THook, typename... TArgs> void Call(const THook& hook, TArgs&&... args) {
-    if (hook)
-        hook(std::forward<TArgs>(args)...);
-}
-
-} // namespace
 
 bool TChatEngine::CanSendMessages() const {
     return FChatState == csReady || FChatState == csInterrogating;
@@ -32,7 +21,7 @@ void TChatEngine::SendConference() {
         return;
     FConferenceFlood.Send(text);
     FEditor->SetText(std::u16string());
-    Call(Hooks.UpdateEditCommands);
+    CallHook(Hooks.UpdateEditCommands);
 }
 
 void TChatEngine::SendPrivate() {
@@ -47,11 +36,10 @@ void TChatEngine::SendPrivate() {
         const std::u16string prefix = recipient + u": ";
         FEditor->SetText(prefix);
         FEditor->SetCaretPosition(static_cast<int>(prefix.size()));
-        Call(Hooks.UpdateEditCommands);
+        CallHook(Hooks.UpdateEditCommands);
         return;
     }
-    Call(Hooks.PrivateHint, Text(kTextSelectRecipient), FEditor->HintAnchor());
-    FPrivateHintTimer->SetEnabled(true);
+    CallHook(Hooks.PrivateHint, Text(kTextSelectRecipient));
 }
 
 TChatDatagram TChatEngine::MessageHeader(TMessageKind kind) const {
@@ -72,7 +60,7 @@ void TChatEngine::SendPiece(TChatDatagram& datagram, const std::string& piece, b
     PutText(piece, datagram);
     int error = 0;
     if (!FTransport.SendDatagram(datagram, error))
-        ReportSendError(error, FAutoScroll);
+        ReportSendError(error);
     // Timers and the window run during the pause, the receive loop included.
     if (pauseAfter)
         FTimers.PauseWithEvents(kChunkDelayMs);
@@ -91,7 +79,7 @@ void TChatEngine::TransmitConference(TFloodControl&, const std::u16string& text)
         SendPiece(datagram, piece, paced);
     if (pieces.empty()) // only a caller other than SendConference hands over blanks: one empty datagram
         SendPiece(datagram, std::string(), false);
-    Call(Hooks.FocusEditor);
+    CallHook(Hooks.FocusEditor);
 }
 
 void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
@@ -103,14 +91,13 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
 
     TChatLine echo;
     echo.Console = TConsole::Private;
-    echo.Scroll = FAutoScroll;
     echo.Color = datagram.Color();
     echo.Nick = UserName();
     echo.Recipient = FromAnsi(datagram.Recipient());
     echo.Text = FromAnsi(body);
     echo.IsPrivate = true;
     echo.IsOwn = true;
-    Call(Hooks.AddChatLine, echo);
+    CallHook(Hooks.AddChatLine, echo);
     FHistory.LogMessage(ToAnsi(UserName()), ToAnsi(Text(kTextPrivateMark) + u" " + text));
 
     const auto pieces = SplitPrivateText(body, SystemAnsi());
@@ -119,7 +106,7 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
         SendPiece(datagram, piece, paced);
     if (pieces.empty())
         SendPiece(datagram, std::string(), false);
-    Call(Hooks.FocusEditor);
+    CallHook(Hooks.FocusEditor);
 }
 
 } // namespace murmex

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace murmex {
 
@@ -24,7 +25,6 @@ enum class TConsole { Conference, Private };
 struct TChatLine {
     TConsole Console = TConsole::Conference;
     bool WithTime = true;
-    bool Scroll = true;      // the window's AutoScroll
     std::uint32_t Color = 0; // 0x00BBGGRR
     std::u16string Nick;
     std::u16string Recipient;
@@ -33,13 +33,29 @@ struct TChatLine {
     bool IsOwn = false;
 };
 
+// Runs a hook when it is bound; an unbound hook does nothing.
+template <typename THook, typename... TArgs> void CallHook(const THook& hook, TArgs&&... args) {
+    if (hook)
+        hook(std::forward<TArgs>(args)...);
+}
+
+// The text of a network error line: the "Network error!" title (text kTextNetworkError), the message and
+// " #" with the error code.
+inline std::u16string NetworkErrorText(const std::u16string& title, const std::u16string& message, int code) {
+    std::u16string number;
+    for (char digit : std::to_string(code))
+        number += static_cast<char16_t>(digit);
+    return title + u" " + message + u" #" + number;
+}
+
 struct TChatHooks {
     std::function<void(const TChatLine& line)> AddChatLine;
     // Entering and leaving notices.
-    std::function<void(TConsole console, bool withTime, bool scroll, const std::u16string& text)>
-        AddNoticeLine;
+    std::function<void(TConsole console, bool withTime, const std::u16string& text)> AddNoticeLine;
     // A network error line: the console puts "Network error!" in front and " #code" after the message.
-    std::function<void(TConsole console, bool scroll, const std::u16string& message, int code)> AddErrorLine;
+    // intoView: shown even while the user holds the console where it is (a lost control message).
+    std::function<void(TConsole console, const std::u16string& message, int code, bool intoView)>
+        AddErrorLine;
     // A message arrived: the tab blinks when not shown.
     std::function<void()> NotifyConferenceMessage;
     std::function<void()> NotifyPrivateMessage;
@@ -55,10 +71,8 @@ struct TChatHooks {
     // Modal warning box (the nick clash), application title as caption.
     std::function<void(const std::u16string& text)> ShowWarning;
     std::function<void()> UpdateEditCommands;
-    // Show the missing-recipient hint at the anchor, replacing one still shown; HidePrivateHint takes it
-    // away 1500 ms later.
-    std::function<void(const std::u16string& text, const TEditorAnchor& anchor)> PrivateHint;
-    std::function<void()> HidePrivateHint;
+    // The missing-recipient hint over the editor, replacing one still shown; the window takes it away.
+    std::function<void(const std::u16string& text)> PrivateHint;
 };
 
 } // namespace murmex

@@ -5,14 +5,6 @@
 
 namespace murmex {
 
-// Where the missing-recipient hint goes, in screen coordinates: its right edge on the editor's right edge,
-// its bottom edge on the editor's top edge, no wider than the editor.
-struct TEditorAnchor {
-    int Right = 0;
-    int Top = 0;
-    int Width = 0;
-};
-
 class IMessageEditor {
 public:
     virtual ~IMessageEditor() = default;
@@ -29,7 +21,6 @@ public:
     virtual std::u16string FontName() const = 0;
     virtual bool FontBold() const = 0;
     virtual bool FontItalic() const = 0;
-    virtual TEditorAnchor HintAnchor() const = 0;
 };
 
 } // namespace murmex

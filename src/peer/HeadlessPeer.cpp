@@ -1,6 +1,7 @@
 #include "peer/HeadlessPeer.h"
 
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "peer/JsonLine.h"
 #include "persist/ProcessValues.h"
 #include "platform/AnsiCodec.h"
@@ -60,45 +61,26 @@ std::optional<int> ParseGender(const std::string& text) {
 } // namespace
 
 THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWriter writer)
-    : FLoop(loop), FWriter(std::move(writer)), FConfig(SettingsFilePath()), FLang(DataFolder()),
-      FHistory(
-          DataFolder(), [] { return std::time(nullptr); }, [this](int number) { return Text(number); },
-          [this] { return FConfig.GetStr(ciUserName); }),
-      FEngine(FNet, loop, FConfig, FHistory, [this](int number) { return Text(number); }) {
-    FConfig.OpenKey(kSettingsKeyPath);
-    FConfig.LoadAll();
-    if (options.Nick)
-        FConfig.SetStr(ciUserName, *options.Nick);
-    if (options.Gender)
-        FConfig.SetInt(ciUserGender, *options.Gender);
-    if (options.BroadcastIp)
-        FConfig.SetStr(ciBroadcastIp, *options.BroadcastIp);
-    if (options.UdpPort)
-        FConfig.SetInt(ciUdpPort, *options.UdpPort);
-    FLang.SetSubFolder(kLanguageSubFolder);
-    FLang.LoadLanguage(Utf16ToUtf8(FConfig.GetStr(ciLanguageFileName)));
+    : FLoop(loop), FWriter(std::move(writer)), FSession(loop, DataFolder(), SettingsFilePath()),
+      FEngine(FSession.Engine()) {
+    FSession.Load([&options](TConfigStore& settings) {
+        if (options.Nick)
+            settings.SetStr(ciUserName, *options.Nick);
+        if (options.Gender)
+            settings.SetInt(ciUserGender, *options.Gender);
+        if (options.BroadcastIp)
+            settings.SetStr(ciBroadcastIp, *options.BroadcastIp);
+        if (options.UdpPort)
+            settings.SetInt(ciUdpPort, *options.UdpPort);
+    });
     FEngine.Contacts().BindView(this);
     FEngine.SetEditor(&FEditor);
     BindHooks();
-    FNet.SetUdpPort(static_cast<std::uint32_t>(FConfig.GetInt(ciUdpPort)));
-    ApplySettings();
 }
 
 THeadlessPeer::~THeadlessPeer() {
     Leave();
     FEngine.Contacts().BindView(nullptr);
-}
-
-void THeadlessPeer::ApplySettings() {
-    std::u16string broadcast = FConfig.GetStr(ciBroadcastIp);
-    std::uint32_t address = ChooseBroadcastAddress(broadcast);
-    FConfig.SetStr(ciBroadcastIp, broadcast);
-    FNet.SetBroadcastTarget(address);
-    FHistory.SetFileName(Utf16ToUtf8(FConfig.GetStr(ciHistoryFileName)));
-    FHistory.SetSizeLimitKB(FConfig.GetBool(ciHistoryLimited)
-                                ? static_cast<std::uint32_t>(FConfig.GetInt(ciHistoryFsizeLimit))
-                                : 0);
-    FHistory.SetEnabled(FConfig.GetBool(ciHistoryEnabled));
 }
 
 void THeadlessPeer::BindHooks() {
@@ -113,17 +95,17 @@ void THeadlessPeer::BindHooks() {
                            {"own", line.IsOwn},
                            {"color", static_cast<long long>(line.Color)}}));
     };
-    hooks.AddNoticeLine = [this](TConsole console, bool, bool, const std::u16string& text) {
+    hooks.AddNoticeLine = [this](TConsole console, bool, const std::u16string& text) {
         Report(JsonObject({{"event", std::string("line")},
                            {"console", std::string(ConsoleName(console))},
                            {"kind", std::string("notice")},
                            {"text", text}}));
     };
-    hooks.AddErrorLine = [this](TConsole console, bool, const std::u16string& message, int code) {
+    hooks.AddErrorLine = [this](TConsole console, const std::u16string& message, int code, bool) {
         Report(JsonObject({{"event", std::string("line")},
                            {"console", std::string(ConsoleName(console))},
                            {"kind", std::string("error")},
-                           {"text", Text(111) + u" " + message + u" #" + Utf8ToUtf16(std::to_string(code))},
+                           {"text", NetworkErrorText(Text(kTextNetworkError), message, code)},
                            {"code", static_cast<long long>(code)}}));
     };
     hooks.SetChatState = [this](TChatState state) {
@@ -132,30 +114,24 @@ void THeadlessPeer::BindHooks() {
     hooks.ShowWarning = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("warning")}, {"text", text}}));
     };
-    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) {
+    hooks.PrivateHint = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("hint")}, {"text", text}}));
     };
     hooks.ShowNickDialog = [this](bool shortForm) { ShowNickDialog(shortForm); };
 }
 
 void THeadlessPeer::Start() {
-    FNet.InitNetState();
-    int error = 0;
-    if (!FNet.OpenChatSocket(error) && FEngine.Hooks.AddErrorLine)
-        FEngine.Hooks.AddErrorLine(TConsole::Conference, true, Text(108), error);
-    FEngine.SetChatState(csConnecting);
-    FEngine.StartReceiveLoop();
+    FSession.OpenSocket();
+    FSession.StartReceiving();
+    const TUdpTransport& net = FSession.Transport();
     Report(JsonObject({{"event", std::string("started")},
-                       {"nick", FConfig.GetStr(ciUserName)},
-                       {"ip", FNet.LocalIP()},
-                       {"host", FNet.LocalHostName()},
-                       {"receive_buffer", static_cast<long long>(FNet.ReceiveBufferBytes())}}));
-    FHistory.LogEvent(ToAnsi(Text(105)), false);
+                       {"nick", FSession.Settings().GetStr(ciUserName)},
+                       {"ip", net.LocalIP()},
+                       {"host", net.LocalHostName()},
+                       {"receive_buffer", static_cast<long long>(net.ReceiveBufferBytes())}}));
+    FSession.LogSessionStart();
     // A peer without a nick has to be given one, as the window's first start asks for it.
-    if (FConfig.GetStr(ciUserName).empty())
-        FEngine.miNewUserClick();
-    else
-        FEngine.StartRegistration();
+    FSession.Register(FSession.Settings().GetStr(ciUserName).empty());
 }
 
 // The window's nick dialog is modal with the event loop running; here the "dialog" waits, with the loop
@@ -186,9 +162,9 @@ void THeadlessPeer::Execute(const std::string& line) {
             return;
         }
         if (command == "nick" && !text.empty()) {
-            FConfig.SetStr(ciUserName, text.substr(0, NickCapacity));
+            FSession.Settings().SetStr(ciUserName, text.substr(0, NickCapacity));
         } else if (auto gender = ParseGender(argument); command == "gender" && gender) {
-            FConfig.SetInt(ciUserGender, *gender);
+            FSession.Settings().SetInt(ciUserGender, *gender);
         } else {
             Unknown(line);
             return;
@@ -199,7 +175,7 @@ void THeadlessPeer::Execute(const std::string& line) {
             FDialogAnswered = true;
         } else {
             FPreAnswered = true;
-            FEngine.miNewUserClick();
+            FEngine.ChangeUser();
             FPreAnswered = false;
         }
     } else if (command == "say") {
@@ -209,7 +185,7 @@ void THeadlessPeer::Execute(const std::string& line) {
         FEditor.SetText(text);
         FEngine.SendPrivate();
     } else if (command == "refresh") {
-        FEngine.miUpdateClientsClick();
+        FEngine.RefreshContacts();
     } else if (command == "hide") {
         FEngine.SetHiddenByAntiboss(true);
         FEngine.AnnounceHidden();
@@ -242,16 +218,9 @@ void THeadlessPeer::InputClosed() {
 }
 
 void THeadlessPeer::Leave() {
-    if (FLeft)
+    if (FSession.Finished())
         return;
-    FLeft = true;
-    FEngine.AnnounceLeave();
-    int error = 0;
-    if (!FNet.CloseChatSocket(error) && FEngine.Hooks.AddErrorLine)
-        FEngine.Hooks.AddErrorLine(TConsole::Conference, true, Text(114), error);
-    FHistory.LogEvent(ToAnsi(Text(113)), true);
-    FConfig.SetBool(ciFirstRun, false);
-    FConfig.SaveAll();
+    FSession.Finish();
     Report(JsonObject({{"event", std::string("left")}}));
     FFinished = true;
 }

@@ -1,49 +1,16 @@
 #pragma once
 // A chat peer without a window: the engine with its settings, history and texts, driven by text commands
 // and reporting every hook as one JSON line. Scripts, bots and the LAN tests use it.
-#include "lang/LangControl.h"
-#include "net/ChatEngine.h"
-#include "net/UdpTransport.h"
+#include "net/PlainEditor.h"
+#include "peer/PeerOptions.h"
 #include "peer/PollLoop.h"
-#include "persist/ConfigStore.h"
-#include "persist/HistoryLog.h"
+#include "session/ChatSession.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace murmex {
-
-struct TPeerOptions {
-    std::optional<std::u16string> Nick;
-    std::optional<int> Gender;
-    std::optional<std::u16string> BroadcastIp;
-    std::optional<int> UdpPort;
-};
-
-// The message editor of a peer without a window: a text and a caret, nothing more.
-class TPlainEditor final : public IMessageEditor {
-public:
-    std::u16string Text() const override { return FText; }
-    void SetText(const std::u16string& text) override {
-        FText = text;
-        FCaret = static_cast<int>(text.size());
-    }
-    int CaretPosition() const override { return FCaret; }
-    void SetCaretPosition(int position) override { FCaret = position; }
-    int SelectionStart() const override { return FCaret; }
-    int SelectionLength() const override { return 0; }
-    void SetSelection(int start, int) override { FCaret = start; }
-    std::uint32_t FontColor() const override { return 0; }
-    std::u16string FontName() const override { return u"Sans Serif"; }
-    bool FontBold() const override { return false; }
-    bool FontItalic() const override { return false; }
-    TEditorAnchor HintAnchor() const override { return {}; }
-
-private:
-    std::u16string FText;
-    int FCaret = 0;
-};
 
 class THeadlessPeer final : private IContactView {
 public:
@@ -65,11 +32,10 @@ public:
 
 private:
     void BindHooks();
-    void ApplySettings();
     void ShowNickDialog(bool shortForm);
     void Report(const std::string& line) { FWriter(line); }
     void Unknown(const std::string& command);
-    std::u16string Text(int number) const { return FLang.GetLangText(number); }
+    std::u16string Text(int number) const { return FSession.Text(number); }
 
     // IContactView
     void ItemAdded(const TContact& contact, int iconIndex) override;
@@ -81,14 +47,10 @@ private:
 
     TPollLoop& FLoop;
     TWriter FWriter;
-    TConfigStore FConfig;
-    TLangControl FLang;
-    THistoryLog FHistory;
-    TUdpTransport FNet;
+    TChatSession FSession;
+    TChatEngine& FEngine;
     TPlainEditor FEditor;
-    TChatEngine FEngine;
     bool FFinished = false;
-    bool FLeft = false;
     bool FInDialog = false;
     bool FDialogAnswered = false;
     bool FPreAnswered = false; // a nick command stored the answer before the dialog opened

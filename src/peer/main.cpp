@@ -2,12 +2,14 @@
 #include "peer/HeadlessPeer.h"
 #include "platform/AnsiCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -16,8 +18,9 @@ namespace {
 
 const char kUsage[] =
     "usage: murmex-peer [--nick NICK] [--gender male|female|undefined] [--broadcast ADDRESS]\n"
-    "                   [--port N] [--home FOLDER]\n"
-    "Joins the chat and reads commands, one a line:\n"
+    "                   [--port N] [--home FOLDER] | --help | --version\n"
+    "Joins the chat as the window does, broadcasting to the whole network segment (UDP port 24357\n"
+    "unless --broadcast and --port say otherwise), and reads commands, one a line:\n"
     "  say TEXT              a conference message\n"
     "  private NICK: TEXT    a private message\n"
     "  nick NICK | gender G  change of user (re-registers)\n"
@@ -26,12 +29,25 @@ const char kUsage[] =
     "(FOLDER/config, FOLDER/data) instead of the user's folders. End of input, SIGTERM, SIGINT and SIGHUP\n"
     "leave the chat as the window does.\n";
 
+const char* const kValueOptions[] = {"--nick", "--gender", "--broadcast", "--port", "--home"};
+
 bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
+        }
+        if (option == "--version") {
+            std::printf("murmex-peer %d.%d.%d.%d\n", MURMEX_VERSION_MAJOR, MURMEX_VERSION_MINOR,
+                        MURMEX_VERSION_RELEASE, MURMEX_VERSION_BUILD);
+            std::exit(0);
+        }
+        // Known before its value is looked for, so that a mistyped last option is named as unknown.
+        if (std::find(std::begin(kValueOptions), std::end(kValueOptions), option) ==
+            std::end(kValueOptions)) {
+            std::fprintf(stderr, "murmex-peer: unknown option %s\n%s", option.c_str(), kUsage);
+            return false;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "murmex-peer: %s needs a value\n%s", option.c_str(), kUsage);
@@ -60,9 +76,6 @@ bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
         } else if (option == "--home") {
             setenv("XDG_CONFIG_HOME", (value + "/config").c_str(), 1);
             setenv("XDG_DATA_HOME", (value + "/data").c_str(), 1);
-        } else {
-            std::fprintf(stderr, "murmex-peer: unknown option %s\n%s", option.c_str(), kUsage);
-            return false;
         }
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace murmex {
 namespace {
@@ -109,7 +110,35 @@ std::string TConfigStore::RegName(const TConfigValue& record) const {
 
 bool TConfigStore::OpenKey(const std::string& keyPath) {
     FKeyPath = keyPath;
-    return FRegistry.OpenKey(Utf16ToUtf8(FromAnsi(keyPath)), true);
+    bool opened = FRegistry.OpenKey(Utf16ToUtf8(FromAnsi(keyPath)), true);
+    if (FRegistry.FileState() == fsBad)
+        Note({spBadMovedAside, FRegistry.BadFilePath(), 0});
+    else if (FRegistry.FileState() == fsBadKept)
+        Note({spBadKeptInPlace, FRegistry.FilePath(), 0});
+    return opened;
+}
+
+void TConfigStore::Note(TSettingsProblem problem) {
+    const unsigned bit = 1u << problem.Kind;
+    if ((FNotedKinds & bit) != 0)
+        return;
+    FNotedKinds |= bit;
+    FProblems.push_back(std::move(problem));
+}
+
+std::vector<TSettingsProblem> TConfigStore::TakeProblems() {
+    return std::exchange(FProblems, {});
+}
+
+// A bad file kept in place was noted when it was found; a missing key cannot be written anyway.
+bool TConfigStore::Flush() {
+    if (FRegistry.Flush())
+        return true;
+    if (FRegistry.LastFlushFailure() == ffReadOnly)
+        Note({spReadOnly, FRegistry.FilePath(), 0});
+    else if (FRegistry.LastFlushFailure() == ffWriteFailed)
+        Note({spWriteFailed, FRegistry.FilePath(), FRegistry.LastFlushError()});
+    return false;
 }
 
 void TConfigStore::LoadValue(int id) {
@@ -185,7 +214,7 @@ bool TConfigStore::LoadAll() {
     for (int id = 0; id < static_cast<int>(FValues.size()); ++id)
         LoadValue(id);
     // Defaults written for missing values are kept, as they would be in the registry.
-    return !FRegistry.Modified() || FRegistry.Flush();
+    return !FRegistry.Modified() || Flush();
 }
 
 bool TConfigStore::SaveAll() {
@@ -193,7 +222,7 @@ bool TConfigStore::SaveAll() {
         return false;
     for (int id = 0; id < static_cast<int>(FValues.size()); ++id)
         SaveValue(id);
-    return FRegistry.Flush();
+    return Flush();
 }
 
 } // namespace murmex

@@ -2,6 +2,7 @@
 // The settings store: the 40 typed settings in memory for the whole run, filled with the defaults, loaded
 // once from the settings key at start and written back as a whole at the end.
 #include "persist/DefaultSettings.h"
+#include "persist/SettingsProblem.h"
 #include "platform/Registry.h"
 
 #include <cstdint>
@@ -101,6 +102,10 @@ public:
     void SaveValue(int id);
     void ResetValue(int id);
 
+    // The problems met since the last call, each kind once per run: a bad file found by OpenKey, a write of
+    // LoadAll or SaveAll that did not happen.
+    std::vector<TSettingsProblem> TakeProblems();
+
     const std::string& KeyPath() const { return FKeyPath; }
     const TRegistry& Registry() const { return FRegistry; }
     const std::vector<TConfigValue>& Values() const { return FValues; }
@@ -109,10 +114,14 @@ private:
     const TConfigValue* Record(int id, TConfigKind kind) const;
     TConfigValue* Record(int id, TConfigKind kind);
     std::string RegName(const TConfigValue& record) const;
+    bool Flush();
+    void Note(TSettingsProblem problem);
 
     std::vector<TConfigValue> FValues;
     std::string FKeyPath;
     TRegistry FRegistry;
+    std::vector<TSettingsProblem> FProblems;
+    unsigned FNotedKinds = 0;
 };
 
 } // namespace murmex

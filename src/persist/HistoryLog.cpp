@@ -13,11 +13,6 @@
 namespace murmex {
 namespace {
 
-constexpr int kTextSelectHistoryFile = 140;
-constexpr int kTextHistoryFiles = 141;
-constexpr int kTextAllFiles = 142;
-constexpr int kTextTextFiles = 143;
-
 // A NUL would silently shorten the path the system sees, so such a name names no file at all.
 bool IsPlainPath(const std::string& name) {
     return !name.empty() && name.find('\0') == std::string::npos;
@@ -80,8 +75,10 @@ bool THistoryLog::OpenLog() {
 bool THistoryLog::OpenNamed(const std::string& name) {
     if (!IsPlainPath(name))
         return false;
-    // Non-blocking only for the open itself: a FIFO under the history name must not hang the program.
-    int fd = open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    // Non-blocking only for the open itself: a FIFO under the history name must not hang the program. A link
+    // under the history name could send private lines anywhere the user can write: it is refused.
+    int fd = open(name.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     struct stat info {};
@@ -195,41 +192,11 @@ std::u16string THistoryLog::Text(int id) const {
     return FTexts ? FTexts(id) : std::u16string();
 }
 
-THistoryFileChoice THistoryLog::FileChoice() const {
-    THistoryFileChoice choice;
-    choice.Title = Text(kTextSelectHistoryFile);
-    choice.InitialFolder = InitialFolder();
-    choice.InitialName = FFileName;
-    choice.DefaultExtension = kExtension;
-    const std::u16string extension = Utf8ToUtf16(kExtension);
-    const std::u16string historyFiles = Text(kTextHistoryFiles) + u" (*" + extension + u")";
-    choice.Filters = {
-        {historyFiles, {std::string("*") + kExtension}},
-        {Text(kTextTextFiles), {"*.txt", "*.log"}},
-        {Text(kTextAllFiles), {"*"}},
-    };
-    choice.FilterText = historyFiles + u"|*" + extension + u"|" + Text(kTextTextFiles) + u"|*.txt;*.log|" +
-                        Text(kTextAllFiles) + u"|*.*";
-    return choice;
-}
-
 bool THistoryLog::AcceptChosenFile(const std::string& name) {
     if (!IsUsableFileName(name))
         return false;
     FFileName = name;
     return true;
-}
-
-void THistoryLog::ChooseHistoryFile() {
-    if (!OnChooseFile)
-        return;
-    if (std::optional<std::string> chosen = OnChooseFile(FileChoice()))
-        AcceptChosenFile(*chosen);
-}
-
-void THistoryLog::OpenInNotepad() {
-    if (OnOpenFile)
-        OnOpenFile(FFileName);
 }
 
 } // namespace murmex

@@ -1,31 +1,13 @@
 #pragma once
 // The message history log: appends the chat's messages and session events to one text file across runs,
-// keeps that file below a size limit, and proposes, checks and offers history file names to the dialogs.
+// keeps that file below a size limit, and proposes and checks history file names for the dialogs.
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace murmex {
-
-// One entry of the history file chooser's type list: what the user reads and the name patterns it stands for.
-struct THistoryFileFilter {
-    std::u16string Description;
-    std::vector<std::string> Patterns; // "*.history", "*.txt", ...
-};
-
-// Everything the window needs to show the history file chooser.
-struct THistoryFileChoice {
-    std::u16string Title;
-    std::string InitialFolder; // with its trailing "/"
-    std::string InitialName;   // the current FileName
-    std::string DefaultExtension;
-    std::vector<THistoryFileFilter> Filters;
-    std::u16string FilterText; // the same list as one "description|patterns|..." text
-};
 
 // History files hold 8-bit text in the user's ANSI code page with CR LF lines. File names are paths as the
 // file system takes them (UTF-8 bytes), not code-page text: a Linux desktop names its files in UTF-8.
@@ -67,18 +49,12 @@ public:
     // True when the file exists or can be created; a probe file it creates is removed again.
     static bool IsUsableFileName(const std::string& name);
 
+    // Where a chooser of history files starts: the History folder when it exists, else the data folder.
     std::string InitialFolder() const;
-    THistoryFileChoice FileChoice() const;
-    // The chooser's result: taken as FileName only when IsUsableFileName accepts it.
+    // A chosen name: taken as FileName only when IsUsableFileName accepts it.
     bool AcceptChosenFile(const std::string& name);
-    // Shows the chooser through OnChooseFile (unbound: nothing happens) and takes an accepted choice.
-    void ChooseHistoryFile();
-    // Hands FileName to OnOpenFile, which opens it in the user's editor.
-    void OpenInNotepad();
 
     std::function<void()> OnFirstWrite;
-    std::function<std::optional<std::string>(const THistoryFileChoice&)> OnChooseFile;
-    std::function<void(const std::string&)> OnOpenFile;
 
 private:
     bool OpenNamed(const std::string& name);

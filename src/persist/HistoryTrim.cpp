@@ -1,8 +1,12 @@
 #include "persist/HistoryTrim.h"
 
+#include "platform/StaleTemporaries.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +15,7 @@
 namespace murmex {
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
+constexpr std::size_t kChunk = kTrimScanChunk;
 
 class TFd {
 public:
@@ -95,10 +99,11 @@ std::string ResolvedPath(const std::string& path) {
 
 } // namespace
 
-std::optional<std::uint64_t> OffsetAfterLines(int fd, std::uint64_t size, std::uint64_t lines) {
+std::optional<std::uint64_t> OffsetAfterLines(int fd, std::uint64_t size, std::uint64_t lines,
+                                              std::size_t chunk) {
     if (lines == 0)
         return 0;
-    std::vector<char> buffer(kChunk);
+    std::vector<char> buffer(std::max<std::size_t>(chunk, 1));
     std::uint64_t offset = 0;
     std::uint64_t counted = 0;
     bool afterCr = false;
@@ -132,6 +137,36 @@ std::optional<std::uint64_t> OffsetAfterLines(int fd, std::uint64_t size, std::u
     return std::min(offset, size);
 }
 
+std::optional<std::uint64_t> LineStartAtOrAfter(int fd, std::uint64_t size, std::uint64_t from,
+                                                std::size_t chunk) {
+    if (from == 0 || from >= size)
+        return std::min(from, size);
+    // A line starts after an LF, and after a CR that no LF follows; so the scan starts one byte early.
+    std::vector<char> buffer(std::max<std::size_t>(chunk, 1));
+    std::uint64_t offset = from - 1;
+    bool havePrevious = false;
+    char previous = 0;
+    while (offset < size) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
+        ssize_t got = pread(fd, buffer.data(), want, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i) {
+            char c = buffer[static_cast<std::size_t>(i)];
+            if (havePrevious && (previous == '\n' || (previous == '\r' && c != '\n')))
+                return offset + static_cast<std::uint64_t>(i);
+            havePrevious = true;
+            previous = c;
+        }
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return size;
+}
+
 bool ReplaceWithTail(const std::string& path, std::uint64_t from) {
     std::string target = ResolvedPath(path);
     if (target.empty())
@@ -146,11 +181,12 @@ bool ReplaceWithTail(const std::string& path, std::uint64_t from) {
 
     std::string folder, base;
     SplitPath(target, folder, base);
-    // One fixed name: a trim killed half-way leaves at most this one file, which the next trim replaces.
-    // It is removed first rather than truncated, so a link planted under that name cannot redirect the copy.
-    std::string temporary = folder + "/." + base + ".trim";
-    unlink(temporary.c_str());
-    TFd output(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // A fresh random name, made exclusively: nothing planted beside the history can block or redirect the
+    // copy. Only this process appends to the history, so any earlier copy is a killed trim's and goes.
+    const std::string prefix = "." + base + ".trim.";
+    RemoveStaleTemporaries(folder, prefix, std::time(nullptr), 0);
+    std::string temporary = folder + "/" + prefix + "XXXXXX";
+    TFd output(mkostemp(temporary.data(), O_CLOEXEC));
     if (!output.Valid())
         return false;
     bool ok = true;
@@ -185,6 +221,10 @@ bool TrimHistoryFile(const std::string& path, std::uint32_t limitKB) {
     if (size / 1024 < limitKB)
         return false;
     std::optional<std::uint64_t> cut = OffsetAfterLines(file.Get(), size, size / 1280);
+    const std::uint64_t limit = std::uint64_t{limitKB} * 1024;
+    // Far above the limit the rule alone would copy the whole file again for every line written.
+    if (cut && size - *cut >= 2 * limit)
+        cut = LineStartAtOrAfter(file.Get(), size, size - (limit - limit / 20));
     file.Reset();
     if (!cut || *cut == 0)
         return false;

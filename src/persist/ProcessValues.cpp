@@ -13,10 +13,14 @@ void ClearExeFolder(TProcessValues& globals) {
     globals.ExeFolder.clear();
 }
 
+TButtonSize ButtonSizeFor(bool normalDpi) {
+    return normalDpi ? TButtonSize{92, 24} : TButtonSize{116, 30};
+}
+
 void SetButtonSize(TProcessValues& globals, int logicalDpiX) {
-    bool normal = logicalDpiX == 96;
-    globals.ButtonWidth = normal ? 92 : 116;
-    globals.ButtonHeight = normal ? 24 : 30;
+    const TButtonSize size = ButtonSizeFor(logicalDpiX == 96);
+    globals.ButtonWidth = size.Width;
+    globals.ButtonHeight = size.Height;
 }
 
 void ReadOwnVersion(TProcessValues& globals) {

@@ -22,7 +22,12 @@ struct TProcessValues {
 // all the same, so that file operations below it fail quietly as missing files do).
 bool SetUpExeFolder(TProcessValues& globals);
 void ClearExeFolder(TProcessValues& globals);
-// 92 x 24 at 96 logical dots per inch horizontally, else 116 x 30.
+// The standard dialog button: 92 x 24 at the normal 96 logical dots per inch horizontally, else 116 x 30.
+struct TButtonSize {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+TButtonSize ButtonSizeFor(bool normalDpi);
 void SetButtonSize(TProcessValues& globals, int logicalDpiX);
 // The project version the build was made from.
 void ReadOwnVersion(TProcessValues& globals);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@ namespace {
 
 const char kVendor[] = "Quorvane Software";
 const char kProduct[] = "Murmex Chat";
+const char kInstalledDataBelowExe[] = "../share/murmex-chat/";
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
@@ -51,6 +53,28 @@ std::string SettingsFilePath() {
 }
 std::string AppDataFolder() {
     return DataHome() + "/" + kVendor + "/" + kProduct + "/";
+}
+
+std::string ExecutableFolder() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !exe.has_parent_path())
+        return {};
+    std::string folder = exe.parent_path().string();
+    if (folder.back() != '/')
+        folder.push_back('/');
+    return folder;
+}
+
+std::string InstalledDataFolder(const std::string& exeFolder) {
+    if (exeFolder.empty())
+        return {};
+    // Lexical is enough: /proc/self/exe has resolved every link, so ".." leaves the real program folder.
+    std::string folder =
+        (std::filesystem::path(exeFolder) / kInstalledDataBelowExe).lexically_normal().string();
+    if (folder.back() != '/')
+        folder.push_back('/');
+    return folder;
 }
 
 bool FolderExists(const std::string& path) {

@@ -17,6 +17,13 @@ std::string SettingsFilePath();
 // here.
 std::string AppDataFolder();
 
+// The folder of the running program file (from /proc/self/exe), with its trailing slash; empty if unknown.
+std::string ExecutableFolder();
+// <prefix>/share/murmex-chat/ for a program in <prefix>/bin/, with its trailing slash: the data we ship.
+// Relative to the program, so an installed copy under any prefix and a build tree find theirs alike.
+// Empty when exeFolder is.
+std::string InstalledDataFolder(const std::string& exeFolder = ExecutableFolder());
+
 // Creates the folder and its parents (mode 0700 for new ones); true when it exists afterwards.
 bool EnsureFolder(const std::string& path);
 bool FolderExists(const std::string& path);

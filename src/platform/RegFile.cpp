@@ -149,6 +149,9 @@ std::optional<std::vector<std::uint8_t>> ParseHexList(std::u16string_view text) 
         if (comma == std::u16string_view::npos)
             break;
         text = TrimLeft(text.substr(comma + 1));
+        // regedit never ends a list with a comma; a write cut short does.
+        if (text.empty())
+            return std::nullopt;
     }
     return data;
 }
@@ -179,8 +182,9 @@ void RemoveValue(std::vector<TRegValue>& values, std::string_view name) {
 
 class TParser {
 public:
-    TParser(std::vector<std::u16string_view> lines, std::u16string_view key)
-        : FLines(std::move(lines)), FKey(key) {}
+    // endsWithBreak: the text ends with a line break, as every file written whole does.
+    TParser(std::vector<std::u16string_view> lines, std::u16string_view key, bool endsWithBreak)
+        : FLines(std::move(lines)), FKey(key), FEndsWithBreak(endsWithBreak) {}
 
     TRegParseResult Run() {
         std::size_t i = 0;
@@ -198,6 +202,10 @@ public:
             std::size_t first = i;
             if (line.front() == u'[' ? !Section(line) : !ValueLine(line, i))
                 return Fail(first, FError);
+            // A value on an unfinished last line may have lost its tail ("Keeper" cut to "K"), and
+            // writing it back would make the loss permanent.
+            if (line.front() != u'[' && i + 1 == FLines.size() && !FEndsWithBreak)
+                return Fail(first, "value cut off at the end of the file");
         }
         FResult.Parsed = true;
         return std::move(FResult);
@@ -315,6 +323,7 @@ private:
     std::u16string_view FKey;
     TRegParseResult FResult;
     std::string FError;
+    bool FEndsWithBreak = true;
     bool FInSection = false;
     bool FInKey = false;
 };
@@ -388,7 +397,8 @@ TRegParseResult ParseRegFile(std::string_view bytes, std::string_view fullKeyPat
         return undecodable;
     }
     std::u16string key = Utf8ToUtf16(fullKeyPath);
-    return TParser(SplitLines(text), key).Run();
+    bool endsWithBreak = !text.empty() && (text.back() == u'\n' || text.back() == u'\r');
+    return TParser(SplitLines(text), key, endsWithBreak).Run();
 }
 
 std::string FormatRegFile(std::string_view fullKeyPath, const std::vector<TRegValue>& values) {

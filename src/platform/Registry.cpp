@@ -2,11 +2,14 @@
 
 #include "platform/Folders.h"
 #include "platform/RegFile.h"
+#include "platform/StaleTemporaries.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,28 +67,64 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string BaseNameOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr char kTemporaryTail[] = ".tmp.";
+
 // Temporary file beside the target, written and synced, then renamed over it: a crash at any moment leaves
 // either the old file or the new one. The folder is synced too so the rename itself survives a power cut.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
+// 0 or the errno of the step that failed.
+int WriteFileAtomically(const std::string& path, const std::string& bytes) {
     std::string folder = FolderOf(path);
     if (!EnsureFolder(folder))
-        return false;
-    std::string temp = path + ".tmp.XXXXXX";
+        return errno != 0 ? errno : EIO;
+    std::string temp = path + kTemporaryTail + "XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+        return errno;
+    int error = 0;
+    if (!WriteAll(fd, bytes) || fsync(fd) != 0)
+        error = errno != 0 ? errno : EIO;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && rename(temp.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         unlink(temp.c_str());
-        return false;
+        return error;
     }
     if (int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         fsync(dir);
         close(dir);
     }
-    return true;
+    return 0;
+}
+
+// Never onto an existing name, so no earlier bad file is lost; false when every name is taken or the
+// rename fails.
+bool MoveAside(const std::string& path, std::string& keptAs) {
+    for (int n = 0; n < kMaxBadFiles; ++n) {
+        std::string candidate = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            keptAs = candidate;
+            return true;
+        }
+        if (errno == EINVAL) { // a file system without RENAME_NOREPLACE
+            struct stat taken {};
+            if (lstat(candidate.c_str(), &taken) == 0)
+                continue;
+            if (rename(path.c_str(), candidate.c_str()) != 0)
+                return false;
+            keptAs = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // A settings file kept as a link into a dotfiles folder stays a link: the rename goes to where it points.
@@ -126,6 +165,10 @@ TRegistry::TRegistry(std::string filePath) : FFilePath(std::move(filePath)) {}
 
 bool TRegistry::OpenKey(const std::string& keyPath, bool canCreate) {
     CloseKey();
+    const std::string target = WriteTarget(FFilePath);
+    RemoveStaleTemporaries(FolderOf(target), BaseNameOf(target) + kTemporaryTail, std::time(nullptr),
+                           kStaleTemporarySeconds);
+    FBadFilePath.clear();
     std::string bytes;
     TReadOutcome outcome = ReadCapped(FFilePath, bytes);
     TRegParseResult parsed;
@@ -137,7 +180,7 @@ bool TRegistry::OpenKey(const std::string& keyPath, bool canCreate) {
         FFileState = fsLoaded;
     } else {
         // Kept for the user to look at or repair; the next Flush starts a fresh file in its place.
-        FFileState = rename(FFilePath.c_str(), BadFilePath().c_str()) == 0 ? fsBad : fsBadKept;
+        FFileState = MoveAside(FFilePath, FBadFilePath) ? fsBad : fsBadKept;
     }
     if (!parsed.KeyFound && !canCreate)
         return false;
@@ -262,11 +305,22 @@ bool TRegistry::DeleteValue(std::string_view name) {
 }
 
 bool TRegistry::Flush() {
+    FFlushError = 0;
+    FFlushFailure = !FOpen ? ffNoKey : FFileState == fsBadKept ? ffBadKept : ffNone;
     // Never overwrite a file we could neither read nor move aside: it may hold the user's settings.
-    if (!FOpen || FFileState == fsBadKept)
+    if (FFlushFailure != ffNone)
         return false;
-    if (!WriteFileAtomically(WriteTarget(FFilePath), FormatRegFile(FullKeyPath(FKeyPath), FValues)))
+    const std::string target = WriteTarget(FFilePath);
+    struct stat info {};
+    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0) {
+        FFlushFailure = ffReadOnly;
         return false;
+    }
+    FFlushError = WriteFileAtomically(target, FormatRegFile(FullKeyPath(FKeyPath), FValues));
+    if (FFlushError != 0) {
+        FFlushFailure = ffWriteFailed;
+        return false;
+    }
     FModified = false;
     return true;
 }

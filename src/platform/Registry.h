@@ -38,16 +38,32 @@ enum TRegFileState : std::uint8_t {
     fsBadKept, // as fsBad, but it could not be moved aside; Flush refuses to overwrite it
 };
 
+// Why the last Flush wrote nothing.
+enum TRegFlushFailure : std::uint8_t {
+    ffNone,        // it wrote the file (or has not run)
+    ffNoKey,       // no open key
+    ffBadKept,     // the bad file is still in the settings file's place (fsBadKept)
+    ffReadOnly,    // the user made the settings file read-only
+    ffWriteFailed, // the file system refused; LastFlushError() says why
+};
+
+// A bad file is kept as ".bad", then ".bad.1" and so on; with this many kept, the next one stays in place.
+inline constexpr int kMaxBadFiles = 5;
+// A temporary file of a write is stale once it is this old: a live write takes milliseconds.
+inline constexpr int kStaleTemporarySeconds = 60;
+
 class TRegistry {
 public:
     // filePath: the settings file, e.g. SettingsFilePath(); its folder is created by Flush when missing.
     explicit TRegistry(std::string filePath);
 
     const std::string& FilePath() const { return FFilePath; }
-    std::string BadFilePath() const { return FFilePath + ".bad"; }
+    // Where OpenKey moved a bad file (fsBad); empty when it moved none.
+    const std::string& BadFilePath() const { return FBadFilePath; }
 
     // Reads the file and opens keyPath below HKEY_CURRENT_USER (e.g. "SOFTWARE\\Quorvane Software\\Murmex
     // Chat"). A key absent from the file is created in memory when canCreate, else OpenKey fails.
+    // Temporary files that killed writes left beside the file are removed first.
     // Key and value names compare without regard to ASCII case, as the registry compares them.
     bool OpenKey(const std::string& keyPath, bool canCreate);
     void CloseKey();
@@ -82,17 +98,24 @@ public:
     // True when a write happened since OpenKey or the last successful Flush.
     bool Modified() const { return FModified; }
     // Writes the open key to the file atomically (old file or new file, never a mix). False when there is
-    // no open key, the file system refuses, or a bad file could not be moved out of the way.
+    // no open key, the file system refuses, or a bad file could not be moved out of the way. A settings file
+    // without the owner's write permission is the user's "do not touch": it is never replaced.
     bool Flush();
+    TRegFlushFailure LastFlushFailure() const { return FFlushFailure; }
+    // The errno of an ffWriteFailed.
+    int LastFlushError() const { return FFlushError; }
 
 private:
     TRegValue* Find(std::string_view name);
 
     std::string FFilePath;
+    std::string FBadFilePath;
     std::string FKeyPath;
     bool FOpen = false;
     bool FModified = false;
     TRegFileState FFileState = fsNotRead;
+    TRegFlushFailure FFlushFailure = ffNone;
+    int FFlushError = 0;
     std::vector<TRegValue> FValues;
 };
 

@@ -26,7 +26,7 @@
 namespace murmex {
 namespace {
 
-const std::string kChatBinary = std::string(MURMEX_BINARY_DIR) + "/src/app/murmex-chat";
+const std::string kChatBinary = MURMEX_CHAT_BINARY;
 
 std::string PeerBinary() {
     const char* chosen = std::getenv("MURMEX_PEER_BINARY");
@@ -47,6 +47,8 @@ protected:
         mkdir(home.c_str(), 0700);
         mkdir((home + "/config").c_str(), 0700);
         mkdir((home + "/config/Quorvane Software").c_str(), 0700);
+        // Its own runtime folder: with one chat per user, a shared one would stop the second window.
+        mkdir((home + "/run").c_str(), 0700);
         TConfigStore config(home + "/config/Quorvane Software/Murmex Chat.reg");
         config.OpenKey(kSettingsKeyPath);
         config.LoadAll();
@@ -79,6 +81,7 @@ protected:
             std::vector<std::pair<std::string, std::string>>{{"QT_QPA_PLATFORM", "offscreen"},
                                                              {"XDG_CONFIG_HOME", home + "/config"},
                                                              {"XDG_DATA_HOME", home + "/data"},
+                                                             {"XDG_RUNTIME_DIR", home + "/run"},
                                                              {"MURMEX_SCRIPT_INPUT", "1"}});
     }
 

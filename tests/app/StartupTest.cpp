@@ -201,6 +201,22 @@ TEST_F(StartupTest, SendKeyAndShowNicSettingsReachTheWindow) {
     EXPECT_TRUE(Form->edMsg->WantReturns());
 }
 
+// The engine only asks for the hint; the window shows it over the editor and takes it away after its time.
+TEST_F(StartupTest, PrivateWithoutARecipientShowsTheWindowsHintForItsTime) {
+    SeedSettings(false, true, u"Ann");
+    Start();
+    ShowAndSettle();
+    Run(1700);
+    ASSERT_EQ(Program->Engine().ChatState(), csReady);
+    Form->edMsg->SetText(u"nobody: hello");
+    Program->Engine().SendPrivate();
+    EXPECT_TRUE(Form->PrivateHintVisible());
+    Clock.Advance(1400);
+    EXPECT_TRUE(Form->PrivateHintVisible());
+    Clock.Advance(100);
+    EXPECT_FALSE(Form->PrivateHintVisible());
+}
+
 TEST_F(StartupTest, SysHotkeyMinimizesThenRestoresAndShowsAfterAntiboss) {
     SeedSettings(false, true, u"Ann");
     Start();

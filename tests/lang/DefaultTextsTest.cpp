@@ -31,6 +31,8 @@ TEST(DefaultTexts, WordingsAtTheirNumbers) {
         {135, "About Murmex Chat"},
         {139, "All files"},
         {143, "Text files"},
+        {144, "Settings could not be read: kept as %s; defaults in use"},
+        {148, "Language file too large, not loaded: %s"},
     };
     for (const TWording& w : wordings)
         EXPECT_EQ(DefaultTexts[static_cast<std::size_t>(w.Number)], w.Text) << w.Number;

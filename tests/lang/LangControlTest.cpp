@@ -58,7 +58,7 @@ TEST_F(LangControlTest, BuiltInTextsAtCreation) {
     EXPECT_EQ(control.CurrentFile(), nullptr);
     ExpectAllDefaults(control);
     EXPECT_EQ(control.GetLangText(-1), u"");
-    EXPECT_EQ(control.GetLangText(144), u"");
+    EXPECT_EQ(control.GetLangText(kLangTextCount), u"");
     EXPECT_EQ(control.GetLangText(255), u"");
 }
 
@@ -129,6 +129,25 @@ TEST_F(LangControlTest, UnreadableFileIsNeitherListedNorLoaded) {
     if (code == test::kCannotArrange)
         GTEST_SKIP() << "cannot drop root privileges here";
     EXPECT_EQ(code, 0);
+}
+
+// A runaway file is not taken as the language, and the user is told why on standard error.
+TEST_F(LangControlTest, TooLargeFileIsRefusedAndSaid) {
+    Install({"header_only.lng"});
+    const std::string huge = Folder() + "huge.lng";
+    fs::copy_file(Fixture("russian.lng"), huge);
+    fs::resize_file(huge, kMaxLangFileBytes + 2);
+    auto owned = MakeControl();
+    TLangControl& control = *owned;
+    ASSERT_TRUE(control.LoadLanguage("header_only.lng"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(control.LoadLanguage("huge.lng"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Language file too large, not loaded: " + huge + "\n");
+    EXPECT_EQ(control.CurrentPath(), Folder() + "header_only.lng");
+    std::vector<std::string> paths;
+    std::vector<std::u16string> names;
+    control.ListLanguages(paths, names);
+    EXPECT_EQ(paths, (std::vector<std::string>{"", Folder() + "header_only.lng"}));
 }
 
 TEST_F(LangControlTest, LoadingAFileTakesItsTextsAndFallsBackForTheRest) {

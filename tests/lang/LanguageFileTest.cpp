@@ -225,28 +225,35 @@ TEST(LanguageFileInput, UnreadableFileIsAReadError) {
     EXPECT_EQ(code, 0);
 }
 
-// 100 MB on disk: a long run of entries, then text that is one single line. Loading is linear and every
-// lookup a binary search, so this finishes in well under a second on any machine that runs the suite.
-TEST(LanguageFileInput, HundredMegabytesLoadAndAnswer) {
-    test::TTempDir dir;
-    const std::string path = dir.File("huge.lng");
-    std::u16string text;
-    text.reserve(50'000'000);
-    text += u"0000=Huge\r\n0001=file\r\n";
-    while (text.size() < 25'000'000)
-        text += u"9999=filler line\r\n";
-    text += u"0002=";
-    text.append(50'000'000 - text.size() - 1, u'x');
-    test::WriteWholeFile(path, LngBytes(text));
-
-    TLanguageFile file(path, 4);
-    ASSERT_EQ(file.LastLoad(), TLangFileLoad::lfLoaded);
-    EXPECT_EQ(file.FindText(0), u"Huge");
-    EXPECT_EQ(file.FindText(1), u"file");
-    EXPECT_EQ(file.FindText(9999), u"filler line");
-    EXPECT_EQ(file.FindText(2).size(), text.size() - text.rfind(u"0002=") - 5);
-    for (std::uint32_t n = 3; n < 144; ++n)
-        EXPECT_EQ(file.FindText(n), u"");
+// A language file is a few kilobytes; one far larger is refused unread, at the cap and beyond, so it can
+// take neither the memory nor the start-up time. One at the cap still loads and answers.
+TEST(LanguageFileInput, LargerThanTheCapIsRefusedUnread) {
+    const struct {
+        const char* what;
+        std::size_t bytes;
+        TLangFileLoad outcome;
+    } rows[] = {
+        {"at the cap", kMaxLangFileBytes, TLangFileLoad::lfLoaded},
+        {"one unit over the cap", kMaxLangFileBytes + 2, TLangFileLoad::lfTooLarge},
+        {"100 MB", 100u * 1024 * 1024, TLangFileLoad::lfTooLarge},
+    };
+    for (const auto& row : rows) {
+        test::TTempDir dir;
+        const std::string path = dir.File("huge.lng");
+        std::u16string text = u"0000=Huge\r\n0001=file\r\n";
+        while (text.size() < row.bytes / 4)
+            text += u"9999=filler line\r\n";
+        text += u"0002=";
+        text.append(row.bytes / 2 - 1 - text.size(), u'x');
+        test::WriteWholeFile(path, LngBytes(text));
+        TLanguageFile file(path, 4);
+        EXPECT_EQ(file.LastLoad(), row.outcome) << row.what;
+        const bool loaded = row.outcome == TLangFileLoad::lfLoaded;
+        EXPECT_EQ(file.FindText(0), loaded ? u"Huge" : u"") << row.what;
+        EXPECT_EQ(file.FindText(9999), loaded ? u"filler line" : u"") << row.what;
+        EXPECT_EQ(file.Path().empty(), !loaded) << row.what;
+        EXPECT_EQ(file.LoadFromBytes(test::ReadWholeFile(path), path), loaded) << row.what;
+    }
 }
 
 } // namespace

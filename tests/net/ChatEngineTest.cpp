@@ -150,7 +150,7 @@ TEST_F(ChatEngine, RefreshDuringRegistrationEndsReadyButNotJoined) {
     TTestPeer a(Segment, Clock, u"Ann");
     a.Start();
     Clock.Advance(100);
-    a.Engine.miUpdateClientsClick();
+    a.Engine.RefreshContacts();
     EXPECT_EQ(a.Engine.ChatState(), csInterrogating);
     Clock.Advance(2000);
     EXPECT_EQ(a.Engine.ChatState(), csReady);
@@ -167,7 +167,7 @@ TEST_F(ChatEngine, IgnoreSurvivesARefreshButNotAReEntry) {
 
     b.SayConference(u"dropped while ready");
     Tick();
-    a.Engine.miUpdateClientsClick();
+    a.Engine.RefreshContacts();
     b.SayConference(u"shown during the refresh");
     Clock.Advance(TChatEngine::kQueryUpdateMs);
     ASSERT_NE(a.Engine.Contacts().Find("Bob"), nullptr);
@@ -202,7 +202,7 @@ TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
         TTestPeer a(segment, clock, u"Ann");
         a.StartAndSettle();
         if (row.Refreshing)
-            a.Engine.miUpdateClientsClick();
+            a.Engine.RefreshContacts();
         const std::size_t queries = segment.CountOf(mkListQuery);
         segment.Inject(row.ChatDatagram);
         clock.Advance(TChatEngine::kRecTimerMs);
@@ -215,7 +215,7 @@ TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
 TEST_F(ChatEngine, ReceivedMessagesReachConsoleHistoryAndSignals) {
     TTestPeer a(Segment, Clock, u"Ann");
     a.StartAndSettle();
-    a.Engine.miUpdateClientsClick(); // messages are unchecked meanwhile
+    a.Engine.RefreshContacts(); // messages are unchecked meanwhile
     Segment.Inject(Message(mkConference, "Zed", "hello"));
     Segment.Inject(Message(mkPrivate, "Zed", "psst", "Ann"));
     Tick();
@@ -241,7 +241,7 @@ TEST_F(ChatEngine, NickBeyondTheCodePageIsKnownByItsWireForm) {
     ASSERT_NE(FromAnsi(wire), nick) << "the test needs a nick the code page cannot hold whole";
     TTestPeer a(Segment, Clock, nick);
     a.StartAndSettle();
-    a.Engine.miUpdateClientsClick();
+    a.Engine.RefreshContacts();
     Segment.Inject(Message(mkPrivate, "Zed", "psst", wire));
     Tick();
     ASSERT_EQ(a.LinesIn(TConsole::Private).size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(ChatEngine, HiddenPeerRepliesWithTheMarker) {
     a.Engine.AnnounceHidden();
     Tick();
     EXPECT_TRUE(b.Engine.Contacts().Find("Ann")->Hidden);
-    b.Engine.miUpdateClientsClick();
+    b.Engine.RefreshContacts();
     Clock.Advance(TChatEngine::kQueryUpdateMs);
     EXPECT_TRUE(b.Engine.Contacts().Find("Ann")->Hidden);
     a.Engine.SetHiddenByAntiboss(false);
@@ -289,7 +289,7 @@ TEST_F(ChatEngine, HiddenPeerRepliesWithTheMarker) {
     EXPECT_FALSE(b.Engine.Contacts().Find("Ann")->Hidden);
 
     // Not ready: nothing is announced.
-    a.Engine.miUpdateClientsClick();
+    a.Engine.RefreshContacts();
     const std::size_t before = Segment.Traffic().size();
     a.Engine.AnnounceHidden();
     EXPECT_EQ(Segment.Traffic().size(), before);
@@ -312,7 +312,7 @@ TEST_F(ChatEngine, ChangingOnlyTheGenderLeavesWithTheOldOne) {
     a.StartAndSettle();
     a.OnNickDialog = [](TTestPeer& self, bool) { self.SetGender(gnUndefined); };
     Segment.ClearTraffic();
-    a.Engine.miNewUserClick();
+    a.Engine.ChangeUser();
     ASSERT_EQ(Kinds(Segment), (std::vector<std::uint8_t>{mkLeave, mkNickQuery}));
     EXPECT_EQ(Segment.Traffic()[0].Gender(), gnFemale);
     EXPECT_EQ(Segment.Traffic()[1].Gender(), gnUndefined);
@@ -322,7 +322,7 @@ TEST_F(ChatEngine, ChangingOnlyTheGenderLeavesWithTheOldOne) {
     Clock.Advance(2000);
     a.OnNickDialog = nullptr;
     Segment.ClearTraffic();
-    a.Engine.miNewUserClick();
+    a.Engine.ChangeUser();
     EXPECT_TRUE(Segment.Traffic().empty());
 }
 
@@ -330,9 +330,9 @@ TEST_F(ChatEngine, F5TwiceStartsOneRefresh) {
     TTestPeer a(Segment, Clock, u"Ann");
     a.StartAndSettle();
     Segment.ClearTraffic();
-    a.Engine.miUpdateClientsClick();
+    a.Engine.RefreshContacts();
     Clock.Advance(300);
-    a.Engine.miUpdateClientsClick();
+    a.Engine.RefreshContacts();
     Clock.Advance(2000);
     EXPECT_EQ(Segment.CountOf(mkListQuery), 1u);
     EXPECT_EQ(a.Engine.ChatState(), csReady);
@@ -359,7 +359,7 @@ TEST_F(ChatEngine, NetworkFailuresBecomeErrorLines) {
 TEST_F(ChatEngine, BurstIsReadWithinFewTicks) {
     TTestPeer a(Segment, Clock, u"Ann");
     a.StartAndSettle();
-    a.Engine.miUpdateClientsClick();
+    a.Engine.RefreshContacts();
     for (int i = 0; i < 1000; ++i)
         Segment.Inject(Control(mkListReply, "peer" + std::to_string(i)));
     Tick(3);

@@ -59,9 +59,6 @@ TEST_F(SendPath, PrivateWithoutAKnownRecipientShowsTheHint) {
         EXPECT_EQ(Ann.Editor.Text(), text);
     }
     EXPECT_EQ(Segment.CountOf(mkPrivate), 0u);
-    EXPECT_EQ(Ann.HintsHidden, 0);
-    Clock.Advance(TChatEngine::kPrivateHintMs);
-    EXPECT_EQ(Ann.HintsHidden, 1);
 
     // An empty body does nothing at all.
     Ann.Hints.clear();
@@ -181,7 +178,7 @@ TEST_F(SendPath, NothingIsSentWhileNotRegistered) {
         EXPECT_EQ(Ann.Editor.Text(), u"bob: early");
     }
     EXPECT_TRUE(Segment.Traffic().empty());
-    Ann.Engine.miUpdateClientsClick(); // from csRegistering: interrogating, where sending is allowed
+    Ann.Engine.RefreshContacts(); // from csRegistering: interrogating, where sending is allowed
     Segment.ClearTraffic();
     Ann.SayConference(u"now");
     EXPECT_EQ(SentTexts(mkConference), (std::vector<std::string>{"now"}));

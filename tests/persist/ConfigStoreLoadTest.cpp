@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace murmex {
@@ -291,6 +292,38 @@ TEST_F(ConfigStoreFile, BrokenFileIsKeptAsBadAndDefaultsAreUsed) {
     EXPECT_EQ(OnDisk(Path()).Values.size(), 40u);
 }
 
+// A write cut short in the middle of a value is a broken file, not a shorter value: the nick "Keeper" cut
+// after its first letter must not come back as "K" and be written over the user's file at the end.
+TEST_F(ConfigStoreFile, ValueCutOffAtTheEndIsABrokenFileKeptAsBad) {
+    const std::string whole = FormatRegFile(kFullKey, {{"user_name", kRegBinary, Utf16Data(u"Keeper")}});
+    const std::string cut = whole.substr(0, whole.find("4b,00") + 5);
+    Put(cut);
+    TConfigStore store(Path());
+    ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
+    ASSERT_TRUE(store.LoadAll());
+    EXPECT_EQ(store.GetStr(ciUserName), u"Quib");
+    EXPECT_EQ(test::ReadWholeFile(Path() + ".bad"), cut);
+    EXPECT_EQ(store.TakeProblems(), (std::vector<TSettingsProblem>{{spBadMovedAside, Path() + ".bad", 0}}));
+    ASSERT_TRUE(store.SaveAll());
+    EXPECT_TRUE(store.TakeProblems().empty());
+}
+
+TEST_F(ConfigStoreFile, ReadOnlyFileIsNotWrittenAndSaidOnce) {
+    PutValues({{"user_gender", kRegDword, {2, 0, 0, 0}}});
+    const std::string before = test::ReadWholeFile(Path());
+    ASSERT_EQ(chmod(Path().c_str(), 0444), 0);
+    TConfigStore store(Path());
+    ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
+    EXPECT_FALSE(store.LoadAll()); // the 39 missing defaults are not written
+    EXPECT_EQ(store.GetInt(ciUserGender), 2);
+    store.SetStr(ciUserName, u"Eve");
+    EXPECT_FALSE(store.SaveAll());
+    EXPECT_EQ(store.TakeProblems(), (std::vector<TSettingsProblem>{{spReadOnly, Path(), 0}}));
+    EXPECT_FALSE(store.SaveAll());
+    EXPECT_TRUE(store.TakeProblems().empty()) << "said once";
+    EXPECT_EQ(test::ReadWholeFile(Path()), before);
+}
+
 TEST_F(ConfigStoreFile, WriteFailureLeavesTheStoreUsable) {
     std::string folder = FDir.File("Quorvane Software");
     PutValues({{"user_gender", kRegDword, {2, 0, 0, 0}}});
@@ -309,6 +342,8 @@ TEST_F(ConfigStoreFile, WriteFailureLeavesTheStoreUsable) {
         store.SetStr(ciUserName, u"Eve");
         if (store.SaveAll() || store.GetStr(ciUserName) != u"Eve")
             return 4;
+        if (store.TakeProblems() != std::vector<TSettingsProblem>{{spWriteFailed, path, EACCES}})
+            return 5;
         return 0;
     });
     if (code == test::kCannotArrange)

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -206,7 +208,8 @@ TEST(HistoryLogFileSystem, AFullDiskLosesTheNewLineButNeverTheOldHistory) {
     const std::string line(98, 'a');
     rig.Log.WriteLine(line); // fits the slack; the cut needs room for the kept part and fails
     EXPECT_EQ(ReadWholeFile(file), old + line + "\r\n");
-    EXPECT_FALSE(Exists(dir.File("full/.h.history.trim")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("full")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".h.history.trim")) << entry.path();
 
     rig.Log.WriteLine(std::string(2000, 'b')); // only part of it fits: none of it stays
     EXPECT_EQ(ReadWholeFile(file), old + line + "\r\n");

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <spawn.h>
@@ -29,7 +31,8 @@ using test::TTempDir;
 using test::WriteWholeFile;
 
 constexpr const char* kChildVariable = "MURMEX_TRIM_CHILD";
-constexpr std::uint32_t kLimitKB = 1024;
+// The 8 MB file of the test is at this limit, so a trim is the ordinary cut of one line per 1280 bytes.
+constexpr std::uint32_t kLimitKB = 8 * 1024;
 
 const bool kIsTrimChild = [] {
     const char* path = std::getenv(kChildVariable);
@@ -85,7 +88,13 @@ TEST(HistoryLogKill, AKilledTrimLeavesTheOldOrTheNewHistory) {
     ASSERT_FALSE(exe.empty());
     TTempDir dir;
     const std::string file = dir.File("k.history");
-    const std::string temporary = dir.File(".k.history.trim");
+    // The trim's temporary files: ".k.history.trim." and a random suffix.
+    auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            count += entry.path().filename().string().starts_with(".k.history.trim.");
+        return count;
+    };
     const std::string old = NumberedLines(8 * 1024 * 1024);
     const std::string trimmed = AfterCrLfLines(old, old.size() / 1280);
     ASSERT_LT(trimmed.size(), old.size());
@@ -121,7 +130,7 @@ TEST(HistoryLogKill, AKilledTrimLeavesTheOldOrTheNewHistory) {
         child.Kill();
         if (WIFSIGNALED(child.Wait()))
             ++killed;
-        leftTemporary += access(temporary.c_str(), F_OK) == 0;
+        leftTemporary += temporaries() > 0;
         const std::string now = ReadWholeFile(file);
         isOld = now == old;
         if (isOld)
@@ -146,7 +155,7 @@ TEST(HistoryLogKill, AKilledTrimLeavesTheOldOrTheNewHistory) {
     ASSERT_TRUE(last.Started);
     last.Wait();
     EXPECT_TRUE(ReadWholeFile(file) == trimmed);
-    EXPECT_NE(access(temporary.c_str(), F_OK), 0);
+    EXPECT_EQ(temporaries(), 0) << "the next trim removes those a killed one left";
 }
 
 } // namespace

@@ -222,43 +222,5 @@ TEST(HistoryLogFileNames, UsableNamesAndTheProbeLeavesNothingBehind) {
     EXPECT_EQ(ReadWholeFile(dir.File("there.history")), "keep\r\n");
 }
 
-TEST(HistoryLogChooser, OffersTheFiltersAndTakesOnlyUsableChoices) {
-    TTempDir dir;
-    TLogRig rig(dir.Path() + "/");
-    rig.Log.SetFileName(dir.File("old.history"));
-    THistoryFileChoice shown;
-    std::optional<std::string> answer;
-    rig.Log.OnChooseFile = [&](const THistoryFileChoice& choice) {
-        shown = choice;
-        return answer;
-    };
-
-    answer = dir.File("missing/x.history");
-    rig.Log.ChooseHistoryFile();
-    EXPECT_EQ(rig.Log.FileName(), dir.File("old.history")) << "a rejected choice keeps the old name";
-    EXPECT_EQ(shown.Title, u"Select history file name");
-    EXPECT_EQ(shown.InitialFolder, dir.Path() + "/");
-    EXPECT_EQ(shown.InitialName, dir.File("old.history"));
-    EXPECT_EQ(shown.DefaultExtension, ".history");
-    EXPECT_EQ(shown.FilterText, u"History files (*.history)|*.history|Text files|*.txt;*.log|All files|*.*");
-    ASSERT_EQ(shown.Filters.size(), 3u);
-    EXPECT_EQ(shown.Filters[0].Description, u"History files (*.history)");
-    EXPECT_EQ(shown.Filters[1].Patterns, (std::vector<std::string>{"*.txt", "*.log"}));
-    EXPECT_EQ(shown.Filters[2].Patterns, (std::vector<std::string>{"*"}));
-
-    answer.reset(); // cancelled
-    rig.Log.ChooseHistoryFile();
-    EXPECT_EQ(rig.Log.FileName(), dir.File("old.history"));
-
-    answer = dir.File("chosen.log");
-    rig.Log.ChooseHistoryFile();
-    EXPECT_EQ(rig.Log.FileName(), dir.File("chosen.log"));
-
-    std::string opened;
-    rig.Log.OnOpenFile = [&](const std::string& name) { opened = name; };
-    rig.Log.OpenInNotepad();
-    EXPECT_EQ(opened, dir.File("chosen.log"));
-}
-
 } // namespace
 } // namespace murmex

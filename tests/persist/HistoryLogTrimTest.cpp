@@ -5,10 +5,12 @@
 #include "support/TempDir.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace murmex {
 namespace {
@@ -99,40 +101,136 @@ TEST(HistoryLogTrim, FewLongLinesEmptyTheFileAndTheNextLineStartsItAgain) {
     EXPECT_EQ(ReadWholeFile(t.File), "fresh\r\n");
 }
 
-TEST(HistoryLogTrim, KeepsPermissionsFollowsLinksAndLeavesNoTemporaryFile) {
+// The names of the trim's temporary files in the folder.
+std::vector<std::string> TrimTemporaries(const std::string& folder, const std::string& base) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("." + base + ".trim"))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(HistoryLogTrim, KeepsPermissionsAndLeavesNoTemporaryFile) {
     TTrimRig t;
-    const std::string real = t.Dir.File("real.history");
     const std::string old = NumberedLines(40 * 1024);
-    WriteWholeFile(real, old);
-    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
-    ASSERT_EQ(symlink("real.history", t.File.c_str()), 0);
+    WriteWholeFile(t.File, old);
+    ASSERT_EQ(chmod(t.File.c_str(), 0640), 0);
     t.Open(40);
     t.Log.WriteLine("x");
     const std::string written = old + "x\r\n";
-    EXPECT_EQ(ReadWholeFile(real), AfterCrLfLines(written, written.size() / 1280));
+    EXPECT_EQ(ReadWholeFile(t.File), AfterCrLfLines(written, written.size() / 1280));
     struct stat info {};
-    ASSERT_EQ(lstat(t.File.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link is kept, its target is trimmed";
-    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    ASSERT_EQ(stat(t.File.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_NE(access(t.Dir.File(".real.history.trim").c_str(), F_OK), 0);
+    EXPECT_TRUE(TrimTemporaries(t.Dir.Path(), "h.history").empty());
     t.Log.WriteLine("y");
-    EXPECT_EQ(ReadWholeFile(real).substr(ReadWholeFile(real).size() - 3), "y\r\n")
+    EXPECT_EQ(ReadWholeFile(t.File).substr(ReadWholeFile(t.File).size() - 3), "y\r\n")
         << "appends to the new file";
 }
 
-TEST(HistoryLogTrim, AStaleTemporaryFromAKilledTrimIsReplaced) {
-    TTrimRig t;
-    const std::string victim = t.Dir.File("victim");
-    WriteWholeFile(victim, "not yours");
-    ASSERT_EQ(symlink("victim", t.Dir.File(".h.history.trim").c_str()), 0); // or a leftover half copy
-    const std::string old = NumberedLines(10 * 1024);
-    WriteWholeFile(t.File, old);
-    t.Open(10);
-    t.Log.WriteLine("x");
-    const std::string written = old + "x\r\n";
-    EXPECT_EQ(ReadWholeFile(t.File), AfterCrLfLines(written, written.size() / 1280));
-    EXPECT_EQ(ReadWholeFile(victim), "not yours");
+// A link under the history name could carry private lines to any file the user may write: it is refused as
+// a file that cannot be opened is, and the file it points to stays as it was.
+TEST(HistoryLogTrim, ALinkUnderTheHistoryNameIsRefused) {
+    const struct {
+        const char* what;
+        const char* target;
+    } rows[] = {
+        {"link to a history", "real.history"},
+        {"link to a missing file", "missing.history"},
+    };
+    for (const auto& row : rows) {
+        TTrimRig t;
+        const std::string real = t.Dir.File("real.history");
+        WriteWholeFile(real, "kept\r\n");
+        ASSERT_EQ(symlink(row.target, t.File.c_str()), 0) << row.what;
+        t.Log.SetFileName(t.File);
+        t.Log.SetSizeLimitKB(1);
+        t.Log.SetEnabled(true);
+        EXPECT_FALSE(t.Log.Enabled()) << row.what;
+        t.Log.WriteLine("private line");
+        EXPECT_EQ(ReadWholeFile(real), "kept\r\n") << row.what;
+        EXPECT_FALSE(std::filesystem::exists(t.Dir.File("missing.history"))) << row.what;
+    }
+}
+
+// Whatever sits beside the history under the names a trim might use, the trim goes on and touches none of
+// it: the temporary name is random and made exclusively.
+TEST(HistoryLogTrim, NothingPlantedBesideTheHistoryBlocksOrRedirectsTheTrim) {
+    const struct {
+        const char* what;
+        const char* name;
+        bool folder;
+    } rows[] = {
+        {"link under the old fixed name", ".h.history.trim", false},
+        {"folder under the old fixed name", ".h.history.trim", true},
+        {"folder under a name of the pattern", ".h.history.trim.AAAAAA", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TTrimRig t;
+        const std::string victim = t.Dir.File("victim");
+        WriteWholeFile(victim, "not yours");
+        const std::string planted = t.Dir.File(row.name);
+        ASSERT_EQ(row.folder ? mkdir(planted.c_str(), 0700) : symlink("victim", planted.c_str()), 0);
+        const std::string old = NumberedLines(10 * 1024);
+        WriteWholeFile(t.File, old);
+        t.Open(10);
+        t.Log.WriteLine("x");
+        const std::string written = old + "x\r\n";
+        EXPECT_EQ(ReadWholeFile(t.File), AfterCrLfLines(written, written.size() / 1280));
+        EXPECT_EQ(ReadWholeFile(victim), "not yours");
+        EXPECT_EQ(TrimTemporaries(t.Dir.Path(), "h.history"), std::vector<std::string>{row.name});
+    }
+}
+
+// A history far above its limit (the limit was lowered) is cut once to below the limit; the lines after
+// that are appended to the same file without a cut each, until the limit is reached again. Nearer the
+// limit the ordinary cut holds (the 640 000-byte case above).
+TEST(HistoryLogTrim, FarAboveTheLimitOneCutThenPlainAppends) {
+    const struct {
+        const char* what;
+        std::size_t blockBytes; // the file is this block of numbered lines, again and again
+        std::size_t blocks;
+        std::uint32_t limitKB;
+    } rows[] = {
+        {"100 MB under 1 MB", 1024 * 1024, 100, 1024},
+        {"40 times the limit", 100 * 1024, 40, 100},
+        {"three times the limit", 64 * 1024, 3, 64},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TTrimRig t;
+        const std::string block = NumberedLines(row.blockBytes);
+        {
+            int fd = open(t.File.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(fd, 0);
+            for (std::size_t i = 0; i < row.blocks; ++i)
+                ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+            close(fd);
+        }
+        t.Open(row.limitKB);
+        const std::string line(62, 'n');
+        t.Log.WriteLine(line);
+        const std::string lastBlock = block + line + "\r\n";
+        const std::string after = ReadWholeFile(t.File);
+        const std::uint64_t limit = std::uint64_t{row.limitKB} * 1024;
+        EXPECT_LE(after.size(), limit - limit / 20);
+        EXPECT_GT(after.size(), limit - limit / 20 - 200) << "whole lines only, not more";
+        ASSERT_TRUE(lastBlock.ends_with(after));
+        EXPECT_EQ(lastBlock[lastBlock.size() - after.size() - 1], '\n') << "it starts at a line start";
+
+        struct stat trimmed {};
+        ASSERT_EQ(stat(t.File.c_str(), &trimmed), 0);
+        std::string expected = after;
+        while (expected.size() + 64 < limit) {
+            t.Log.WriteLine(line);
+            expected += line + "\r\n";
+        }
+        struct stat appended {};
+        ASSERT_EQ(stat(t.File.c_str(), &appended), 0);
+        EXPECT_EQ(appended.st_ino, trimmed.st_ino) << "no copy was made";
+        EXPECT_TRUE(ReadWholeFile(t.File) == expected);
+    }
 }
 
 TEST(HistoryLogTrim, BinaryGarbageIsCutAfterTheCountedLineEnds) {
@@ -183,30 +281,6 @@ TEST(HistoryLogTrim, LineEndsOfEveryKindAndAtPieceBorders) {
         EXPECT_EQ(OffsetAfterLines(fd, row.content.size(), row.lines), row.offset) << row.content.size();
         close(fd);
     }
-}
-
-TEST(HistoryLogTrim, AHundredMegabyteFileShrinksStepByStep) {
-    TTrimRig t;
-    const std::size_t total = 100u * 1024 * 1024;
-    {
-        const std::string block = NumberedLines(1024 * 1024); // 100 copies of one numbered megabyte
-        int fd = open(t.File.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        for (std::size_t i = 0; i < total / block.size(); ++i)
-            ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
-        close(fd);
-    }
-    t.Open(1024);
-    std::uint64_t size = total;
-    for (int step = 0; step < 3; ++step) {
-        t.Log.WriteLine("step");
-        std::uint64_t now = FileSize(t.File);
-        EXPECT_LT(now, size + 6);
-        EXPECT_GT(now, (size + 6) * 9 / 10) << "one pass cuts about a twentieth, not everything";
-        size = now;
-    }
-    const std::string tail = ReadWholeFile(t.File).substr(size - 18);
-    EXPECT_EQ(tail, "step\r\nstep\r\nstep\r\n");
 }
 
 } // namespace

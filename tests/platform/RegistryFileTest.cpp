@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +120,105 @@ TEST(RegistryFile, UnusableFilesAreKeptAsideAndReplaced) {
     }
 }
 
+// Every bad file is kept under a name of its own; once all of them are taken, the next one stays in place
+// and is never written over.
+TEST(RegistryFile, EachBadFileIsKeptUpToTheBound) {
+    test::TTempDir dir;
+    std::string path = dir.File("Murmex Chat.reg");
+    const char* const kept[] = {".bad", ".bad.1", ".bad.2", ".bad.3", ".bad.4"};
+    static_assert(std::size(kept) == kMaxBadFiles);
+    for (int round = 0; round <= kMaxBadFiles; ++round) {
+        const std::string broken = "broken " + std::to_string(round);
+        test::WriteWholeFile(path, broken);
+        TRegistry registry(path);
+        ASSERT_TRUE(registry.OpenKey(kKeyPath, true)) << round;
+        registry.WriteInteger("user_gender", 1);
+        if (round < kMaxBadFiles) {
+            EXPECT_EQ(registry.FileState(), fsBad) << round;
+            EXPECT_EQ(registry.BadFilePath(), path + kept[round]);
+            EXPECT_TRUE(registry.Flush()) << round;
+        } else {
+            EXPECT_EQ(registry.FileState(), fsBadKept);
+            EXPECT_TRUE(registry.BadFilePath().empty());
+            EXPECT_FALSE(registry.Flush());
+            EXPECT_EQ(registry.LastFlushFailure(), ffBadKept);
+            EXPECT_EQ(test::ReadWholeFile(path), broken);
+        }
+    }
+    for (int round = 0; round < kMaxBadFiles; ++round)
+        EXPECT_EQ(test::ReadWholeFile(path + kept[round]), "broken " + std::to_string(round));
+}
+
+// Only our own stale temporaries go: the settings file's name, ".tmp." and six random letters or digits,
+// a regular file of this user, older than a live write could be.
+TEST(RegistryFile, StaleTemporariesOfKilledWritesAreRemovedAtTheNextOpen) {
+    enum TKind { kFile, kLink, kFolder };
+    const struct {
+        const char* name;
+        TKind kind;
+        bool old;
+        bool removed;
+    } rows[] = {
+        {"Murmex Chat.reg.tmp.a1B2c3", kFile, true, true},
+        {"Murmex Chat.reg.tmp.ZZZZZZ", kFile, true, true},
+        {"Murmex Chat.reg.tmp.fresh1", kFile, false, false}, // a write that may be running now
+        {"Murmex Chat.reg.tmp.abc", kFile, true, false},
+        {"Murmex Chat.reg.tmp.a1B2c3.keep", kFile, true, false},
+        {"Murmex Chat.reg.tmp.a1-2c3", kFile, true, false},
+        {"Other.reg.tmp.a1B2c3", kFile, true, false},
+        {"Murmex Chat.reg.bad", kFile, true, false},
+        {"Murmex Chat.reg.tmp.link00", kLink, true, false},
+        {"Murmex Chat.reg.tmp.dir000", kFolder, true, false},
+    };
+    test::TTempDir dir;
+    std::string path = dir.File("Murmex Chat.reg");
+    test::WriteWholeFile(path, GoodFile());
+    test::WriteWholeFile(dir.File("target"), "kept");
+    const timespec longAgo[2] = {{1000, 0}, {1000, 0}};
+    for (const auto& row : rows) {
+        std::string file = dir.File(row.name);
+        int made = 0;
+        if (row.kind == kFile)
+            test::WriteWholeFile(file, std::string(1000, 'x'));
+        else if (row.kind == kLink)
+            made = symlink("target", file.c_str());
+        else
+            made = mkdir(file.c_str(), 0700);
+        ASSERT_EQ(made, 0) << row.name;
+        if (row.old) {
+            ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+    }
+    TRegistry registry(path);
+    ASSERT_TRUE(registry.OpenKey(kKeyPath, true));
+    EXPECT_EQ(registry.FileState(), fsLoaded);
+    for (const auto& row : rows) {
+        struct stat info {};
+        EXPECT_EQ(lstat(dir.File(row.name).c_str(), &info) != 0, row.removed) << row.name;
+    }
+    EXPECT_EQ(test::ReadWholeFile(dir.File("target")), "kept");
+}
+
+// The owner took away his own write permission: the file is read and never replaced, even by root.
+TEST(RegistryFile, ReadOnlyFileIsReadButNotWritten) {
+    test::TTempDir dir;
+    std::string path = dir.File("Murmex Chat.reg");
+    test::WriteWholeFile(path, GoodFile());
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    TRegistry registry(path);
+    ASSERT_TRUE(registry.OpenKey(kKeyPath, true));
+    EXPECT_EQ(registry.FileState(), fsLoaded);
+    ASSERT_TRUE(registry.WriteInteger("user_gender", 2));
+    EXPECT_FALSE(registry.Flush());
+    EXPECT_EQ(registry.LastFlushFailure(), ffReadOnly);
+    EXPECT_TRUE(registry.Modified());
+    EXPECT_EQ(test::ReadWholeFile(path), GoodFile());
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(test::FolderListing(dir.Path()), "Murmex Chat.reg;");
+}
+
 TEST(RegistryFile, HugeFileIsRefusedUnread) {
     test::TTempDir dir;
     std::string path = dir.File("Murmex Chat.reg");
@@ -170,9 +270,11 @@ TEST(RegistryFile, ReadOnlyFolderFailsTheWriteAndKeepsTheFile) {
         const char* what;
         std::string bytes;
         TRegFileState state;
+        TRegFlushFailure failure;
+        int error;
     } rows[] = {
-        {"good file", GoodFile(), fsLoaded},
-        {"bad file that cannot be moved aside", "garbage", fsBadKept},
+        {"good file", GoodFile(), fsLoaded, ffWriteFailed, EACCES},
+        {"bad file that cannot be moved aside", "garbage", fsBadKept, ffBadKept, 0},
     };
     for (const auto& row : rows) {
         test::TTempDir dir;
@@ -191,6 +293,8 @@ TEST(RegistryFile, ReadOnlyFolderFailsTheWriteAndKeepsTheFile) {
             registry.WriteInteger("user_gender", 2);
             if (registry.Flush())
                 return 3;
+            if (registry.LastFlushFailure() != row.failure || registry.LastFlushError() != row.error)
+                return 5;
             return registry.Modified() ? 0 : 4;
         });
         if (code == test::kCannotArrange)

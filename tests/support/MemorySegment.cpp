@@ -57,6 +57,12 @@ void TMemorySegment::Inject(const TChatDatagram& datagram) {
             port->FQueue.push_back(received);
 }
 
+void TMemorySegment::InjectAsIs(const TChatDatagram& datagram) {
+    for (auto& port : FPorts)
+        if (port->FListening)
+            port->FQueue.push_back(datagram);
+}
+
 std::size_t TMemorySegment::CountOf(std::uint8_t kind) const {
     return static_cast<std::size_t>(std::count_if(FTraffic.begin(), FTraffic.end(),
                                                   [&](const TChatDatagram& d) { return d.Kind() == kind; }));

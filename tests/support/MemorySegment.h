@@ -39,6 +39,9 @@ public:
     TPort& Attach();
     // A datagram from outside (a peer the test plays by hand): delivered like any other, and logged.
     void Inject(const TChatDatagram& datagram);
+    // A datagram exactly as given, its Received count included (a short read, a header that claims more
+    // text than came): to every listening port, not logged.
+    void InjectAsIs(const TChatDatagram& datagram);
     // Every datagram that went onto the segment, in order.
     const std::vector<TChatDatagram>& Traffic() const { return FTraffic; }
     // How many datagrams of this kind went onto the segment.

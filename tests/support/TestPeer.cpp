@@ -15,13 +15,13 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
     SetGender(gender);
     Log.SetFileName(Folder.File("peer.history"));
     Log.SetEnabled(true);
+    Editor.Color = 0x000000FF;
+    Editor.Font = u"MS Sans Serif";
     Engine.SetEditor(&Editor);
     TChatHooks& hooks = Engine.Hooks;
     hooks.AddChatLine = [this](const TChatLine& line) { Lines.push_back(line); };
-    hooks.AddNoticeLine = [this](TConsole, bool, bool, const std::u16string& text) {
-        Notices.push_back(text);
-    };
-    hooks.AddErrorLine = [this](TConsole, bool, const std::u16string& message, int code) {
+    hooks.AddNoticeLine = [this](TConsole, bool, const std::u16string& text) { Notices.push_back(text); };
+    hooks.AddErrorLine = [this](TConsole, const std::u16string& message, int code, bool) {
         Errors.emplace_back(message, code);
     };
     hooks.NotifyConferenceMessage = [this] { ++ConferenceNotifies; };
@@ -38,8 +38,7 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
         if (OnWarning)
             OnWarning(*this);
     };
-    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) { Hints.push_back(text); };
-    hooks.HidePrivateHint = [this] { ++HintsHidden; };
+    hooks.PrivateHint = [this](const std::u16string& text) { Hints.push_back(text); };
 }
 
 void TTestPeer::Start() {

@@ -3,6 +3,7 @@
 // with every hook recorded and a plain text model standing in for the message editor.
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
+#include "net/PlainEditor.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/ManualClock.h"
@@ -14,40 +15,6 @@
 #include <vector>
 
 namespace murmex::test {
-
-// The message editor as the send paths see it, without a widget.
-class TTextEditor final : public IMessageEditor {
-public:
-    std::u16string Text() const override { return FText; }
-    void SetText(const std::u16string& text) override {
-        FText = text;
-        FCaret = static_cast<int>(text.size());
-        FSelLength = 0;
-    }
-    int CaretPosition() const override { return FCaret; }
-    void SetCaretPosition(int position) override { FCaret = position; }
-    int SelectionStart() const override { return FCaret; }
-    int SelectionLength() const override { return FSelLength; }
-    void SetSelection(int start, int length) override {
-        FCaret = start;
-        FSelLength = length;
-    }
-    std::uint32_t FontColor() const override { return Color; }
-    std::u16string FontName() const override { return Font; }
-    bool FontBold() const override { return Bold; }
-    bool FontItalic() const override { return Italic; }
-    TEditorAnchor HintAnchor() const override { return {300, 200, 250}; }
-
-    std::uint32_t Color = 0x000000FF;
-    std::u16string Font = u"MS Sans Serif";
-    bool Bold = false;
-    bool Italic = false;
-
-private:
-    std::u16string FText;
-    int FCaret = 0;
-    int FSelLength = 0;
-};
 
 class TTestPeer {
 public:
@@ -76,7 +43,7 @@ public:
     THistoryLog Log;       // enabled, in Folder
     TManualClock& Clock;
     TMemorySegment::TPort& Port;
-    TTextEditor Editor;
+    TPlainEditor Editor; // red, in MS Sans Serif
     TChatEngine Engine;
 
     // Recorded hooks.
@@ -92,7 +59,6 @@ public:
     int Flashes = 0;
     int ConferenceNotifies = 0;
     int PrivateNotifies = 0;
-    int HintsHidden = 0;
     // What the user does in the nick dialog; unset: closes it unchanged.
     std::function<void(TTestPeer& self, bool shortForm)> OnNickDialog;
     // What happens while the warning box is open (the receive loop runs nested meanwhile).

@@ -1,5 +1,7 @@
 #include "ui/console/ConsoleActions.h"
 
+#include "lang/TextIds.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
@@ -39,9 +41,11 @@ TSaveSessionSetup SaveSessionSetup(bool conference, const QString& applicationTi
                                    const TTextLookup& text) {
     auto get = [&](int number) { return text ? text(number) : QString(); };
     TSaveSessionSetup setup;
-    setup.Title = applicationTitle + QStringLiteral(" - ") + get(conference ? 136 : 137);
+    setup.Title = applicationTitle + QStringLiteral(" - ") +
+                  get(conference ? kTextSavingConference : kTextSavingPrivate);
     setup.FileName = get(conference ? 2 : 3);
-    setup.Filter = get(138) + QStringLiteral(" (*.rtf);;") + get(139) + QStringLiteral(" (*)");
+    setup.Filter =
+        get(kTextRichText) + QStringLiteral(" (*.rtf);;") + get(kTextSaveAllFiles) + QStringLiteral(" (*)");
     setup.DefaultSuffix = QStringLiteral("rtf");
     return setup;
 }

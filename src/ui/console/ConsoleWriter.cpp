@@ -1,5 +1,8 @@
 #include "ui/console/ConsoleWriter.h"
 
+#include "lang/TextIds.h"
+#include "net/ChatHooks.h"
+
 #include "platform/LocaleTime.h"
 
 #include <algorithm>
@@ -136,10 +139,10 @@ void TConsoleWriter::AddWelcomeLine(TRichConsole& console, bool scroll, const QS
 }
 
 void TConsoleWriter::AddErrorLine(TRichConsole& console, bool scroll, const QString& message, int code) {
-    const QString title = FText ? FText(111) : QString();
-    const TConsolePart part{title + QStringLiteral(" ") + message + QStringLiteral(" #") +
-                                QString::number(code),
-                            FStyle.ErrorColor, false};
+    const QString title = FText ? FText(kTextNetworkError) : QString();
+    const TConsolePart part{
+        QString::fromStdU16String(NetworkErrorText(title.toStdU16String(), message.toStdU16String(), code)),
+        FStyle.ErrorColor, false};
     WriteLine(console, scroll, &part, 1);
 }
 

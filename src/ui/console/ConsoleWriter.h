@@ -48,7 +48,12 @@ public:
     // Adds a line (trimming a full console first) and leaves the caret at its first character.
     void AppendConsoleLine(TRichConsole& console, const QString& line);
 
-    // scroll: the window's AutoScroll flag. A line is never written through markup: nick, recipient and
+    // The consoles follow new lines (true) unless the user holds them by dragging a scroll box; the window
+    // sets it from the consoles' scroll notifications and hands it to the writes below as scroll.
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool autoScroll) { FAutoScroll = autoScroll; }
+
+    // scroll: usually AutoScroll(). A line is never written through markup: nick, recipient and
     // text are shown exactly as they came.
     void AddChatLine(TRichConsole& console, bool withTime, bool scroll, std::uint32_t color,
                      const QString& nick, const QString& recipient, const QString& text, bool isPrivate,
@@ -91,6 +96,7 @@ private:
     TConsoleStyle FStyle;
     int FSavedSelStart = 0;
     int FSavedSelLength = 0; // 0: no selection remembered
+    bool FAutoScroll = true;
     int FBatchDepth = 0;
     bool FBatchUntilIdle = false;
     std::vector<TBatchConsole> FBatch;

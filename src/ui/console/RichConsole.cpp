@@ -1,8 +1,11 @@
 #include "ui/console/RichConsole.h"
 
+#include "ui/qt/ColorRef.h"
+
 #include "ui/console/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -13,6 +16,7 @@
 #include <QTextFragment>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <vector>
 
 namespace murmex {
@@ -129,8 +133,7 @@ QColor TRichConsole::ColorOf(std::uint32_t color, bool* automatic) {
         color == kColorWindowText || color == kColorDefault || (color & 0xFF000000) == 0x80000000;
     if (automatic != nullptr)
         *automatic = isAuto;
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
+    return FromColorRef(color);
 }
 
 void TRichConsole::OnScrollAction(int action) {
@@ -488,7 +491,11 @@ bool TRichConsole::SaveToFile(const QString& fileName, QString* error) const {
     const bool plain = fileName.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);
     const QByteArray bytes = plain ? ToPlainTextBytes() : ToRtf();
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // A saved conversation may be private: a new file is the user's alone, like the history. A file saved
+    // over keeps the permissions its owner gave it (QSaveFile copies them).
+    const bool created = !QFileInfo::exists(fileName);
+    if (!file.open(QIODevice::WriteOnly) || (created && fchmod(file.handle(), 0600) != 0) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         if (error != nullptr)
             *error = file.errorString();
         return false;

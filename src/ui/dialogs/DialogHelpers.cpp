@@ -1,5 +1,7 @@
 #include "ui/dialogs/DialogHelpers.h"
 
+#include "persist/ProcessValues.h"
+
 #include "platform/AnsiCodec.h"
 #include "platform/Host.h"
 
@@ -76,7 +78,8 @@ void EnableSpinEdit(QWidget* spinEdit, bool on) {
 }
 
 QSize StandardButtonSize(bool normalDpi) {
-    return normalDpi ? QSize(92, 24) : QSize(116, 30);
+    const TButtonSize size = ButtonSizeFor(normalDpi);
+    return {size.Width, size.Height};
 }
 
 bool IsNormalDpi() {
@@ -91,10 +94,6 @@ bool IsAppMinimized(const QWidget* window) {
 std::string GetWindowsUserName() {
     std::string name = ToAnsi(Utf8ToUtf16(LoginUserName()));
     return std::string(SystemAnsi().CutToBytes(name, kUserNameBytes));
-}
-
-std::string FormatVersion(int major, int minor, int build) {
-    return std::to_string(major) + "." + std::to_string(minor) + " (build " + std::to_string(build) + ")";
 }
 
 bool OpenInBrowserWindow(const QString& address) {

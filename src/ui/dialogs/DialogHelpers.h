@@ -2,6 +2,8 @@
 // Small stateless helpers the main window and the dialogs share: placing a dialog over the main window,
 // the dialogs' 16/4-pixel layout grid, facts about the screen and the user, the version text, and opening
 // an address in the desktop's browser.
+#include "persist/Version.h" // FormatVersion lives beside the version numbers
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -45,9 +47,6 @@ bool IsAppMinimized(const QWidget* window);
 
 // The login name of the user running the program, in the system code page, at most 252 bytes.
 std::string GetWindowsUserName();
-
-// "1.0 (build 211)". Touches no Qt object: the update checker's worker thread calls it.
-std::string FormatVersion(int major, int minor, int build);
 
 // Opens an http or https address in the desktop's browser. Any other scheme (a file, a program) is refused,
 // because addresses come from the update server; false when refused or when no browser took it.

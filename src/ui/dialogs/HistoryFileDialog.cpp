@@ -1,8 +1,10 @@
 #include "ui/dialogs/HistoryFileDialog.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QStringList>
+#include <QUrl>
 
 namespace murmex {
 
@@ -49,18 +51,23 @@ std::optional<std::string> RunHistoryFileDialog(QWidget* parent, const THistoryF
     return PathBytes(dialog.selectedFiles().constFirst());
 }
 
-TNickHistoryHooks NickHistoryHooks(THistoryLog& log) {
+TNickHistoryHooks NickHistoryHooks(THistoryLog& log, TTextOfNumber texts, THistoryFileChooser choose) {
     TNickHistoryHooks hooks;
     hooks.HistoryFileForNick = [&log](const QString& nick) {
         return PathText(log.HistoryFileForNick(nick.toStdU16String()));
     };
     hooks.DefaultHistoryFile = [&log] { return PathText(log.DefaultHistoryFile()); };
-    hooks.ChooseHistoryFile = [&log](const QString& current) {
+    hooks.ChooseHistoryFile = [&log, texts = std::move(texts),
+                               choose = std::move(choose)](const QString& current) {
         log.SetFileName(PathBytes(current));
-        log.ChooseHistoryFile();
+        ChooseHistoryFile(log, texts, choose);
         return PathText(log.FileName());
     };
     return hooks;
+}
+
+void OpenHistoryFile(const THistoryLog& log) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(PathText(log.FileName())));
 }
 
 } // namespace murmex

@@ -1,5 +1,6 @@
 #include "ui/dialogs/NickDialog.h"
 
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 
@@ -136,17 +137,17 @@ bool TNickDialog::ShowModal(bool nickOnly) {
 
 void TNickDialog::ApplyTexts(const TTextLookup& text) {
     auto t = [&text](int number) { return QString::fromStdU16String(text(number)); };
-    setWindowTitle(t(43));
-    lblNic->setText(t(4));
-    gbGender->setTitle(t(34));
-    rbUndefined->setText(t(35));
-    rbMale->setText(t(36));
-    rbFemale->setText(t(37));
-    gbHistory->setTitle(t(38));
-    cbEnableHistory->setText(t(39));
-    lblHistoryFileName->setText(t(40));
-    cbSaveSettings->setText(t(41));
-    btRegister->setText(t(42));
+    setWindowTitle(t(kTextNickDialogTitle));
+    lblNic->setText(t(kTextNickPrompt));
+    gbGender->setTitle(t(kTextGenderPrompt));
+    rbUndefined->setText(t(kTextGenderUndefined));
+    rbMale->setText(t(kTextGenderMale));
+    rbFemale->setText(t(kTextGenderFemale));
+    gbHistory->setTitle(t(kTextMessageHistory));
+    cbEnableHistory->setText(t(kTextEnableHistory));
+    lblHistoryFileName->setText(t(kTextHistoryFileName));
+    cbSaveSettings->setText(t(kTextDontAskAgain));
+    btRegister->setText(t(kTextNickDialogOk));
     LayoutControls();
 }
 

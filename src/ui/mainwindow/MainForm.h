@@ -28,13 +28,10 @@ class ITimer;
 class ITimerService;
 class TChatTabs;
 class TChatEngine;
-class THistoryLog;
-class TConfigStore;
+class TChatSession;
 class TConsoleWriter;
 class TContactListView;
-class TLangControl;
 class TMessageEditor;
-class TUdpTransport;
 struct TProcessValues;
 
 // Everything the window is given rather than owns.
@@ -47,13 +44,10 @@ struct TMainFormParts {
     std::function<QTextEdit*(QWidget* parent)> MakeConsole;
 
     // The program's shared objects. With all of them given, the window runs the chat's start-up and
-    // shut-down; without them it is its body alone (layout and commands). All must outlive the window.
+    // shut-down through the session; without them it is its body alone (layout and commands). All must
+    // outlive the window.
     TProcessValues* Globals = nullptr;
-    TConfigStore* ConfigStore = nullptr;
-    TLangControl* LangControl = nullptr;
-    THistoryLog* HistoryLog = nullptr;
-    TUdpTransport* Net = nullptr;
-    TChatEngine* Engine = nullptr;
+    TChatSession* Session = nullptr;
     TConsoleWriter* Writer = nullptr;
     // The wall clock of the session stamp; std::time when unset.
     std::function<std::time_t()> Now;
@@ -220,7 +214,7 @@ public:
     void SetChatState(TChatState state);
     // The text of the current state into status panel 0.
     void ShowChatState();
-    // Applies the stored settings; run at creation and after the Preferences dialog's OK.
+    // Applies the stored settings (the session's, then the window's); run after the Preferences dialog's OK.
     void ApplySettings();
     // Opens the socket and posts the deferred start-up; acts only while csStarting.
     void FirstActivation();
@@ -259,6 +253,8 @@ private:
     void ApplyFontToRichEdit(QTextEdit* edit, const QFont& font);
     void ApplyFontSizeToRichEdit(QTextEdit* edit, int size);
     void CollapseContactList();
+    // One font size step of the editor and the consoles (+1 or -1), within kMinFontSize..kMaxFontSize.
+    void StepFontSize(int step);
     void ShowEditorsPopup(QTextEdit* edit, const QPoint& globalPos);
     QString Text(int number) const;
     void CreateChat();
@@ -266,13 +262,14 @@ private:
     void BindWindowCommands();
     void UnbindChat();
     void FinishSession();
+    void StoreWindowSettings();
+    void ApplyWindowSettings();
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();
 
     TMainFormParts FParts;
     bool FChatClosed = false;
-    bool FSessionFinished = false;
     QString FSaveFolder;
     QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;

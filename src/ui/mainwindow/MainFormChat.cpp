@@ -6,11 +6,11 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
-#include "net/ChatEngine.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "session/ChatSession.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ QString Q(const std::u16string& text) {
 } // namespace
 
 void TMainForm::BindEngineHooks() {
-    TChatEngine& engine = *FParts.Engine;
+    TChatEngine& engine = FParts.Session->Engine();
     TConsoleWriter& writer = *FParts.Writer;
     auto console = [this](TConsole which) {
         return qobject_cast<TRichConsole*>(which == TConsole::Private ? edPrivate : edGeneral);
@@ -38,18 +38,17 @@ void TMainForm::BindEngineHooks() {
     TChatHooks& hooks = engine.Hooks;
     hooks.AddChatLine = [&writer, console](const TChatLine& line) {
         if (TRichConsole* target = console(line.Console))
-            writer.AddChatLine(*target, line.WithTime, line.Scroll, line.Color, Q(line.Nick),
+            writer.AddChatLine(*target, line.WithTime, writer.AutoScroll(), line.Color, Q(line.Nick),
                                Q(line.Recipient), Q(line.Text), line.IsPrivate, line.IsOwn);
     };
-    hooks.AddNoticeLine = [&writer, console](TConsole which, bool withTime, bool scroll,
-                                             const std::u16string& text) {
+    hooks.AddNoticeLine = [&writer, console](TConsole which, bool withTime, const std::u16string& text) {
         if (TRichConsole* target = console(which))
-            writer.AddNoticeLine(*target, withTime, scroll, Q(text));
+            writer.AddNoticeLine(*target, withTime, writer.AutoScroll(), Q(text));
     };
-    hooks.AddErrorLine = [&writer, console](TConsole which, bool scroll, const std::u16string& message,
-                                            int code) {
+    hooks.AddErrorLine = [&writer, console](TConsole which, const std::u16string& message, int code,
+                                            bool intoView) {
         if (TRichConsole* target = console(which))
-            writer.AddErrorLine(*target, scroll, Q(message), code);
+            writer.AddErrorLine(*target, intoView || writer.AutoScroll(), Q(message), code);
     };
     if (FParts.ChatTabs) {
         TChatTabs& core = *FParts.ChatTabs;
@@ -66,22 +65,19 @@ void TMainForm::BindEngineHooks() {
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), Q(text), QMessageBox::Ok);
     };
     hooks.UpdateEditCommands = [this] { UpdateEditCommands(); };
-    hooks.PrivateHint = [this](const std::u16string& text, const TEditorAnchor&) {
-        ShowPrivateHint(Q(text));
-    };
-    hooks.HidePrivateHint = [this] { PrivateHintTimerTimer(); };
+    hooks.PrivateHint = [this](const std::u16string& text) { ShowPrivateHint(Q(text)); };
     // ShowNickDialog belongs to the nick dialog, which binds it when it is created.
     engine.SetEditor(edMsg);
 }
 
 void TMainForm::BindWindowCommands() {
-    TChatEngine& engine = *FParts.Engine;
-    TConfigStore& config = *FParts.ConfigStore;
-    THistoryLog& history = *FParts.HistoryLog;
-    OnChangeUser = [&engine] { engine.miNewUserClick(); };
-    OnUpdateClients = [&engine] { engine.miUpdateClientsClick(); };
+    TChatEngine& engine = FParts.Session->Engine();
+    TConfigStore& config = FParts.Session->Settings();
+    THistoryLog& history = FParts.Session->History();
+    OnChangeUser = [&engine] { engine.ChangeUser(); };
+    OnUpdateClients = [&engine] { engine.RefreshContacts(); };
     OnSaveSession = [this] { miSaveSessionClick(); };
-    OnOpenHistory = [&history] { history.OpenInNotepad(); };
+    OnOpenHistory = [&history] { OpenHistoryFile(history); };
     OnFindContact = [&engine](const QString& nick, bool& ignored) {
         const TContact* contact = engine.Contacts().Find(ToAnsi(nick.toStdU16String()));
         if (contact != nullptr)
@@ -97,25 +93,16 @@ void TMainForm::BindWindowCommands() {
     SetShowNicSetting = [&config](bool show) { config.SetBool(ciShowNicAtStatusbar, show); };
     UserName = [&config] { return Q(config.GetStr(ciUserName)); };
     OnStoreFont = [this](const QFont& font, const QColor& color) { StoreFontSettingsToConfig(font, color); };
-
-    // The history file opens in the desktop's own application for it; no shell ever sees the name.
-    history.OnOpenFile = [](const std::string& name) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(name))));
-    };
-    history.OnChooseFile = [this](const THistoryFileChoice& choice) {
-        return RunHistoryFileDialog(this, choice);
-    };
 }
 
 void TMainForm::UnbindChat() {
-    TChatEngine& engine = *FParts.Engine;
+    TChatEngine& engine = FParts.Session->Engine();
     // The engine and the log live on after the window: nothing of theirs may reach its controls again.
     engine.Hooks = {};
     engine.SetEditor(nullptr);
     engine.Contacts().BindView(nullptr);
-    FParts.HistoryLog->OnFirstWrite = nullptr;
-    FParts.HistoryLog->OnOpenFile = nullptr;
-    FParts.HistoryLog->OnChooseFile = nullptr;
+    FParts.Session->History().OnFirstWrite = nullptr;
+    FParts.Session->OnStoreFrontEndSettings = nullptr;
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = nullptr;
         FParts.ChatTabs->OnPrivateSend = nullptr;
@@ -123,13 +110,13 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.ConfigStore->GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Settings().GetStr(ciHistoryFileName));
     miOpenHistory->setEnabled(!name.empty() && FileExists(name));
 }
 
 void TMainForm::OnConsoleVScroll(int scrollCode) {
-    if (FParts.Engine)
-        FParts.Engine->SetAutoScroll(AutoScrollAfter(scrollCode));
+    if (FParts.Writer)
+        FParts.Writer->SetAutoScroll(AutoScrollAfter(scrollCode));
 }
 
 } // namespace murmex

@@ -227,32 +227,25 @@ void TMainForm::ApplyFontSizeToRichEdit(QTextEdit* edit, int size) {
 }
 
 void TMainForm::miFontSizePlusClick() {
-    miFontSizeMinus->setEnabled(true);
-    btFontSizeMinus->setEnabled(true);
-    QFont font = edMsg->font();
-    font.setPointSize(font.pointSize() + 1);
-    ApplyFontToRichEdit(edMsg, font);
-    if (font.pointSize() >= kMaxFontSize) {
-        btFontSizePlus->setEnabled(false);
-        miFontSizePlus->setEnabled(false);
-    }
-    ApplyFontSizeToRichEdit(edGeneral, font.pointSize());
-    ApplyFontSizeToRichEdit(edPrivate, font.pointSize());
-    StoreFontSettings();
-    UpdateEditorMinHeight();
+    StepFontSize(+1);
 }
 
 void TMainForm::miFontSizeMinusClick() {
-    miFontSizePlus->setEnabled(true);
-    btFontSizePlus->setEnabled(true);
+    StepFontSize(-1);
+}
+
+void TMainForm::StepFontSize(int step) {
     QFont font = edMsg->font();
     // A point size never reaches zero, whatever the starting size.
-    font.setPointSize(std::max(1, font.pointSize() - 1));
+    font.setPointSize(std::max(1, font.pointSize() + step));
     ApplyFontToRichEdit(edMsg, font);
-    if (font.pointSize() <= kMinFontSize) {
-        btFontSizeMinus->setEnabled(false);
-        miFontSizeMinus->setEnabled(false);
-    }
+    // The step just taken can be undone; the same step again only while the size is inside its bounds.
+    const bool canShrink = step > 0 || font.pointSize() > kMinFontSize;
+    const bool canGrow = step < 0 || font.pointSize() < kMaxFontSize;
+    btFontSizeMinus->setEnabled(canShrink);
+    miFontSizeMinus->setEnabled(canShrink);
+    btFontSizePlus->setEnabled(canGrow);
+    miFontSizePlus->setEnabled(canGrow);
     ApplyFontSizeToRichEdit(edGeneral, font.pointSize());
     ApplyFontSizeToRichEdit(edPrivate, font.pointSize());
     StoreFontSettings();
@@ -363,10 +356,10 @@ void TMainForm::ShowPrivateHint(const QString& text) {
     FPrivateHint->setBackgroundRole(QPalette::ToolTipBase);
     FPrivateHint->setAutoFillBackground(true);
     FPrivateHint->setMargin(3);
-    FPrivateHint->setMaximumWidth(std::max(edMsg->width(), 40));
+    const TEditorAnchor anchor = edMsg->HintAnchor();
+    FPrivateHint->setMaximumWidth(std::max(anchor.Width, 40));
     FPrivateHint->adjustSize();
-    const QPoint topRight = edMsg->mapToGlobal(QPoint(edMsg->width(), 0));
-    FPrivateHint->move(topRight.x() - FPrivateHint->width(), topRight.y() - FPrivateHint->height());
+    FPrivateHint->move(anchor.Right - FPrivateHint->width(), anchor.Top - FPrivateHint->height());
     FPrivateHint->show();
     if (FPrivateHintTimer) {
         FPrivateHintTimer->SetEnabled(false);

@@ -1,10 +1,13 @@
 // The main window's controls, menus and toolbar, and the texts on them.
 #include "ui/mainwindow/ChatTabs.h"
+
+#include "lang/TextIds.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 #include "ui/mainwindow/StatusPanelStrip.h"
 
+#include "persist/WindowPlacement.h"
 #include "platform/Timer.h"
 
 #include <QActionGroup>
@@ -63,7 +66,7 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Murmex Chat"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/murmex-chat.svg")));
-    setMinimumSize(320, 240);
+    setMinimumSize(kMainMinWidth, kMainMinHeight);
     resize(574, 453);
     BuildControls();
     BuildToolBar();
@@ -414,57 +417,57 @@ void TMainForm::BuildPopups() {
 }
 
 void TMainForm::ApplyCaptions() {
-    PageCtrlMessages->setTabText(0, Text(2));
-    PageCtrlMessages->setTabText(1, Text(3));
-    miFile->setTitle(Text(5));
-    miEdit->setTitle(Text(6));
-    miView->setTitle(Text(7));
-    miOptions->setTitle(Text(8));
-    miHelp->setTitle(Text(9));
-    miLanguage->setTitle(Text(10));
+    PageCtrlMessages->setTabText(0, Text(kTextTabConference));
+    PageCtrlMessages->setTabText(1, Text(kTextTabPrivate));
+    miFile->setTitle(Text(kTextMenuFile));
+    miEdit->setTitle(Text(kTextMenuEdit));
+    miView->setTitle(Text(kTextMenuView));
+    miOptions->setTitle(Text(kTextMenuOptions));
+    miHelp->setTitle(Text(kTextMenuHelp));
+    miLanguage->setTitle(Text(kTextMenuLanguage));
     struct TCaption {
         QAction* Item;
         int Number;
     };
     const TCaption captions[] = {
-        {miNewUser, 11},
-        {miSaveSession, 12},
-        {miOpenHistory, 13},
-        {miAntiboss, 14},
-        {miExit, 15},
-        {miCut, 16},
-        {miCopy, 17},
-        {miPaste, 18},
-        {miSelectAll, 19},
-        {miClearEditor, 20},
-        {miClearCurrentPage, 21},
-        {miClearAll, 22},
-        {miUpdateClients, 23},
-        {miFontSizePlus, 24},
-        {miFontSizeMinus, 25},
-        {miShowNic, 26},
-        {miSortByGender, 27},
-        {miSortByNic, 28},
-        {miPreferences, 29},
-        {miHelpContents, 30},
-        {miMurmexChatOnTheWeb, 31},
-        {miCheckForUpdates, 32},
-        {miAbout, 33},
-        {miFont, 86},
-        {mipIgnore, 88},
-        {mipUpdateList, 23},
-        {mipSortByGender, 27},
-        {mipSortByNic, 28},
-        {mipCut, 16},
-        {mipCopy, 17},
-        {mipPaste, 18},
-        {mipSelectAll, 19},
-        {mipClearWindow, 87},
-        {mipSaveSession, 12},
+        {miNewUser, kTextChangeUser},
+        {miSaveSession, kTextSaveSession},
+        {miOpenHistory, kTextOpenHistory},
+        {miAntiboss, kTextAntiboss},
+        {miExit, kTextExit},
+        {miCut, kTextCut},
+        {miCopy, kTextCopy},
+        {miPaste, kTextPaste},
+        {miSelectAll, kTextSelectAll},
+        {miClearEditor, kTextClearEditor},
+        {miClearCurrentPage, kTextClearCurrentPage},
+        {miClearAll, kTextClearAll},
+        {miUpdateClients, kTextUpdateContactList},
+        {miFontSizePlus, kTextIncreaseFontSize},
+        {miFontSizeMinus, kTextDecreaseFontSize},
+        {miShowNic, kTextShowNickInStatusBar},
+        {miSortByGender, kTextSortByGender},
+        {miSortByNic, kTextSortByNick},
+        {miPreferences, kTextPreferences},
+        {miHelpContents, kTextHelpContents},
+        {miMurmexChatOnTheWeb, kTextOnTheWeb},
+        {miCheckForUpdates, kTextCheckForUpdates},
+        {miAbout, kTextAbout},
+        {miFont, kTextSelectFont},
+        {mipIgnore, kTextIgnore},
+        {mipUpdateList, kTextUpdateContactList},
+        {mipSortByGender, kTextSortByGender},
+        {mipSortByNic, kTextSortByNick},
+        {mipCut, kTextCut},
+        {mipCopy, kTextCopy},
+        {mipPaste, kTextPaste},
+        {mipSelectAll, kTextSelectAll},
+        {mipClearWindow, kTextClearWindow},
+        {mipSaveSession, kTextSaveSession},
     };
     for (const auto& caption : captions)
         caption.Item->setText(Text(caption.Number));
-    miFontColor->setTitle(Text(85));
+    miFontColor->setTitle(Text(kTextMenuMessageColor));
     // Popup items show the shortcut of their main-menu twin without owning it, so no key is claimed twice.
     const std::pair<QAction*, QAction*> twins[] = {{mipUpdateList, miUpdateClients},
                                                    {mipSortByGender, miSortByGender},
@@ -477,13 +480,13 @@ void TMainForm::ApplyCaptions() {
     for (const auto& [popupItem, menuItem] : twins)
         popupItem->setText(popupItem->text() + u'\t' +
                            menuItem->shortcut().toString(QKeySequence::NativeText));
-    btFontSizeMinus->setToolTip(Text(89));
-    btFontSizePlus->setToolTip(Text(90));
-    btColor->setToolTip(Text(91));
-    btFont->setToolTip(Text(92));
-    btPreferences->setToolTip(Text(93));
+    btFontSizeMinus->setToolTip(Text(kTextHintDecreaseFontSize));
+    btFontSizePlus->setToolTip(Text(kTextHintIncreaseFontSize));
+    btColor->setToolTip(Text(kTextHintMessageColor));
+    btFont->setToolTip(Text(kTextHintSelectFont));
+    btPreferences->setToolTip(Text(kTextHintPreferences));
     for (int panel = 0; panel < spCount; ++panel)
-        StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(94 + panel));
+        StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(kTextHintChatState + panel));
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {

@@ -1,6 +1,8 @@
 // The main window's start-up and shut-down: creation, the first activation, the deferred start-up, the
 // settings, closing and the end of the session.
 #include "ui/console/ConsoleActions.h"
+
+#include "lang/TextIds.h"
 #include "ui/mainwindow/ChatTabs.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
@@ -9,16 +11,16 @@
 #include "ui/mainwindow/Placement.h"
 #include <QFontInfo>
 
-#include "lang/LangControl.h"
 #include "net/ChatEngine.h"
-#include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/ProcessValues.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/qt/ColorRef.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -34,82 +36,52 @@ namespace murmex {
 constexpr int kVariablePitch = 1;
 constexpr int kFixedPitch = 2;
 
-namespace {
-
-constexpr int kTextWelcome = 106;
-constexpr int kTextWelcomeSupport = 107;
-constexpr int kTextNewConference = 103;
-constexpr int kTextNewPrivate = 104;
-constexpr int kTextSessionStarted = 105;
-constexpr int kTextCantCreateSocket = 108;
-constexpr int kTextSessionFinished = 113;
-constexpr int kTextCantCloseSocket = 114;
-
-QColor FromColorRef(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
-                  static_cast<int>((bits >> 16) & 0xFF));
-}
-
-std::int32_t ToColorRef(const QColor& color) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(color.red()) |
-                                     static_cast<std::uint32_t>(color.green()) << 8 |
-                                     static_cast<std::uint32_t>(color.blue()) << 16);
-}
-
-} // namespace
-
 bool TMainForm::HasChat() const {
-    return FParts.Globals && FParts.ConfigStore && FParts.LangControl && FParts.HistoryLog && FParts.Net &&
-           FParts.Engine && FParts.Writer;
+    return FParts.Globals && FParts.Session && FParts.Writer;
 }
 
 TChatState TMainForm::ChatState() const {
-    return FParts.Engine ? FParts.Engine->ChatState() : csStarting;
+    return FParts.Session ? FParts.Session->Engine().ChatState() : csStarting;
 }
 
 void TMainForm::SetChatState(TChatState state) {
-    if (FParts.Engine)
-        FParts.Engine->SetChatState(state); // the engine's hook shows it
+    if (FParts.Session)
+        FParts.Session->Engine().SetChatState(state); // the engine's hook shows it
 }
 
 void TMainForm::ShowChatState() {
-    static constexpr int kStateText[] = {99, 100, 100, 101, 102};
+    // By TChatState: csReady, csConnecting, csStarting (shown as connecting), csRegistering, csInterrogating.
+    static constexpr int kStateText[] = {kTextStateReady, kTextStateConnecting, kTextStateConnecting,
+                                         kTextStateRegistering, kTextStateInterrogating};
     const int state = ChatState();
     SetStatusText(spChatState, state >= 0 && state < 5 ? Text(kStateText[state]) : QString());
 }
 
 bool TMainForm::AutoScroll() const {
-    return FParts.Engine ? FParts.Engine->AutoScroll() : true;
+    return FParts.Writer ? FParts.Writer->AutoScroll() : true;
 }
 
 void TMainForm::CreateChat() {
-    TConfigStore& config = *FParts.ConfigStore;
     TProcessValues& globals = *FParts.Globals;
     // The window keeps the desktop's own font (Qt's application font is the system's user-interface font).
     const QScreen* screen = this->screen();
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
-    config.OpenKey(kSettingsKeyPath);
-    config.LoadAll();
-    // The language's texts are put on every window at once by the program (ApplyLanguage), so the file
-    // name stays in the store: emptying it here would lose the user's choice when nothing writes it back.
-    FParts.LangControl->SetSubFolder(kLanguageSubFolder);
-    FParts.LangControl->LoadLanguage(Utf16ToUtf8(config.GetStr(ciLanguageFileName)));
-    setMinimumSize(320, 240);
+    // The language's texts are put on every window at once by the program (ApplyLanguage).
+    FParts.Session->Load();
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
-    TChatEngine& engine = *FParts.Engine;
+    TChatEngine& engine = FParts.Session->Engine();
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = [&engine] { engine.SendConference(); };
         FParts.ChatTabs->OnPrivateSend = [&engine] { engine.SendPrivate(); };
         FParts.ChatTabs->Init();
     }
     // The flood controls' OnSend handlers are the engine's own transmit paths, bound by the engine.
-    engine.SetAutoScroll(true);
+    FParts.Writer->SetAutoScroll(true);
     for (QTextEdit* console : {edGeneral, edPrivate})
         if (auto* rich = qobject_cast<TRichConsole*>(console))
             connect(rich, &TRichConsole::VScroll, this, &TMainForm::OnConsoleVScroll);
-    FParts.HistoryLog->OnFirstWrite = [this] { OnHistoryFileCreated(); };
+    FParts.Session->History().OnFirstWrite = [this] { OnHistoryFileCreated(); };
     engine.Contacts().BindView(lvClients);
     BindEngineHooks();
     BindWindowCommands();
@@ -125,16 +97,21 @@ void TMainForm::CreateChat() {
     // The colour menu and the owner-drawn menus attach here once they exist (btColor and miFontColor stay
     // disabled until the colour menu fills PopupMenuColor).
     FParts.Writer->SetConsoleStyle(1024, 50, 0x808080, 0x008000, 0xFF00FF, 0x0000FF);
+    FParts.Session->OnStoreFrontEndSettings = [this] { StoreWindowSettings(); };
     SetChatState(csStarting);
-    FParts.Net->SetUdpPort(static_cast<std::uint32_t>(config.GetInt(ciUdpPort)));
-    ApplySettings();
+    ApplyWindowSettings();
     RestorePlacement();
 }
 
 void TMainForm::ApplySettings() {
     if (!HasChat())
         return;
-    TConfigStore& config = *FParts.ConfigStore;
+    FParts.Session->ApplySettings();
+    ApplyWindowSettings();
+}
+
+void TMainForm::ApplyWindowSettings() {
+    TConfigStore& config = FParts.Session->Settings();
     // The system hot key registers here and shows its key names in panel 1 once the desktop integration
     // provides it; until then no key is registered and the panel is empty.
     SetStatusText(spHotKey, QString());
@@ -142,30 +119,19 @@ void TMainForm::ApplySettings() {
     // Snapping to the desktop borders (snap_enabled, snap_threshold, move_inside_desktop) is applied here
     // by the window snapping once it exists.
 
-    std::u16string broadcast = config.GetStr(ciBroadcastIp);
-    const std::uint32_t address = ChooseBroadcastAddress(broadcast);
-    config.SetStr(ciBroadcastIp, broadcast);
-    FParts.Net->SetBroadcastTarget(address);
-
-    const std::string historyFile = Utf16ToUtf8(config.GetStr(ciHistoryFileName));
-    miOpenHistory->setEnabled(!historyFile.empty() && FileExists(historyFile));
-    FParts.HistoryLog->SetFileName(historyFile);
-    FParts.HistoryLog->SetSizeLimitKB(config.GetBool(ciHistoryLimited)
-                                          ? static_cast<std::uint32_t>(config.GetInt(ciHistoryFsizeLimit))
-                                          : 0);
-    FParts.HistoryLog->SetEnabled(config.GetBool(ciHistoryEnabled));
+    OnHistoryFileCreated(); // Open History follows the file's existence
 
     // The antiboss command (antiboss_enabled, antiboss_hotkey_enabled, antiboss_hotkey) is enabled and
     // given its shortcut here by the antiboss action once it exists; until then miAntiboss stays disabled.
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
-    SetEditorColor(FromColorRef(config.GetInt(ciMsgColor)));
+    SetEditorColor(FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor))));
     if (config.GetStr(ciFontName) == u"0")
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
     ApplyEditorFontSettings();
 }
 
 void TMainForm::ApplyEditorFontSettings() {
-    const TConfigStore& config = *FParts.ConfigStore;
+    const TConfigStore& config = FParts.Session->Settings();
     QFont font = edMsg->font();
     font.setFamily(QString::fromStdU16String(config.GetStr(ciFontName)));
     if (config.GetInt(ciFontPitch) == kFixedPitch)
@@ -184,13 +150,7 @@ void TMainForm::ApplyEditorFontSettings() {
 void TMainForm::FirstActivation() {
     if (!HasChat() || ChatState() != csStarting)
         return;
-    TUdpTransport& net = *FParts.Net;
-    net.InitNetState();
-    int error = 0;
-    if (!net.OpenChatSocket(error) && FParts.Engine->Hooks.AddErrorLine)
-        FParts.Engine->Hooks.AddErrorLine(TConsole::Conference, AutoScroll(),
-                                          Text(kTextCantCreateSocket).toStdU16String(), error);
-    SetChatState(csConnecting);
+    FParts.Session->OpenSocket();
     QMetaObject::invokeMethod(
         this, [this] { DeferredStartup(); }, Qt::QueuedConnection);
 }
@@ -198,22 +158,20 @@ void TMainForm::FirstActivation() {
 void TMainForm::DeferredStartup() {
     if (!HasChat() || FChatClosed)
         return;
-    TConfigStore& config = *FParts.ConfigStore;
+    TConfigStore& config = FParts.Session->Settings();
     raise();
     activateWindow();
-    FParts.Engine->StartReceiveLoop();
+    FParts.Session->StartReceiving();
     RestoreLayout();
     DoAdjustLayout();
     UpdateEditorMinHeight();
-    SetStatusText(spLocalIP, QString::fromStdString(FParts.Net->LocalIP()));
-    SetStatusText(spHostName, QString::fromStdU16String(FromAnsi(FParts.Net->LocalHostName())));
+    SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
+    SetStatusText(spHostName,
+                  QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
     // The first run (and a user who keeps no settings) is asked for the nick; the nick dialog is modal, so
     // the lines below follow once it is closed.
     const bool firstRun = config.GetBool(ciFirstRun);
-    if (!config.GetBool(ciSaveSettings) || firstRun)
-        FParts.Engine->miNewUserClick();
-    else
-        FParts.Engine->StartRegistration();
+    FParts.Session->Register(!config.GetBool(ciSaveSettings) || firstRun);
     if (FChatClosed)
         return; // the window was closed while the nick dialog was open
     if (firstRun) {
@@ -233,7 +191,7 @@ void TMainForm::ShowSessionStart() {
         FParts.Writer->AddNoticeLine(*conference, false, AutoScroll(), stamp + Text(kTextNewConference));
     if (auto* secret = qobject_cast<TRichConsole*>(edPrivate))
         FParts.Writer->AddNoticeLine(*secret, false, AutoScroll(), stamp + Text(kTextNewPrivate));
-    FParts.HistoryLog->LogEvent(ToAnsi(Text(kTextSessionStarted).toStdU16String()), false);
+    FParts.Session->LogSessionStart();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -246,24 +204,24 @@ void TMainForm::CloseChat() {
     if (!HasChat() || FChatClosed)
         return;
     FChatClosed = true;
-    FParts.Engine->AnnounceLeave(); // joined or not: a peer that saw the query forgets the nick
-    int error = 0;
-    if (!FParts.Net->CloseChatSocket(error) && FParts.Engine->Hooks.AddErrorLine)
-        FParts.Engine->Hooks.AddErrorLine(TConsole::Conference, AutoScroll(),
-                                          Text(kTextCantCloseSocket).toStdU16String(), error);
+    FParts.Session->Leave();
     SavePlacement();
 }
 
 void TMainForm::FinishSession() {
-    if (FSessionFinished)
-        return;
-    FSessionFinished = true;
     // A window destroyed without being closed (the session ended, a signal) still says goodbye.
     CloseChat();
-    FParts.HistoryLog->LogEvent(ToAnsi(Text(kTextSessionFinished).toStdU16String()), true);
-    FParts.ConfigStore->SetBool(ciFirstRun, false);
+    FParts.Session->Finish();
+}
+
+void TMainForm::StoreWindowSettings() {
+    // The session may be finished from outside the window before it was ever closed: the layout is stored
+    // then, once, as a close would have stored it.
+    if (!FChatClosed) {
+        FChatClosed = true;
+        SavePlacement();
+    }
     StoreFontSettings();
-    FParts.ConfigStore->SaveAll();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -282,10 +240,10 @@ void TMainForm::DoSysHotkey() {
     show();
     raise();
     activateWindow();
-    if (FParts.Engine && FParts.Engine->HiddenByAntiboss()) {
+    if (FParts.Session && FParts.Session->Engine().HiddenByAntiboss()) {
         show();
-        FParts.Engine->SetHiddenByAntiboss(false);
-        FParts.Engine->AnnounceVisible();
+        FParts.Session->Engine().SetHiddenByAntiboss(false);
+        FParts.Session->Engine().AnnounceVisible();
     }
     FocusEditor();
 }
@@ -323,7 +281,7 @@ TWindowPlacement StoredPlacement(const TConfigStore& config) {
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
-    TConfigStore& config = *FParts.ConfigStore;
+    TConfigStore& config = FParts.Session->Settings();
     const TWindowPlacement placement = CapturePlacement(PlacementPartsOf(*this));
     config.SetInt(ciWindowX, placement.Normal.Left);
     config.SetInt(ciWindowY, placement.Normal.Top);
@@ -339,12 +297,12 @@ void TMainForm::SavePlacement() {
 
 void TMainForm::RestorePlacement() {
     if (HasChat())
-        ApplyNormalRect(this, StoredPlacement(*FParts.ConfigStore));
+        ApplyNormalRect(this, StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(*FParts.ConfigStore));
+        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::miSaveSessionClick() {
@@ -370,8 +328,8 @@ void TMainForm::miSaveSessionClick() {
 }
 
 void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color) {
-    TConfigStore& config = *FParts.ConfigStore;
-    config.SetInt(ciMsgColor, ToColorRef(color));
+    TConfigStore& config = FParts.Session->Settings();
+    config.SetInt(ciMsgColor, static_cast<std::int32_t>(ToColorRef(color)));
     config.SetStr(ciFontName, font.family().toStdU16String());
     config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
     config.SetInt(ciFontSize, font.pointSize());

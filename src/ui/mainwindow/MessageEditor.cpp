@@ -1,5 +1,7 @@
 #include "ui/mainwindow/MessageEditor.h"
 
+#include "ui/qt/ColorRef.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -86,8 +88,7 @@ void TMessageEditor::SetSelection(int start, int length) {
 }
 
 std::uint32_t TMessageEditor::FontColor() const {
-    return static_cast<std::uint32_t>(FColor.red()) | static_cast<std::uint32_t>(FColor.green()) << 8 |
-           static_cast<std::uint32_t>(FColor.blue()) << 16;
+    return ToColorRef(FColor);
 }
 
 std::u16string TMessageEditor::FontName() const {

@@ -12,6 +12,14 @@
 
 namespace murmex {
 
+// Where the missing-recipient hint goes, in screen coordinates: its right edge on the editor's right edge,
+// its bottom edge on the editor's top edge, no wider than the editor.
+struct TEditorAnchor {
+    int Right = 0;
+    int Top = 0;
+    int Width = 0;
+};
+
 class TMessageEditor : public QTextEdit, public IMessageEditor {
     Q_OBJECT
 public:
@@ -56,7 +64,8 @@ public:
     bool FontBold() const override { return font().bold(); }
     bool FontItalic() const override { return font().italic(); }
     // The editor's top right corner on screen and its width: where the missing-recipient hint goes.
-    TEditorAnchor HintAnchor() const override;
+    // Where the missing-recipient hint goes.
+    TEditorAnchor HintAnchor() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace murmex {
@@ -103,6 +105,35 @@ TEST_F(ConsoleSaveTest, NameWithoutExtensionGetsRtf) {
     EXPECT_EQ(WithDefaultSuffix(File("notes.txt")), File("notes.txt"));
     ASSERT_TRUE(SaveSession(Console, path));
     EXPECT_EQ(test::ReadWholeFile(path.toStdString()).rfind("{\\rtf1", 0), 0u);
+}
+
+// A saved session may hold private messages: a new file is readable by its owner alone, whatever the
+// umask; a file saved over keeps the mode its owner gave it.
+TEST_F(ConsoleSaveTest, NewFilesAreTheOwnersAloneAndOldOnesKeepTheirMode) {
+    Writer.AddNoticeLine(Console, false, false, "(private) see you");
+    const struct {
+        const char* name;
+        int existingMode; // -1: no file yet
+        mode_t mode;
+    } rows[] = {
+        {"new.rtf", -1, 0600},
+        {"new.txt", -1, 0600},
+        {"shared.rtf", 0644, 0644},
+        {"mine.txt", 0600, 0600},
+    };
+    const mode_t previous = umask(022);
+    for (const auto& row : rows) {
+        const QString path = File(row.name);
+        if (row.existingMode >= 0) {
+            test::WriteWholeFile(path.toStdString(), "old");
+            ASSERT_EQ(chmod(path.toUtf8().constData(), static_cast<mode_t>(row.existingMode)), 0);
+        }
+        ASSERT_TRUE(SaveSession(Console, path)) << row.name;
+        struct stat info {};
+        ASSERT_EQ(stat(path.toUtf8().constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, row.mode) << row.name;
+    }
+    umask(previous);
 }
 
 TEST_F(ConsoleSaveTest, FailureIsReported) {

@@ -17,10 +17,9 @@ protected:
         : Log(
               Dir.Path() + "/", [] { return std::time_t{0}; }, [](int) { return std::u16string(u"Files"); },
               [] { return std::u16string(u"Ann"); }) {
-        Log.OnChooseFile = [](const THistoryFileChoice& choice) {
-            return RunHistoryFileDialog(nullptr, choice);
-        };
-        Hooks = NickHistoryHooks(Log);
+        Hooks = NickHistoryHooks(
+            Log, [](int) { return std::u16string(u"Files"); },
+            [](const THistoryFileChoice& choice) { return RunHistoryFileDialog(nullptr, choice); });
     }
 
     // Acts on the chooser once it is open.

@@ -51,8 +51,7 @@ TEST(MainEngineViewTest, EditorAnchorsTheHintAtItsTopRightCorner) {
     editor->setGeometry(20, 100, 250, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const IMessageEditor& asEngineSees = *editor;
-    const TEditorAnchor anchor = asEngineSees.HintAnchor();
+    const TEditorAnchor anchor = editor->HintAnchor();
     const QPoint topRight = editor->mapToGlobal(QPoint(editor->width(), 0));
     EXPECT_EQ(anchor.Right, topRight.x());
     EXPECT_EQ(anchor.Top, topRight.y());

@@ -1,0 +1,178 @@
+#pragma once
+// The numbers of the user-interface texts, by name: the number is what a language file and DefaultTexts
+// index. Names follow the English default texts (lang/DefaultTexts.cpp).
+
+namespace murmex {
+
+// The language file's own name and note.
+inline constexpr int kTextLanguageName = 0;
+inline constexpr int kTextLanguageNote = 1;
+
+// Captions of the main window, its menus and the nick dialog.
+inline constexpr int kTextTabConference = 2;
+inline constexpr int kTextTabPrivate = 3;
+inline constexpr int kTextNickPrompt = 4;
+inline constexpr int kTextMenuFile = 5;
+inline constexpr int kTextMenuEdit = 6;
+inline constexpr int kTextMenuView = 7;
+inline constexpr int kTextMenuOptions = 8;
+inline constexpr int kTextMenuHelp = 9;
+inline constexpr int kTextMenuLanguage = 10;
+inline constexpr int kTextChangeUser = 11;
+inline constexpr int kTextSaveSession = 12;
+inline constexpr int kTextOpenHistory = 13;
+inline constexpr int kTextAntiboss = 14;
+inline constexpr int kTextExit = 15;
+inline constexpr int kTextCut = 16;
+inline constexpr int kTextCopy = 17;
+inline constexpr int kTextPaste = 18;
+inline constexpr int kTextSelectAll = 19;
+inline constexpr int kTextClearEditor = 20;
+inline constexpr int kTextClearCurrentPage = 21;
+inline constexpr int kTextClearAll = 22;
+inline constexpr int kTextUpdateContactList = 23;
+inline constexpr int kTextIncreaseFontSize = 24;
+inline constexpr int kTextDecreaseFontSize = 25;
+inline constexpr int kTextShowNickInStatusBar = 26;
+inline constexpr int kTextSortByGender = 27;
+inline constexpr int kTextSortByNick = 28;
+inline constexpr int kTextPreferences = 29;
+inline constexpr int kTextHelpContents = 30;
+inline constexpr int kTextOnTheWeb = 31;
+inline constexpr int kTextCheckForUpdates = 32;
+inline constexpr int kTextAbout = 33;
+inline constexpr int kTextGenderPrompt = 34;
+inline constexpr int kTextGenderUndefined = 35;
+inline constexpr int kTextGenderMale = 36;
+inline constexpr int kTextGenderFemale = 37;
+inline constexpr int kTextMessageHistory = 38;
+inline constexpr int kTextEnableHistory = 39;
+inline constexpr int kTextHistoryFileName = 40;
+inline constexpr int kTextDontAskAgain = 41;
+inline constexpr int kTextNickDialogOk = 42;
+inline constexpr int kTextNickDialogTitle = 43;
+
+// The Preferences dialog.
+inline constexpr int kTextPreferencesTitle = 44;
+inline constexpr int kTextPageGeneral = 45;
+inline constexpr int kTextPageView = 46;
+inline constexpr int kTextPageNetwork = 47;
+inline constexpr int kTextPageHistory = 48;
+inline constexpr int kTextPageAntiboss = 49;
+inline constexpr int kTextPageLanguage = 50;
+inline constexpr int kTextSystemHotKey = 51;
+inline constexpr int kTextSendMessageBy = 52;
+inline constexpr int kTextDontShowRegistration = 53;
+inline constexpr int kTextBlinkInactiveTab = 54;
+inline constexpr int kTextBlinkSeconds = 55;
+inline constexpr int kTextSnapToBorders = 56;
+inline constexpr int kTextSnapThreshold = 57;
+inline constexpr int kTextMoveInsideDesktop = 58;
+inline constexpr int kTextBroadcastIp = 59;
+inline constexpr int kTextUdpPort = 60;
+inline constexpr int kTextDefaultIp = 61;
+inline constexpr int kTextDefaultPort = 62;
+inline constexpr int kTextRestartForUdpPort = 63;
+inline constexpr int kTextHistorySizeLimit = 64;
+inline constexpr int kTextEnableAntiboss = 65;
+inline constexpr int kTextAntibossAction = 66;
+inline constexpr int kTextAntibossHide = 67;
+inline constexpr int kTextAntibossMinimize = 68;
+inline constexpr int kTextAntibossClear = 69;
+inline constexpr int kTextAntibossHotKey = 70;
+inline constexpr int kTextPreferencesOk = 71;
+inline constexpr int kTextPreferencesCancel = 72;
+
+// The colour menu.
+inline constexpr int kTextColorBlack = 73;
+inline constexpr int kTextColorBlue = 74;
+inline constexpr int kTextColorDarkGray = 75;
+inline constexpr int kTextColorFuchsia = 76;
+inline constexpr int kTextColorGreen = 77;
+inline constexpr int kTextColorMaroon = 78;
+inline constexpr int kTextColorNavy = 79;
+inline constexpr int kTextColorOlive = 80;
+inline constexpr int kTextColorPurple = 81;
+inline constexpr int kTextColorRed = 82;
+inline constexpr int kTextColorTeal = 83;
+inline constexpr int kTextColorMore = 84;
+
+// More main-window captions, the toolbar's and the status bar's hints.
+inline constexpr int kTextMenuMessageColor = 85;
+inline constexpr int kTextSelectFont = 86;
+inline constexpr int kTextClearWindow = 87;
+inline constexpr int kTextIgnore = 88;
+inline constexpr int kTextHintDecreaseFontSize = 89;
+inline constexpr int kTextHintIncreaseFontSize = 90;
+inline constexpr int kTextHintMessageColor = 91;
+inline constexpr int kTextHintSelectFont = 92;
+inline constexpr int kTextHintPreferences = 93;
+inline constexpr int kTextHintChatState = 94;
+inline constexpr int kTextHintHotKey = 95;
+inline constexpr int kTextHintLocalIp = 96;
+inline constexpr int kTextHintHostName = 97;
+inline constexpr int kTextHintNick = 98;
+
+// Chat states, in the status bar.
+inline constexpr int kTextStateReady = 99;
+inline constexpr int kTextStateConnecting = 100;
+inline constexpr int kTextStateRegistering = 101;
+inline constexpr int kTextStateInterrogating = 102;
+
+// Console lines and the history's session lines.
+inline constexpr int kTextNewConference = 103;
+inline constexpr int kTextNewPrivate = 104;
+inline constexpr int kTextSessionStarted = 105;
+inline constexpr int kTextWelcome = 106;
+inline constexpr int kTextWelcomeSupport = 107;
+inline constexpr int kTextCantCreateSocket = 108;
+inline constexpr int kTextSendError = 109;
+inline constexpr int kTextReceiveError = 110;
+inline constexpr int kTextNetworkError = 111;
+inline constexpr int kTextSelectRecipient = 112;
+inline constexpr int kTextSessionFinished = 113;
+inline constexpr int kTextCantCloseSocket = 114;
+inline constexpr int kTextPrivateMark = 115;
+inline constexpr int kTextNickUsed = 116;
+
+// The history file name check; entering and leaving notices (one "%s": the nick).
+inline constexpr int kTextIncorrectFileNameTitle = 117;
+inline constexpr int kTextIncorrectHistoryFileName = 118;
+inline constexpr int kTextPleaseReenter = 119;
+inline constexpr int kTextEntering = 120;
+inline constexpr int kTextLeaving = 121;
+
+// The update check (128 and 130 hold one "%s": the server).
+inline constexpr int kTextUpdateTitle = 122;
+inline constexpr int kTextUpdateDownload = 123;
+inline constexpr int kTextUpdateRetry = 124;
+inline constexpr int kTextUpdateCancel = 125;
+inline constexpr int kTextUpdateCurrentVersion = 126;
+inline constexpr int kTextUpdateStarted = 127;
+inline constexpr int kTextUpdateConnecting = 128;
+inline constexpr int kTextUpdateGettingInformation = 129;
+inline constexpr int kTextUpdateCantConnect = 130;
+inline constexpr int kTextUpdateCheckConnection = 131;
+inline constexpr int kTextUpdateNewVersion = 132;
+inline constexpr int kTextUpdateLatest = 133;
+inline constexpr int kTextUpdateCorrupted = 134;
+
+// The about box, the session file and the history file choosers.
+inline constexpr int kTextAboutTitle = 135;
+inline constexpr int kTextSavingConference = 136;
+inline constexpr int kTextSavingPrivate = 137;
+inline constexpr int kTextRichText = 138;
+inline constexpr int kTextSaveAllFiles = 139;
+inline constexpr int kTextSelectHistoryFile = 140;
+inline constexpr int kTextHistoryFiles = 141;
+inline constexpr int kTextAllFiles = 142;
+inline constexpr int kTextTextFiles = 143;
+
+// Files the program could not use: the settings file and a language file.
+inline constexpr int kTextSettingsKeptAside = 144;
+inline constexpr int kTextSettingsKeptInPlace = 145;
+inline constexpr int kTextSettingsReadOnly = 146;
+inline constexpr int kTextSettingsNotWritten = 147;
+inline constexpr int kTextLangFileTooLarge = 148;
+
+} // namespace murmex

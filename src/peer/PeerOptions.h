@@ -1,0 +1,15 @@
+#pragma once
+// The headless peer's command-line settings; each one given replaces the stored value for this run.
+#include <optional>
+#include <string>
+
+namespace murmex {
+
+struct TPeerOptions {
+    std::optional<std::u16string> Nick;
+    std::optional<int> Gender;
+    std::optional<std::u16string> BroadcastIp;
+    std::optional<int> UdpPort;
+};
+
+} // namespace murmex

@@ -1,0 +1,109 @@
+#include "session/ChatSession.h"
+
+#include "lang/TextIds.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Folders.h"
+#include "session/SettingsReport.h"
+
+#include <iostream>
+
+namespace murmex {
+
+TChatSession::TChatSession(ITimerService& timers, const std::string& dataFolder,
+                           const std::string& settingsFile, std::function<std::time_t()> now)
+    : FNow(std::move(now)), FSettings(settingsFile), FLanguage(dataFolder),
+      FHistory(
+          dataFolder, [this] { return Now(); }, [this](int number) { return Text(number); },
+          [this] { return FSettings.GetStr(ciUserName); }),
+      FEngine(FTransport, timers, FSettings, FHistory, [this](int number) { return Text(number); }) {}
+
+void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
+    FSettings.OpenKey(kSettingsKeyPath);
+    FSettings.LoadAll();
+    if (overrides)
+        overrides(FSettings);
+    // The file name stays in the store even when the file cannot be read: emptying it here would lose the
+    // user's choice when nothing writes it back.
+    FLanguage.SetSubFolder(kLanguageSubFolder);
+    FLanguage.SetInstalledFolder(InstalledDataFolder());
+    FLanguage.LoadLanguage(Utf16ToUtf8(FSettings.GetStr(ciLanguageFileName)));
+    // In the language just loaded.
+    ReportSettingsProblems();
+    // The port is bound when the socket opens, so it is taken once, here.
+    FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.GetInt(ciUdpPort)));
+    ApplySettings();
+}
+
+void TChatSession::ApplySettings() {
+    std::u16string broadcast = FSettings.GetStr(ciBroadcastIp);
+    const std::uint32_t address = ChooseBroadcastAddress(broadcast);
+    FSettings.SetStr(ciBroadcastIp, broadcast);
+    FTransport.SetBroadcastTarget(address);
+    FHistory.SetFileName(Utf16ToUtf8(FSettings.GetStr(ciHistoryFileName)));
+    FHistory.SetSizeLimitKB(FSettings.GetBool(ciHistoryLimited)
+                                ? static_cast<std::uint32_t>(FSettings.GetInt(ciHistoryFsizeLimit))
+                                : 0);
+    FHistory.SetEnabled(FSettings.GetBool(ciHistoryEnabled));
+}
+
+void TChatSession::ReportSocketError(int text, int code) {
+    if (FEngine.Hooks.AddErrorLine)
+        FEngine.Hooks.AddErrorLine(TConsole::Conference, Text(text), code, false);
+}
+
+void TChatSession::OpenSocket() {
+    FTransport.InitNetState();
+    int error = 0;
+    if (!FTransport.OpenChatSocket(error))
+        ReportSocketError(kTextCantCreateSocket, error);
+    FEngine.SetChatState(csConnecting);
+}
+
+void TChatSession::StartReceiving() {
+    FEngine.StartReceiveLoop();
+}
+
+void TChatSession::LogSessionStart() {
+    FHistory.LogEvent(ToAnsi(Text(kTextSessionStarted)), false);
+}
+
+void TChatSession::Register(bool askForNick) {
+    if (askForNick)
+        FEngine.ChangeUser();
+    else
+        FEngine.StartRegistration();
+}
+
+void TChatSession::Leave() {
+    if (FLeft)
+        return;
+    FLeft = true;
+    FEngine.AnnounceLeave(); // joined or not: a peer that saw the query forgets the nick
+    int error = 0;
+    if (!FTransport.CloseChatSocket(error))
+        ReportSocketError(kTextCantCloseSocket, error);
+}
+
+void TChatSession::Finish() {
+    if (FFinished)
+        return;
+    FFinished = true;
+    Leave();
+    FHistory.LogEvent(ToAnsi(Text(kTextSessionFinished)), true);
+    FSettings.SetBool(ciFirstRun, false);
+    if (OnStoreFrontEndSettings)
+        OnStoreFrontEndSettings();
+    FSettings.SaveAll();
+    ReportSettingsProblems();
+}
+
+void TChatSession::ReportSettingsProblems() {
+    for (auto& line : murmex::ReportSettingsProblems(FSettings, FLanguage, std::cerr)) {
+        if (OnSettingsProblem)
+            OnSettingsProblem(line);
+        else
+            FPendingProblems.push_back(std::move(line));
+    }
+}
+
+} // namespace murmex

@@ -1,0 +1,287 @@
+#include "ui/dialogs/preferences/PreferencesDialog.h"
+
+#include "lang/LangControl.h"
+#include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
+#include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/HistoryFileDialog.h"
+#include "ui/widgets/FloatSpinEdit.h"
+#include "ui/widgets/HotKeyEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cmath>
+
+namespace murmex {
+
+namespace {
+
+template <class T> T* Make(QWidget* parent, const char* name) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Texts from language files are shown as they stand, never as markup.
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+    auto* label = Make<QLabel>(parent, name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+TFloatSpinEdit* MakeSpin(QWidget* parent, const char* name, double min, double max) {
+    auto* spin = Make<TFloatSpinEdit>(parent, name);
+    spin->SetPrecision(0);
+    spin->SetStep(1);
+    spin->SetMin(min);
+    spin->SetMax(max);
+    spin->SetValue(min);
+    return spin;
+}
+
+QWidget* MakePage(QTabWidget* tabs, const char* name) {
+    auto* page = Make<QWidget>(tabs, name);
+    tabs->addTab(page, QString());
+    return page;
+}
+
+bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+TPreferencesDialog::TPreferencesDialog(TConfigStore& settings, TLangControl& languages, THistoryLog& history,
+                                       int openedPort, QSize buttonSize, QWidget* mainForm)
+    : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
+      FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm) {
+    ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
+        return RunHistoryFileDialog(this, choice);
+    };
+    setObjectName(QStringLiteral("FormParams"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    setModal(true);
+
+    pcPref = Make<QTabWidget>(this, "pcPref");
+    // Every tab caption stays whole: the dialog grows for them instead of scrolling the tabs.
+    pcPref->setUsesScrollButtons(false);
+    pcPref->setElideMode(Qt::ElideNone);
+    CreateGeneralTab();
+    CreateViewTab();
+    CreateNetworkTab();
+    CreateHistoryTab();
+    CreateAntibossTab();
+    CreateLanguageTab();
+
+    btOK = Make<QPushButton>(this, "btOK");
+    btOK->setDefault(true);
+    btCancel = Make<QPushButton>(this, "btCancel");
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    ApplyTexts([&languages](int number) { return languages.GetLangText(number); });
+    Activate();
+}
+
+void TPreferencesDialog::CreateGeneralTab() {
+    tsGeneral = MakePage(pcPref, "tsGeneral");
+    lblHotkeyToRestore = MakeLabel(tsGeneral, "lblHotkeyToRestore");
+    hkAppHotkey = Make<THotKeyEdit>(tsGeneral, "hkAppHotkey");
+    lblHotkeyToRestore->setBuddy(hkAppHotkey);
+    lblSendMsgKey = MakeLabel(tsGeneral, "lblSendMsgKey");
+    cbSendMsgKey = Make<QComboBox>(tsGeneral, "cbSendMsgKey");
+    cbSendMsgKey->addItems(
+        {QStringLiteral("<Ctrl>+<Enter>"), QStringLiteral("<Enter>"), QStringLiteral("<Ctrl>")});
+    lblSendMsgKey->setBuddy(cbSendMsgKey);
+    cSaveUserSettings = Make<QCheckBox>(tsGeneral, "cSaveUserSettings");
+}
+
+void TPreferencesDialog::CreateViewTab() {
+    tsView = MakePage(pcPref, "tsView");
+    cBlink = Make<QCheckBox>(tsView, "cBlink");
+    lblTimesToBlink = MakeLabel(tsView, "lblTimesToBlink");
+    // The lower bound is -100, not 0.
+    seTimesToBlink = MakeSpin(tsView, "seTimesToBlink", -100, 9999);
+    cSnap = Make<QCheckBox>(tsView, "cSnap");
+    lblThreshold = MakeLabel(tsView, "lblThreshold");
+    seThreshold = MakeSpin(tsView, "seThreshold", 5, 30);
+    cMoveInsideDesktop = Make<QCheckBox>(tsView, "cMoveInsideDesktop");
+    connect(cBlink, &QCheckBox::toggled, this, &TPreferencesDialog::BlinkChanged);
+    connect(cSnap, &QCheckBox::toggled, this, &TPreferencesDialog::SnapChanged);
+}
+
+void TPreferencesDialog::CreateNetworkTab() {
+    tsNetwork = MakePage(pcPref, "tsNetwork");
+    lblIP = MakeLabel(tsNetwork, "lblIP");
+    edIP = Make<QLineEdit>(tsNetwork, "edIP");
+    lblIP->setBuddy(edIP);
+    btDefIP = Make<QPushButton>(tsNetwork, "btDefIP");
+    lblPort = MakeLabel(tsNetwork, "lblPort");
+    sePort = MakeSpin(tsNetwork, "sePort", 7000, 65535);
+    btDefPort = Make<QPushButton>(tsNetwork, "btDefPort");
+    lblYouHaveToRestart = MakeLabel(tsNetwork, "lblYouHaveToRestart");
+    lblYouHaveToRestart->setWordWrap(true);
+    lblYouHaveToRestart->hide();
+    for (QPushButton* button : {btDefIP, btDefPort})
+        button->setAutoDefault(false);
+    connect(btDefIP, &QPushButton::clicked, this,
+            [this] { edIP->setText(QString::fromStdU16String(FSettings.DefaultStr(ciBroadcastIp))); });
+    connect(btDefPort, &QPushButton::clicked, this,
+            [this] { sePort->SetValue(FSettings.DefaultInt(ciUdpPort)); });
+    connect(sePort, &TFloatSpinEdit::TextChanged, this, &TPreferencesDialog::PortChanged);
+}
+
+void TPreferencesDialog::CreateHistoryTab() {
+    tsHistory = MakePage(pcPref, "tsHistory");
+    cHistory = Make<QCheckBox>(tsHistory, "cHistory");
+    lblHistoryFileName = MakeLabel(tsHistory, "lblHistoryFileName");
+    edHistoryFile = Make<QLineEdit>(tsHistory, "edHistoryFile");
+    lblHistoryFileName->setBuddy(edHistoryFile);
+    btHistoryFileSelect = Make<QToolButton>(tsHistory, "btHistoryFileSelect");
+    btHistoryFileSelect->setText(QStringLiteral("..."));
+    cHistoryLimit = Make<QCheckBox>(tsHistory, "cHistoryLimit");
+    seFileSizeLimit = MakeSpin(tsHistory, "seFileSizeLimit", 50, 5000);
+    seFileSizeLimit->SetSufix(QStringLiteral("Kb"));
+    seFileSizeLimit->SetValue(50);
+    edHistoryFile->installEventFilter(this);
+    connect(cHistory, &QCheckBox::toggled, this, &TPreferencesDialog::HistoryChanged);
+    connect(cHistoryLimit, &QCheckBox::toggled, this, &TPreferencesDialog::HistoryChanged);
+    connect(btHistoryFileSelect, &QToolButton::clicked, this, &TPreferencesDialog::SelectHistoryFile);
+}
+
+void TPreferencesDialog::CreateAntibossTab() {
+    tsAntiboss = MakePage(pcPref, "tsAntiboss");
+    cAntiboss = Make<QCheckBox>(tsAntiboss, "cAntiboss");
+    lblAntibossAction = MakeLabel(tsAntiboss, "lblAntibossAction");
+    cbAntibossAction = Make<QComboBox>(tsAntiboss, "cbAntibossAction");
+    cbAntibossAction->addItems({QString(), QString(), QString()});
+    lblAntibossAction->setBuddy(cbAntibossAction);
+    cAntibossHotkey = Make<QCheckBox>(tsAntiboss, "cAntibossHotkey");
+    cbAntibossHotkey = Make<QComboBox>(tsAntiboss, "cbAntibossHotkey");
+    cbAntibossHotkey->addItems({QStringLiteral("<Esc>"), QStringLiteral("<F12>"), QStringLiteral("<Pause>")});
+    connect(cAntiboss, &QCheckBox::toggled, this, &TPreferencesDialog::AntibossChanged);
+    connect(cAntibossHotkey, &QCheckBox::toggled, this, &TPreferencesDialog::AntibossChanged);
+}
+
+void TPreferencesDialog::CreateLanguageTab() {
+    tsLanguage = MakePage(pcPref, "tsLanguage");
+    lbLanguage = Make<QListWidget>(tsLanguage, "lbLanguage");
+    lbLanguage->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+bool TPreferencesDialog::Execute() {
+    return exec() == QDialog::Accepted;
+}
+
+void TPreferencesDialog::showEvent(QShowEvent* event) {
+    // Show, then activation, as each opening runs them.
+    LayoutControls();
+    CenterOverMainForm(this, FMainForm);
+    LoadFromSettings();
+    Activate();
+    QDialog::showEvent(event);
+}
+
+void TPreferencesDialog::Activate() {
+    FSettingsStored = false;
+    setFont(QApplication::font());
+    pcPref->setCurrentWidget(tsGeneral);
+    LayoutControls();
+}
+
+void TPreferencesDialog::BlinkChanged() {
+    const bool on = cBlink->isChecked();
+    EnableSpinEdit(seTimesToBlink, on);
+    lblTimesToBlink->setEnabled(on);
+}
+
+void TPreferencesDialog::SnapChanged() {
+    const bool on = cSnap->isChecked();
+    EnableSpinEdit(seThreshold, on);
+    lblThreshold->setEnabled(on);
+}
+
+void TPreferencesDialog::HistoryChanged() {
+    const bool on = cHistory->isChecked();
+    lblHistoryFileName->setEnabled(on);
+    EnableSpinEdit(edHistoryFile, on);
+    btHistoryFileSelect->setEnabled(on);
+    cHistoryLimit->setEnabled(on);
+    EnableSpinEdit(seFileSizeLimit, on && cHistoryLimit->isChecked());
+    if (on && IsBlank(edHistoryFile->text()))
+        edHistoryFile->setText(QString::fromStdString(FHistory.DefaultHistoryFile()));
+}
+
+void TPreferencesDialog::AntibossChanged() {
+    const bool on = cAntiboss->isChecked();
+    lblAntibossAction->setEnabled(on);
+    EnableSpinEdit(cbAntibossAction, on);
+    cAntibossHotkey->setEnabled(on);
+    EnableSpinEdit(cbAntibossHotkey, on && cAntibossHotkey->isChecked());
+}
+
+void TPreferencesDialog::PortChanged() {
+    // Compared as numbers: a typed value beyond any port must not wrap round into the port in use.
+    lblYouHaveToRestart->setVisible(std::nearbyint(sePort->Value()) != static_cast<double>(FOpenedPort));
+}
+
+void TPreferencesDialog::SelectHistoryFile() {
+    FHistory.SetFileName(edHistoryFile->text().toStdString());
+    ChooseHistoryFile(
+        FHistory, [this](int number) { return FLanguages.GetLangText(number); }, ChooseHistoryFileName);
+    edHistoryFile->setText(QString::fromStdString(FHistory.FileName()));
+}
+
+bool TPreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edHistoryFile) {
+        if (event->type() == QEvent::FocusIn) {
+            // After the line edit's own focus handling, which may place the caret.
+            QMetaObject::invokeMethod(edHistoryFile, &QLineEdit::selectAll, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::FocusOut && IsBlank(edHistoryFile->text())) {
+            edHistoryFile->setText(QString::fromStdString(FHistory.DefaultHistoryFile()));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TPreferencesDialog::HistoryFileAccepted() {
+    if (!cHistory->isChecked())
+        return true;
+    const QString name = edHistoryFile->text();
+    if (THistoryLog::IsUsableFileName(name.toStdString()))
+        return true;
+    QMessageBox box(QMessageBox::Warning, FWarningCaption,
+                    FWarningText + u'\n' + name + u'\n' + FWarningReenter, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("HistoryFileWarning"));
+    box.setTextFormat(Qt::PlainText); // the name as typed, never as markup
+    box.exec();
+    pcPref->setCurrentWidget(tsHistory);
+    edHistoryFile->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void TPreferencesDialog::done(int result) {
+    if (result == QDialog::Accepted) {
+        if (!HistoryFileAccepted())
+            return;
+        StoreToSettings();
+    }
+    QDialog::done(result);
+}
+
+int TPreferencesDialog::RoundHalfEven(double value) {
+    // The default floating-point rounding mode is to nearest, ties to even.
+    return static_cast<int>(std::nearbyint(value));
+}
+
+} // namespace murmex

@@ -1,0 +1,156 @@
+#pragma once
+// The Preferences dialog: the hot key, the send key, blinking, snapping, the network address and port, the
+// history options, the antiboss options and the language. It edits the settings store only when confirmed
+// with OK; Cancel and the close box leave every setting as it was. Created once and reused.
+#include "ui/dialogs/HistoryFileChoice.h"
+
+#include <QDialog>
+#include <QSize>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace murmex {
+
+class THistoryLog;
+class TConfigStore;
+class TFloatSpinEdit;
+class THotKeyEdit;
+class TLangControl;
+
+class TPreferencesDialog : public QDialog {
+    Q_OBJECT
+public:
+    using TTextLookup = std::function<std::u16string(int)>;
+
+    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart.
+    // buttonSize: the standard dialog button (ButtonWidth x ButtonHeight). mainForm: parent and the window
+    // the dialog is centred over.
+    TPreferencesDialog(TConfigStore& settings, TLangControl& languages, THistoryLog& history, int openedPort,
+                       QSize buttonSize, QWidget* mainForm);
+
+    // Modal; true when closed with OK, the settings then stored.
+    bool Execute();
+    // True once StoreToSettings has run since the dialog was last opened: the language may have changed.
+    bool SettingsStored() const { return FSettingsStored; }
+
+    void LoadFromSettings();
+    void StoreToSettings();
+    // Puts the captions on the controls and lays them out again (at start and after a change of language).
+    void ApplyTexts(const TTextLookup& text);
+    void LayoutControls();
+
+    // Shows the history file chooser (the desktop's file dialog unless replaced, as tests do).
+    THistoryFileChooser ChooseHistoryFileName;
+
+    // Integer settings take a spin edit's value rounded to the nearest whole number, a half to the even one.
+    static int RoundHalfEven(double value);
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateGeneralTab();
+    void CreateViewTab();
+    void CreateNetworkTab();
+    void CreateHistoryTab();
+    void CreateAntibossTab();
+    void CreateLanguageTab();
+    void Activate();
+
+    void BlinkChanged();
+    void SnapChanged();
+    void HistoryChanged();
+    void AntibossChanged();
+    void PortChanged();
+    void SelectHistoryFile();
+    bool HistoryFileAccepted();
+    void StoreLanguage();
+    int StoredSpinValue(const TFloatSpinEdit* spin) const;
+
+    // Layout of each tab on a page of the given width; each returns the bottom its controls need.
+    int LayoutGeneral(int pageWidth);
+    int LayoutView(int pageWidth);
+    int LayoutNetwork(int pageWidth, int pageHeight);
+    int LayoutHistory(int pageWidth);
+    int LayoutAntiboss(int pageWidth);
+    void LayoutLanguage(int pageWidth, int pageHeight);
+    // The page width the captions, lists and fields need so that none of their texts is cut.
+    int NeededPageWidth() const;
+
+    TConfigStore& FSettings;
+    TLangControl& FLanguages;
+    THistoryLog& FHistory;
+    int FOpenedPort;
+    QSize FButtonSize;
+    QWidget* FMainForm;
+    bool FSettingsStored = false;
+    std::vector<std::string> FLanguagePaths;
+    QString FWarningCaption;
+    QString FWarningText;
+    QString FWarningReenter;
+
+public:
+    // The controls, by the names the settings table gives them (tests and the main window find them).
+    QTabWidget* pcPref;
+    QWidget* tsGeneral;
+    QWidget* tsView;
+    QWidget* tsNetwork;
+    QWidget* tsHistory;
+    QWidget* tsAntiboss;
+    QWidget* tsLanguage;
+    QPushButton* btOK;
+    QPushButton* btCancel;
+
+    QLabel* lblHotkeyToRestore;
+    THotKeyEdit* hkAppHotkey;
+    QLabel* lblSendMsgKey;
+    QComboBox* cbSendMsgKey;
+    QCheckBox* cSaveUserSettings;
+
+    QCheckBox* cBlink;
+    QLabel* lblTimesToBlink;
+    TFloatSpinEdit* seTimesToBlink;
+    QCheckBox* cSnap;
+    QLabel* lblThreshold;
+    TFloatSpinEdit* seThreshold;
+    QCheckBox* cMoveInsideDesktop;
+
+    QLabel* lblIP;
+    QLineEdit* edIP;
+    QPushButton* btDefIP;
+    QLabel* lblPort;
+    TFloatSpinEdit* sePort;
+    QPushButton* btDefPort;
+    QLabel* lblYouHaveToRestart;
+
+    QCheckBox* cHistory;
+    QLabel* lblHistoryFileName;
+    QLineEdit* edHistoryFile;
+    QToolButton* btHistoryFileSelect;
+    QCheckBox* cHistoryLimit;
+    TFloatSpinEdit* seFileSizeLimit;
+
+    QCheckBox* cAntiboss;
+    QLabel* lblAntibossAction;
+    QComboBox* cbAntibossAction;
+    QCheckBox* cAntibossHotkey;
+    QComboBox* cbAntibossHotkey;
+
+    QListWidget* lbLanguage;
+};
+
+} // namespace murmex

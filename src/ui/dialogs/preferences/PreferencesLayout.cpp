@@ -1,0 +1,291 @@
+// The Preferences dialog's layout: the program's grid (left edges in steps of 16, gaps in steps of 4, a right
+// margin of 16), with every control as wide and high as its text needs in the desktop's font, and the
+// dialog as wide as its widest row.
+#include "ui/dialogs/preferences/PreferencesDialog.h"
+
+#include "ui/dialogs/DialogHelpers.h"
+#include "ui/widgets/FloatSpinEdit.h"
+#include "ui/widgets/HotKeyEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <initializer_list>
+
+namespace murmex {
+
+namespace {
+
+constexpr int kDialogMargin = 8;    // around the page control and the buttons
+constexpr int kTop = 16;            // the first row of every tab
+constexpr int kBlinkSpinWidth = 75; // the View tab's spin edits
+constexpr int kSizeSpinWidth = 90;  // the History tab's spin edit
+// Where the History and Antiboss tabs put their rows, unless the rows above need more room.
+constexpr int kSecondRowTop = 56;
+constexpr int kActionListTop = 80;
+constexpr int kThirdRowTop = 140;
+constexpr int kLanguageRows = 6; // the language list shows at least this many names
+
+int Bottom(const QWidget* widget) {
+    return widget->y() + widget->height();
+}
+
+void FitHeight(QWidget* widget) {
+    widget->resize(widget->width(), widget->sizeHint().height());
+}
+
+// Left edge on the grid, top, height from the text.
+void Put(QWidget* widget, int indent, int top) {
+    FitHeight(widget);
+    widget->move(indent * kGridX, top);
+}
+
+void PutBelow(const QWidget* upper, QWidget* widget, int indent, int gaps) {
+    FitHeight(widget);
+    IndentControl(widget, indent);
+    PlaceBelow(upper, widget, gaps);
+}
+
+// At the fixed top, or below the control above when its text made it taller.
+void PutAtOrBelow(const QWidget* upper, QWidget* widget, int indent, int top, int gaps) {
+    Put(widget, indent, std::max(top, Bottom(upper) + gaps * kGridY));
+}
+
+// Width of a one-line field that shows the text whole, by the edit's own measure of its frame and margins.
+int FieldWidthFor(const QLineEdit* edit, const QString& text) {
+    const QFontMetrics metrics(edit->font());
+    const int x = metrics.horizontalAdvance(QLatin1Char('x'));
+    const int frame = edit->sizeHint().width() - 17 * x; // QLineEdit's hint is 17 x's plus its frame
+    return metrics.horizontalAdvance(text) + frame + 2;  // and room for the caret
+}
+
+int SpinWidthFor(const TFloatSpinEdit* spin, int least, std::initializer_list<double> shown) {
+    int width = least;
+    for (double value : shown)
+        width = std::max(width, FieldWidthFor(spin->Edit(), spin->FormatNumber(value)) +
+                                    spin->Arrows()->sizeHint().width());
+    return width;
+}
+
+int HintWidth(const QWidget* widget) {
+    return widget->sizeHint().width();
+}
+
+// What the page control's frame and tab row take from its size: measured on the page control itself
+// once it is shown, asked of its style before.
+QSize TabFrame(const QTabWidget* tabs) {
+    const QWidget* page = tabs->currentWidget();
+    if (tabs->isVisible() && page && page->parentWidget())
+        return tabs->size() - page->parentWidget()->size();
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.rect = QRect(0, 0, 400, 400);
+    option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    option.shape = QTabBar::RoundedNorth;
+    option.tabBarSize = tabs->tabBar()->sizeHint();
+    option.tabBarRect = QRect(QPoint(), option.tabBarSize);
+    option.selectedTabRect = tabs->tabBar()->tabRect(tabs->currentIndex());
+    return option.rect.size() -
+           tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs).size();
+}
+
+} // namespace
+
+int TPreferencesDialog::NeededPageWidth() const {
+    const int bw = FButtonSize.width();
+    const int right = kRightMargin;
+    int need = 0;
+    auto row = [&need, right](int left, int width) { need = std::max(need, left + width + right); };
+    auto hint = [](const QWidget* widget) { return HintWidth(widget); };
+
+    row(16, hint(lblHotkeyToRestore));
+    row(16, std::max(2 * bw, FieldWidthFor(hkAppHotkey, THotKeyEdit::WidestText())));
+    row(16, hint(lblSendMsgKey));
+    row(16, std::max(2 * bw, hint(cbSendMsgKey)));
+    row(16, hint(cSaveUserSettings));
+
+    row(16, hint(cBlink));
+    row(32, hint(lblTimesToBlink));
+    row(32, SpinWidthFor(seTimesToBlink, kBlinkSpinWidth, {-100, 9999}));
+    row(16, hint(cSnap));
+    row(32, hint(lblThreshold));
+    row(16, hint(cMoveInsideDesktop));
+
+    const int ipColumn =
+        std::max({hint(lblIP), std::max(bw, FieldWidthFor(edIP, QStringLiteral("255.255.255.255"))),
+                  std::max(bw, hint(btDefIP))});
+    const int portColumn = std::max({bw, hint(btDefPort), hint(lblPort), SpinWidthFor(sePort, bw, {65535})});
+    row(16, ipColumn + kGridX + portColumn);
+
+    row(16, hint(cHistory));
+    row(32, hint(lblHistoryFileName));
+    row(32, 2 * bw + kBrowseGap + edHistoryFile->sizeHint().height());
+    row(32, hint(cHistoryLimit));
+    row(48, SpinWidthFor(seFileSizeLimit, kSizeSpinWidth, {5000}));
+
+    row(16, hint(cAntiboss));
+    row(32, hint(lblAntibossAction));
+    row(32, hint(cbAntibossAction));
+    row(32, hint(cAntibossHotkey));
+    row(48, std::max(bw, hint(cbAntibossHotkey)));
+
+    const int frame = 2 * lbLanguage->frameWidth();
+    const int scrollBar = lbLanguage->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbLanguage);
+    row(16, lbLanguage->sizeHintForColumn(0) + frame + scrollBar + 4);
+    return need;
+}
+
+int TPreferencesDialog::LayoutGeneral(int pageWidth) {
+    const int bw = FButtonSize.width();
+    Put(lblHotkeyToRestore, 1, kTop);
+    StretchToParent(lblHotkeyToRestore, tsGeneral);
+    PutBelow(lblHotkeyToRestore, hkAppHotkey, 1, 1);
+    hkAppHotkey->resize(std::max(2 * bw, FieldWidthFor(hkAppHotkey, THotKeyEdit::WidestText())),
+                        hkAppHotkey->height());
+    PutBelow(hkAppHotkey, lblSendMsgKey, 1, 4);
+    StretchToParent(lblSendMsgKey, tsGeneral);
+    PutBelow(lblSendMsgKey, cbSendMsgKey, 1, 1);
+    cbSendMsgKey->resize(std::max(2 * bw, HintWidth(cbSendMsgKey)), cbSendMsgKey->height());
+    PutBelow(cbSendMsgKey, cSaveUserSettings, 1, 4);
+    StretchToParent(cSaveUserSettings, tsGeneral);
+    (void)pageWidth;
+    return Bottom(cSaveUserSettings);
+}
+
+int TPreferencesDialog::LayoutView(int) {
+    for (TFloatSpinEdit* spin : {seTimesToBlink, seThreshold}) {
+        spin->setFont(font());
+        spin->resize(SpinWidthFor(spin, kBlinkSpinWidth, {-100, 9999}), spin->height());
+    }
+    Put(cBlink, 1, kTop);
+    StretchToParent(cBlink, tsView);
+    PutBelow(cBlink, lblTimesToBlink, 2, 2);
+    StretchToParent(lblTimesToBlink, tsView);
+    IndentControl(seTimesToBlink, 2);
+    PlaceBelow(lblTimesToBlink, seTimesToBlink, 1);
+    PutBelow(seTimesToBlink, cSnap, 1, 4);
+    StretchToParent(cSnap, tsView);
+    PutBelow(cSnap, lblThreshold, 2, 2);
+    StretchToParent(lblThreshold, tsView);
+    IndentControl(seThreshold, 2);
+    PlaceBelow(lblThreshold, seThreshold, 1);
+    PutBelow(seThreshold, cMoveInsideDesktop, 1, 4);
+    StretchToParent(cMoveInsideDesktop, tsView);
+    return Bottom(cMoveInsideDesktop);
+}
+
+int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {
+    const int bw = FButtonSize.width();
+    const int column =
+        std::max({bw, HintWidth(btDefPort), HintWidth(lblPort), SpinWidthFor(sePort, bw, {65535})});
+    const int portLeft = pageWidth - kRightMargin - column;
+
+    Put(lblIP, 1, kTop);
+    lblIP->resize(HintWidth(lblIP), lblIP->height());
+    Put(lblPort, 0, kTop);
+    lblPort->setGeometry(portLeft, kTop, column, lblPort->height());
+    sePort->resize(std::max(bw, SpinWidthFor(sePort, bw, {65535})), sePort->height());
+    sePort->move(portLeft, 0);
+    PlaceBelow(lblPort, sePort, 1);
+    edIP->setGeometry(kGridX, 0, std::max(bw, FieldWidthFor(edIP, QStringLiteral("255.255.255.255"))),
+                      sePort->height() - 1);
+    PlaceBelow(lblIP, edIP, 1);
+
+    const int buttonHeight =
+        std::max({FButtonSize.height(), btDefPort->sizeHint().height(), btDefIP->sizeHint().height()});
+    btDefPort->setGeometry(portLeft, 0, column, buttonHeight);
+    PlaceBelow(sePort, btDefPort, 1);
+    btDefIP->setGeometry(kGridX, btDefPort->y(), std::max(bw, HintWidth(btDefIP)), buttonHeight);
+
+    const int labelWidth = pageWidth - kGridX - kRightMargin;
+    const int labelHeight = lblYouHaveToRestart->heightForWidth(labelWidth);
+    lblYouHaveToRestart->setGeometry(kGridX, pageHeight - kGridX - labelHeight, labelWidth, labelHeight);
+    return Bottom(btDefPort) + 2 * kGridY + labelHeight;
+}
+
+int TPreferencesDialog::LayoutHistory(int) {
+    for (TFloatSpinEdit* spin : {seFileSizeLimit}) {
+        spin->setFont(font());
+        spin->resize(SpinWidthFor(spin, kSizeSpinWidth, {5000}), spin->height());
+    }
+    Put(cHistory, 1, kTop);
+    StretchToParent(cHistory, tsHistory);
+    PutAtOrBelow(cHistory, lblHistoryFileName, 2, kSecondRowTop, 2);
+    StretchToParent(lblHistoryFileName, tsHistory);
+    PutBelow(lblHistoryFileName, edHistoryFile, 2, 1);
+    StretchToParent(edHistoryFile, tsHistory);
+    PlaceBrowseButton(edHistoryFile, btHistoryFileSelect, tsHistory);
+    PutAtOrBelow(edHistoryFile, cHistoryLimit, 2, kThirdRowTop, 2);
+    StretchToParent(cHistoryLimit, tsHistory);
+    IndentControl(seFileSizeLimit, 3);
+    PlaceBelow(cHistoryLimit, seFileSizeLimit, 2);
+    return Bottom(seFileSizeLimit);
+}
+
+int TPreferencesDialog::LayoutAntiboss(int) {
+    Put(cAntiboss, 1, kTop);
+    StretchToParent(cAntiboss, tsAntiboss);
+    PutAtOrBelow(cAntiboss, lblAntibossAction, 2, kSecondRowTop, 2);
+    lblAntibossAction->resize(HintWidth(lblAntibossAction), lblAntibossAction->height());
+    PutAtOrBelow(lblAntibossAction, cbAntibossAction, 2, kActionListTop, 1);
+    StretchToParent(cbAntibossAction, tsAntiboss);
+    PutAtOrBelow(cbAntibossAction, cAntibossHotkey, 2, kThirdRowTop, 2);
+    StretchToParent(cAntibossHotkey, tsAntiboss);
+    PutBelow(cAntibossHotkey, cbAntibossHotkey, 3, 2);
+    cbAntibossHotkey->resize(std::max(FButtonSize.width(), HintWidth(cbAntibossHotkey)),
+                             cbAntibossHotkey->height());
+    return Bottom(cbAntibossHotkey);
+}
+
+void TPreferencesDialog::LayoutLanguage(int pageWidth, int pageHeight) {
+    lbLanguage->setGeometry(kGridX, kTop, pageWidth - kGridX - kRightMargin, pageHeight - kTop - kGridX);
+}
+
+void TPreferencesDialog::LayoutControls() {
+    const QSize buttons(
+        std::max({FButtonSize.width(), HintWidth(btOK), HintWidth(btCancel)}),
+        std::max({FButtonSize.height(), btOK->sizeHint().height(), btCancel->sizeHint().height()}));
+    int dialogWidth = IsNormalDpi() ? 360 : 420;
+    const QSize frame = TabFrame(pcPref);
+
+    dialogWidth = std::max({dialogWidth, NeededPageWidth() + frame.width() + 2 * kDialogMargin,
+                            pcPref->tabBar()->sizeHint().width() + frame.width() + 2 * kDialogMargin,
+                            2 * buttons.width() + 3 * kDialogMargin});
+    const int pageWidth = dialogWidth - 2 * kDialogMargin - frame.width();
+
+    // Each page first gets the width and a height that holds everything, then the height they all need.
+    const QWidget* pages[] = {tsGeneral, tsView, tsNetwork, tsHistory, tsAntiboss, tsLanguage};
+    for (const QWidget* page : pages)
+        const_cast<QWidget*>(page)->resize(pageWidth, 1000);
+    const int languageBottom =
+        kTop + lbLanguage->sizeHintForRow(0) * kLanguageRows + 2 * lbLanguage->frameWidth();
+    const int contentBottom =
+        std::max({LayoutGeneral(pageWidth), LayoutView(pageWidth), LayoutNetwork(pageWidth, 1000),
+                  LayoutHistory(pageWidth), LayoutAntiboss(pageWidth), languageBottom});
+    // The View tab sets the height: its last control ends 16 above the page's bottom.
+    const int pageHeight = contentBottom + kGridX;
+    for (const QWidget* page : pages)
+        const_cast<QWidget*>(page)->resize(pageWidth, pageHeight);
+    LayoutNetwork(pageWidth, pageHeight);
+    LayoutLanguage(pageWidth, pageHeight);
+
+    pcPref->setGeometry(kDialogMargin, kDialogMargin, dialogWidth - 2 * kDialogMargin,
+                        pageHeight + frame.height());
+    btCancel->setGeometry(dialogWidth - kDialogMargin - buttons.width(), Bottom(pcPref) + kDialogMargin,
+                          buttons.width(), buttons.height());
+    btOK->setGeometry(btCancel->x() - kDialogMargin - buttons.width(), btCancel->y(), buttons.width(),
+                      buttons.height());
+    setFixedSize(dialogWidth, Bottom(btOK) + kDialogMargin);
+}
+
+} // namespace murmex

@@ -1,0 +1,170 @@
+// What the Preferences dialog reads from and writes to the settings store, the language choice and the
+// captions.
+#include "ui/dialogs/preferences/PreferencesDialog.h"
+
+#include "lang/LangControl.h"
+#include "persist/ConfigStore.h"
+#include "ui/widgets/FloatSpinEdit.h"
+#include "ui/widgets/HotKeyEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+
+namespace murmex {
+
+namespace {
+
+QString Str(const TConfigStore& settings, int id) {
+    return QString::fromStdU16String(settings.GetStr(id));
+}
+
+// A stored index the list does not have selects nothing, as a list control given such an index does.
+void SelectIndex(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+} // namespace
+
+void TPreferencesDialog::LoadFromSettings() {
+    hkAppHotkey->SetValue(FSettings.GetInt(ciHotKey));
+    SelectIndex(cbSendMsgKey, FSettings.GetInt(ciSendKey));
+    cSaveUserSettings->setChecked(FSettings.GetBool(ciSaveSettings));
+
+    cBlink->setChecked(FSettings.GetBool(ciBlinkInactiveTabOnMsg));
+    seTimesToBlink->SetValue(FSettings.GetInt(ciBlinkTabCount));
+    BlinkChanged();
+
+    cSnap->setChecked(FSettings.GetBool(ciSnapEnabled));
+    seThreshold->SetValue(FSettings.GetInt(ciSnapThreshold));
+    SnapChanged();
+    cMoveInsideDesktop->setChecked(FSettings.GetBool(ciMoveInsideDesktop));
+
+    edIP->setText(Str(FSettings, ciBroadcastIp));
+    sePort->SetValue(FSettings.GetInt(ciUdpPort));
+    PortChanged(); // the text may be the same as before, so no change of text tells the label
+
+    seFileSizeLimit->SetValue(FSettings.GetInt(ciHistoryFsizeLimit));
+    cHistoryLimit->setChecked(FSettings.GetBool(ciHistoryLimited));
+    edHistoryFile->setText(Str(FSettings, ciHistoryFileName));
+    cHistory->setChecked(FSettings.GetBool(ciHistoryEnabled));
+    HistoryChanged();
+
+    cAntiboss->setChecked(FSettings.GetBool(ciAntibossEnabled));
+    SelectIndex(cbAntibossAction, FSettings.GetInt(ciAntibossAction));
+    cAntibossHotkey->setChecked(FSettings.GetBool(ciAntibossHotkeyEnabled));
+    SelectIndex(cbAntibossHotkey, FSettings.GetInt(ciAntibossHotkey));
+    AntibossChanged();
+
+    std::vector<std::u16string> names;
+    FLanguages.ListLanguages(FLanguagePaths, names);
+    lbLanguage->clear();
+    for (const std::u16string& name : names)
+        lbLanguage->addItem(QString::fromStdU16String(name));
+    int selected = -1;
+    if (FLanguages.CurrentFile()) {
+        const std::string current = FLanguages.CurrentPath();
+        const auto found = std::find(FLanguagePaths.begin(), FLanguagePaths.end(), current);
+        if (found != FLanguagePaths.end())
+            selected = static_cast<int>(found - FLanguagePaths.begin());
+    } else {
+        selected = 0;
+    }
+    lbLanguage->setCurrentRow(selected);
+    if (selected < 0)
+        lbLanguage->clearSelection();
+}
+
+int TPreferencesDialog::StoredSpinValue(const TFloatSpinEdit* spin) const {
+    // A value typed out of range and confirmed with Enter has not been brought into range by leaving the
+    // field; it is here, so that no setting takes a value its field would never show.
+    return RoundHalfEven(std::clamp(spin->Value(), spin->Min(), spin->Max()));
+}
+
+void TPreferencesDialog::StoreToSettings() {
+    FSettings.SetInt(ciHotKey, hkAppHotkey->Value());
+    FSettings.SetInt(ciSendKey, cbSendMsgKey->currentIndex());
+    FSettings.SetBool(ciSaveSettings, cSaveUserSettings->isChecked());
+
+    FSettings.SetBool(ciBlinkInactiveTabOnMsg, cBlink->isChecked());
+    FSettings.SetInt(ciBlinkTabCount, StoredSpinValue(seTimesToBlink));
+    FSettings.SetBool(ciSnapEnabled, cSnap->isChecked());
+    FSettings.SetInt(ciSnapThreshold, StoredSpinValue(seThreshold));
+    FSettings.SetBool(ciMoveInsideDesktop, cMoveInsideDesktop->isChecked());
+
+    FSettings.SetStr(ciBroadcastIp, edIP->text().toStdU16String());
+    FSettings.SetInt(ciUdpPort, StoredSpinValue(sePort));
+    FSettings.SetInt(ciHistoryFsizeLimit, StoredSpinValue(seFileSizeLimit));
+    FSettings.SetBool(ciHistoryLimited, cHistoryLimit->isChecked());
+    FSettings.SetStr(ciHistoryFileName, edHistoryFile->text().toStdU16String());
+    FSettings.SetBool(ciHistoryEnabled, cHistory->isChecked());
+
+    FSettings.SetBool(ciAntibossEnabled, cAntiboss->isChecked());
+    FSettings.SetInt(ciAntibossAction, cbAntibossAction->currentIndex());
+    FSettings.SetBool(ciAntibossHotkeyEnabled, cAntibossHotkey->isChecked());
+    FSettings.SetInt(ciAntibossHotkey, cbAntibossHotkey->currentIndex());
+
+    StoreLanguage();
+    FSettingsStored = true;
+}
+
+void TPreferencesDialog::StoreLanguage() {
+    const QList<QListWidgetItem*> selected = lbLanguage->selectedItems();
+    if (selected.isEmpty()) {
+        FLanguages.UseDefaultLanguage();
+        return;
+    }
+    const int index = lbLanguage->row(selected.front());
+    // The folder may have changed since the list was filled: only the same name at the same place counts.
+    std::vector<std::string> paths;
+    std::vector<std::u16string> names;
+    FLanguages.ListLanguages(paths, names);
+    const bool same =
+        index < static_cast<int>(names.size()) &&
+        QString::fromStdU16String(names[static_cast<std::size_t>(index)]) == selected.front()->text();
+    // A file that is gone by the time it is read falls back as a vanished one does.
+    if (!same || !FLanguages.LoadLanguage(paths[static_cast<std::size_t>(index)]))
+        FLanguages.UseDefaultLanguage();
+}
+
+void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
+    auto t = [&text](int number) { return QString::fromStdU16String(text(number)); };
+    setWindowTitle(t(44));
+    const QWidget* pages[] = {tsGeneral, tsView, tsNetwork, tsHistory, tsAntiboss, tsLanguage};
+    for (int i = 0; i < 6; ++i)
+        pcPref->setTabText(pcPref->indexOf(const_cast<QWidget*>(pages[i])), t(45 + i));
+    lblHotkeyToRestore->setText(t(51));
+    lblSendMsgKey->setText(t(52));
+    cSaveUserSettings->setText(t(53));
+    cBlink->setText(t(54));
+    lblTimesToBlink->setText(t(55));
+    cSnap->setText(t(56));
+    lblThreshold->setText(t(57));
+    cMoveInsideDesktop->setText(t(58));
+    lblIP->setText(t(59));
+    lblPort->setText(t(60));
+    btDefIP->setText(t(61));
+    btDefPort->setText(t(62));
+    lblYouHaveToRestart->setText(t(63));
+    cHistory->setText(t(39));
+    lblHistoryFileName->setText(t(40));
+    cHistoryLimit->setText(t(64));
+    cAntiboss->setText(t(65));
+    lblAntibossAction->setText(t(66));
+    for (int i = 0; i < 3; ++i)
+        cbAntibossAction->setItemText(i, t(67 + i));
+    cAntibossHotkey->setText(t(70));
+    btOK->setText(t(71));
+    btCancel->setText(t(72));
+    FWarningCaption = t(117);
+    FWarningText = t(118);
+    FWarningReenter = t(119);
+    LayoutControls();
+}
+
+} // namespace murmex

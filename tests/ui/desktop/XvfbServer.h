@@ -1,0 +1,38 @@
+#pragma once
+// A private X server for one test: Xvfb on a free display, with the test's own connection to it for sending
+// keys through XTest and reading the keyboard's state.
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+struct xcb_connection_t;
+
+namespace murmex::test {
+
+class TXvfbServer {
+public:
+    TXvfbServer();
+    ~TXvfbServer();
+    TXvfbServer(const TXvfbServer&) = delete;
+    TXvfbServer& operator=(const TXvfbServer&) = delete;
+
+    bool IsRunning() const { return FConnection != nullptr; }
+    const std::string& Display() const { return FDisplay; } // ":N"
+    xcb_connection_t* Connection() const { return FConnection; }
+    std::uint32_t Root() const;
+
+    std::uint8_t KeycodeOf(std::uint32_t keysym) const; // 0 when no key makes it
+    // Presses the keys in order and releases them in reverse, as a person does.
+    void Chord(std::initializer_list<std::uint32_t> keysyms) const;
+    // The modifier state the server holds now (locks included).
+    std::uint16_t ModifierState() const;
+    // A round trip: everything sent before has reached the server.
+    void Sync() const;
+
+private:
+    pid_t FPid = -1;
+    std::string FDisplay;
+    xcb_connection_t* FConnection = nullptr;
+};
+
+} // namespace murmex::test

@@ -1,0 +1,71 @@
+// Pictures of the painted menus of the main window, on a light and on a dark desktop, for a person to look
+// at: the menu bar, the open View and File menus, the colour popup and both context menus.
+#include "MenuTestSupport.h"
+#include "ui/mainwindow/MainFormFixture.h"
+#include "ui/menus/ColorMenuCtrl.h"
+#include "ui/menus/MenuDisabledImages.h"
+#include "ui/menus/MenuPainter.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QToolButton>
+
+namespace murmex {
+namespace {
+
+class MenuScreenshot : public MainFormFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void Save(QMenu& menu, QAction* active, const QString& name) {
+        menu.popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        menu.setActiveAction(active);
+        QApplication::processEvents();
+        const QPixmap picture = menu.grab();
+        EXPECT_EQ(picture.size(), menu.size());
+        const QString folder = QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(picture.save(folder + u'/' + name + QStringLiteral(".png")));
+        menu.hide();
+    }
+};
+
+TEST_P(MenuScreenshot, ViewColourAndContextMenus) {
+    const QString theme = QLatin1String(GetParam());
+    TMenuPainter painter(theme == QLatin1String("dark") ? test::DarkPalette() : test::LightPalette());
+    TMenuDisabledImages greys;
+    painter.DisabledImages = &greys;
+    TColorMenuCtrl colours([this](int number) { return QString::fromStdU16String(Lang.GetLangText(number)); },
+                           Form.get());
+    colours.ColorButton = Form->btColor;
+    colours.ColorPopup = Form->PopupMenuColor;
+    colours.ColorMenuItem = Form->miFontColor;
+    colours.OnSelect = [](const QColor&) {};
+    colours.BuildMenu();
+    Form->ApplyCaptions();
+    colours.ApplyTexts();
+    painter.Attach(Form->PopupMenuColor);
+    painter.Attach(Form->menuBar());
+    painter.Attach(Form->PopupMenuClients);
+    painter.Attach(Form->PopupMenuEditors);
+    Form->miShowNic->setChecked(true);
+    Form->mipCopy->setEnabled(false);
+
+    ShowForm();
+    const QPixmap bar = Form->menuBar()->grab();
+    EXPECT_TRUE(bar.save(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus/menubar-") + theme +
+                         QStringLiteral(".png")));
+    Save(*Form->miView, Form->miFont, QStringLiteral("view-") + theme);
+    Save(*Form->PopupMenuColor, Form->PopupMenuColor->actions().at(6),
+         QStringLiteral("colour-popup-") + theme);
+    Save(*Form->PopupMenuEditors, Form->mipPaste, QStringLiteral("context-editors-") + theme);
+    Save(*Form->PopupMenuClients, Form->mipUpdateList, QStringLiteral("context-contacts-") + theme);
+    Save(*Form->miFile, Form->miSaveSession, QStringLiteral("file-") + theme);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, MenuScreenshot, ::testing::Values("light", "dark"),
+                         [](const auto& row) { return std::string(row.param); });
+
+} // namespace
+} // namespace murmex
