@@ -40,6 +40,19 @@ public:
     // and the window still gets its turn.
     static constexpr int kMaxDatagramsPerTick = 500;
     static constexpr long long kTickBudgetMs = 10;
+    // A list query is answered after a random delay below this, well inside the asker's 1 s window: when a
+    // whole segment refreshes at once, the replies come as a stream, and one reply answers every query
+    // that arrived before it went out.
+    static constexpr int kReplySpreadMs = 600;
+    // A refresh that lost datagrams (the receive queue overflowed), or a list that grew by a sender it
+    // lacked, is repaired by another refresh this much later (plus up to kRepairJitterMs), at most
+    // kMaxRepairs times in a row, and never sooner than kRefreshGapMs after the last one.
+    static constexpr int kRepairDelayMs = 2000;
+    static constexpr int kRepairJitterMs = 3000;
+    static constexpr int kMaxRepairs = 6;
+    static constexpr long long kRefreshGapMs = 5000;
+    // A number in [0, bound); the default is seeded per process.
+    using TRandom = std::function<int(int bound)>;
 
     TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
                 THistoryLog& history, TTextLookup texts);
@@ -48,6 +61,8 @@ public:
     TChatEngine& operator=(const TChatEngine&) = delete;
 
     TChatHooks Hooks;
+    // Tests make the delays of replies and repairs predictable.
+    void SetRandom(TRandom random) { FRandom = std::move(random); }
 
     // --- State ---
     TChatState ChatState() const { return FChatState; }
@@ -109,6 +124,10 @@ private:
     void HandlePrivate(const TChatDatagram& datagram, const std::string& nick);
     void HandleNickUsed();
     void ReplyToListQuery();
+    void SendListReply();
+    void AddUnknownSender(const TChatDatagram& datagram, const std::string& nick);
+    void ScheduleRepair();
+    void OnRepairDue();
     void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
     bool IsOwnNickIgnoringCase(const std::string& ansiNick) const;
     bool CanSendMessages() const;
@@ -140,6 +159,13 @@ private:
     std::unique_ptr<ITimer> FRecTimer;
     std::unique_ptr<ITimer> FQueryUniqueTimer;
     std::unique_ptr<ITimer> FQueryUpdateTimer;
+    std::unique_ptr<ITimer> FReplyTimer;
+    std::unique_ptr<ITimer> FRepairTimer;
+    TRandom FRandom;
+    int FRepairs = 0; // repair refreshes since a refresh last came out whole
+    long long FLastRefreshMs = -kRefreshGapMs;
+    std::uint64_t FDroppedAtRefresh = 0;
+    bool FGrewByUnknown = false; // since the last refresh started
     TFloodControl FConferenceFlood;
     TFloodControl FPrivateFlood;
 };
