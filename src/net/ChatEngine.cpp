@@ -124,6 +124,8 @@ void TChatEngine::OnNickQueryTimeout() {
 
 void TChatEngine::OnListQueryTimeout() {
     FQueryUpdateTimer->SetEnabled(false);
+    // Replies that arrived in time but wait in the queue (a busy machine) still count.
+    OnReceiveTick();
     SetChatState(csReady);
     // Replies the full queue dropped, or a sender the list lacked: ask again later. A refresh that came
     // out whole ends the repairs.
@@ -223,7 +225,8 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     const std::uint8_t kind = datagram.Kind();
     // What nobody here needs is dropped before anything is decoded: the replies to other peers'
     // refreshes, and the kinds that are not ours.
-    if ((kind == mkListReply && FChatState != csInterrogating) || kind > kLastMessageKind)
+    if (kind > kLastMessageKind || (kind == mkListReply && FChatState != csInterrogating &&
+                                    FTimers.NowMs() - FLastRefreshMs > kLateReplyMs))
         return;
     // The contact list keeps nicks cut to the field's capacity; a length byte above it must not make a
     // known sender look unknown.
@@ -370,7 +373,9 @@ void TChatEngine::SendListReply() {
 }
 
 void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::string& nick) {
-    if (FChatState != csInterrogating || FContacts.Find(nick) != nullptr)
+    // A reply that comes late (its sender was busy, or spread it to the end) is still a peer that is
+    // present: it is added, though the refresh is over.
+    if (FContacts.Find(nick) != nullptr)
         return;
     FContacts.Add(nick, datagram.Gender());
     FContacts.SetHidden(nick, datagram.IsHiddenMarker());

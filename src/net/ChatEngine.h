@@ -51,6 +51,9 @@ public:
     static constexpr int kRepairJitterMs = 3000;
     static constexpr int kMaxRepairs = 6;
     static constexpr long long kRefreshGapMs = 5000;
+    // Replies read this long after a refresh began still add their sender (a busy peer answers late);
+    // later ones are dropped unread.
+    static constexpr long long kLateReplyMs = 6000;
     // A number in [0, bound); the default is seeded per process.
     using TRandom = std::function<int(int bound)>;
 

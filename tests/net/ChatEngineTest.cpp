@@ -390,6 +390,22 @@ TEST_F(ChatEngine, ListRepliesAreSpreadAndServeEveryWaitingQuery) {
     EXPECT_EQ(Segment.CountOf(mkListReply), replies + 2);
 }
 
+// A busy peer answers late: its reply still adds it for a while after the refresh, then no longer.
+TEST_F(ChatEngine, LateRepliesStillAddTheirSenderForAWhile) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    a.Engine.RefreshContacts();
+    Clock.Advance(TChatEngine::kQueryUpdateMs + TChatEngine::kRecTimerMs);
+    ASSERT_EQ(a.Engine.ChatState(), csReady);
+    Segment.Inject(Control(mkListReply, "Late"));
+    Tick();
+    EXPECT_NE(a.Engine.Contacts().Find("Late"), nullptr);
+    Clock.Advance(TChatEngine::kLateReplyMs);
+    Segment.Inject(Control(mkListReply, "TooLate"));
+    Tick();
+    EXPECT_EQ(a.Engine.Contacts().Find("TooLate"), nullptr);
+}
+
 // A refresh whose replies the full queue dropped asks again later, jittered, and stops asking once a
 // refresh comes out whole, or after a bounded number of tries.
 TEST_F(ChatEngine, RefreshesThatLostRepliesAreRepaired) {
