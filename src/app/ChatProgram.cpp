@@ -70,6 +70,8 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
       FNickSettings(FSession.Settings()) {
+    // A burst of received lines is laid out once when the window gets its turn, not once a line.
+    FWriter.SetBatchUntilIdle(true);
     TMainFormParts parts;
     parts.Timers = &FTimers;
     parts.ChatTabs = &FChatTabs;

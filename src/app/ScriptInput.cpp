@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <unistd.h>
@@ -62,6 +65,8 @@ void TScriptInput::Execute(const QString& line) {
         Print(QStringLiteral("page: ") + argument);
     } else if (command == QStringLiteral("contacts")) {
         Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
+    } else if (command == QStringLiteral("last")) {
+        Print(QStringLiteral("last: ") + form.edGeneral->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
     } else if (command == QStringLiteral("window")) {

@@ -124,6 +124,11 @@ void THeadlessPeer::Start() {
     FSession.OpenSocket();
     FSession.StartReceiving();
     const TUdpTransport& net = FSession.Transport();
+    // Datagrams are read as soon as they arrive, not on the next tick: the tick's bound on one batch
+    // still leaves the commands their turn.
+    FSocketWatched = net.Handle();
+    if (FSocketWatched >= 0)
+        FLoop.Watch(FSocketWatched, [this] { FEngine.OnReceiveTick(); });
     Report(JsonObject({{"event", std::string("started")},
                        {"nick", FSession.Settings().GetStr(ciUserName)},
                        {"ip", net.LocalIP()},
@@ -220,6 +225,9 @@ void THeadlessPeer::InputClosed() {
 void THeadlessPeer::Leave() {
     if (FSession.Finished())
         return;
+    if (FSocketWatched >= 0)
+        FLoop.Unwatch(FSocketWatched);
+    FSocketWatched = -1;
     FSession.Finish();
     Report(JsonObject({{"event", std::string("left")}}));
     FFinished = true;

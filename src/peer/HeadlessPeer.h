@@ -51,6 +51,7 @@ private:
     TChatEngine& FEngine;
     TPlainEditor FEditor;
     bool FFinished = false;
+    int FSocketWatched = -1;
     bool FInDialog = false;
     bool FDialogAnswered = false;
     bool FPreAnswered = false; // a nick command stored the answer before the dialog opened

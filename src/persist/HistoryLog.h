@@ -76,6 +76,9 @@ private:
     std::string FFileName;
     std::uint32_t FSizeLimitKB = 0;
     bool FFirstWrite = true;
+    static constexpr int kLinesPerSizeCheck = 64;
+    std::uint64_t FKnownSize = 0; // of the open file
+    int FLinesSinceStat = 0;
 };
 
 } // namespace murmex

@@ -1,11 +1,14 @@
 #pragma once
 // The "ANSI code page" of a Windows system, stood in for on Linux: peers exchange 8-bit text in it, so a
 // Linux peer must pick the page a Windows machine with the same locale would use and convert as Windows does.
+#include <array>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace murmex {
 
@@ -32,9 +35,18 @@ public:
     std::string_view CutToBytes(std::string_view bytes, std::size_t maxBytes) const;
 
 private:
+    void BuildSingleByteTables();
+    std::string EncodeWithIconv(std::u16string_view text) const;
+    std::u16string DecodeWithIconv(std::string_view bytes) const;
+
     int FCodePage;
-    void* FToAnsi;            // iconv_t, (iconv_t)-1 when the page is unknown to iconv
-    void* FFromAnsi;          // iconv_t
+    // Single-byte pages convert through tables built once from iconv; iconv itself, with its lock, is
+    // left to the double-byte pages and to those that combine letters with marks.
+    bool FTables = false;
+    std::array<char16_t, 256> FDecode{};
+    std::vector<std::pair<char16_t, char>> FEncode; // sorted by character; only bytes the page defines
+    void* FToAnsi;                                  // iconv_t, (iconv_t)-1 when the page is unknown to iconv
+    void* FFromAnsi;                                // iconv_t
     mutable std::mutex FLock; // iconv descriptors carry state; the update thread converts too
 };
 

@@ -120,7 +120,7 @@ TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     EXPECT_TRUE(Wire.WaitFor(mkHidden, "Ann"));
     TChatDatagram reply;
     Wire.AskForList();
-    Run(120);
+    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
     ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
     EXPECT_TRUE(reply.IsHiddenMarker());
 
@@ -130,7 +130,7 @@ TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     EXPECT_FALSE(Form->HiddenByAntiboss());
     EXPECT_TRUE(Wire.WaitFor(mkVisible, "Ann"));
     Wire.AskForList();
-    Run(120);
+    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
     ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
     EXPECT_FALSE(reply.IsHiddenMarker());
     EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("draft")) << "hiding loses nothing";

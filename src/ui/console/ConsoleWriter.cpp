@@ -6,6 +6,7 @@
 
 #include "platform/LocaleTime.h"
 
+#include <algorithm>
 #include <array>
 
 namespace murmex {
@@ -30,8 +31,62 @@ QString TConsoleWriter::TimeStamp() const {
     return QStringLiteral("[") + QString::fromLocal8Bit(LongTimeText(now)) + QStringLiteral("] ");
 }
 
+void TConsoleWriter::BeginBatch() {
+    ++FBatchDepth;
+}
+
+void TConsoleWriter::EndBatch() {
+    if (FBatchDepth == 0 || --FBatchDepth > 0)
+        return;
+    std::vector<TBatchConsole> batch;
+    batch.swap(FBatch);
+    for (TBatchConsole& entry : batch) {
+        if (entry.Console.isNull())
+            continue;
+        TRichConsole& console = *entry.Console;
+        console.EndBatch();
+        // What line-by-line trimming would have dropped (less, when the console was cleared meanwhile).
+        const int drop = std::min(entry.Drop, console.LineCount() - entry.Lines);
+        if (drop > 0) {
+            // Its own edit, after the lines: removing the top relayouts only what it touched.
+            console.BeginUpdate();
+            console.DeleteFirstLines(drop);
+            console.EndUpdate();
+            if (entry.SelLength != 0)
+                console.SetSelection(entry.SelStart, entry.SelLength); // by position, as each line does
+        }
+        console.FlushScroll();
+    }
+}
+
+int TConsoleWriter::AppendToBatch(TRichConsole& console, std::span<const TConsolePart> line) {
+    auto entry = std::find_if(FBatch.begin(), FBatch.end(),
+                              [&](const TBatchConsole& known) { return known.Console == &console; });
+    if (entry == FBatch.end()) {
+        console.BeginBatch();
+        FBatch.push_back({&console, console.LineCount(), 0, console.SelStart(), console.SelLength()});
+        entry = FBatch.end() - 1;
+    }
+    // The trimming rule, counted instead of done: a console holding more than MaxLines drops DropLines.
+    if (entry->Lines > FStyle.MaxLines) {
+        entry->Lines -= FStyle.DropLines;
+        entry->Drop += FStyle.DropLines;
+    }
+    const int before = console.LineCount();
+    const int first = console.AddLine(line);
+    entry->Lines += console.LineCount() - before;
+    return first;
+}
+
 int TConsoleWriter::AppendParts(TRichConsole& console, const TConsolePart* parts, std::size_t count) {
     const std::span<const TConsolePart> line(parts, count);
+    if (FBatchDepth == 0 && FBatchUntilIdle) {
+        BeginBatch();
+        QMetaObject::invokeMethod(
+            &FIdle, [this] { EndBatch(); }, Qt::QueuedConnection);
+    }
+    if (FBatchDepth > 0)
+        return AppendToBatch(console, line);
     if (console.LineCount() <= FStyle.MaxLines)
         return console.AddLine(line);
     console.BeginUpdate();

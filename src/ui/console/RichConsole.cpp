@@ -292,9 +292,22 @@ void TRichConsole::DeleteFirstLines(int count) {
     // The line that becomes the first would take the format of the first one removed: a continuation line
     // must stay indented even when the line it continued is gone.
     const QTextBlockFormat format = kept.blockFormat();
+    cursor.beginEditBlock(); // one change for the views: the cut and the kept line's format
     cursor.setPosition(kept.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    cursor.setBlockFormat(format);
+    if (cursor.blockFormat() != format)
+        cursor.setBlockFormat(format);
+    cursor.endEditBlock();
+}
+
+void TRichConsole::BeginBatch() {
+    if (FBatchDepth++ == 0)
+        QTextCursor(document()).beginEditBlock();
+}
+
+void TRichConsole::EndBatch() {
+    if (FBatchDepth > 0 && --FBatchDepth == 0)
+        QTextCursor(document()).endEditBlock();
 }
 
 void TRichConsole::BeginUpdate() {
@@ -310,8 +323,18 @@ void TRichConsole::EndUpdate() {
 }
 
 void TRichConsole::Clear() {
+    // A batch still open (a clear command that was queued before the batch's end) closes around it.
+    const int batchDepth = FBatchDepth;
+    if (batchDepth > 0) {
+        FBatchDepth = 1;
+        EndBatch();
+    }
     clear();
     FHasLines = false;
+    if (batchDepth > 0) {
+        BeginBatch();
+        FBatchDepth = batchDepth;
+    }
 }
 
 QString TRichConsole::Text() const {

@@ -54,6 +54,9 @@ public:
     bool IsContinuationLine(int index) const;
     // How far continuation lines and wrapped rows stand in from the left edge, in pixels.
     qreal ContinuationIndent() const;
+    // Lines added between these two are one edit of the document, laid out once at its end; they may nest.
+    void BeginBatch();
+    void EndBatch();
     // Changes between these two reach the screen as one change; brackets may nest.
     void BeginUpdate();
     void EndUpdate();
@@ -126,6 +129,7 @@ private:
     bool FAutoUrlDetect = true;
     int FUpdateDepth = 0;
     mutable qreal FIndent = -1; // measured from the font when first needed
+    int FBatchDepth = 0;
     bool FScrollPending = false;
     QTextCursor FEnd;         // where lines are added
     QTextCursor FPressedLink; // selects the link under the pressed button; follows edits

@@ -17,6 +17,7 @@ class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
+class QSocketNotifier;
 class QSplitter;
 class QTabWidget;
 class QTextEdit;
@@ -286,6 +287,7 @@ private:
 
     TMainFormParts FParts;
     bool FChatClosed = false;
+    QSocketNotifier* FSocketNotifier = nullptr; // the chat socket became readable
     QString FSaveFolder;
     QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;

@@ -168,16 +168,26 @@ void TMainForm::miClearEditorClick() {
     UpdateEditCommands();
 }
 
+namespace {
+// A console may be in the middle of a batch of lines; its own Clear keeps that whole.
+void ClearConsole(QTextEdit* console) {
+    if (auto* rich = qobject_cast<TRichConsole*>(console))
+        rich->Clear();
+    else
+        console->clear();
+}
+} // namespace
+
 void TMainForm::miClearCurrentPageClick() {
     // Always the Conference console, whichever page is shown: the Private page is cleared only by Clear All.
-    edGeneral->clear();
+    ClearConsole(edGeneral);
     FocusEditor();
 }
 
 void TMainForm::miClearAllClick() {
     miClearEditorClick();
     miClearCurrentPageClick();
-    edPrivate->clear();
+    ClearConsole(edPrivate);
     FocusEditor();
 }
 

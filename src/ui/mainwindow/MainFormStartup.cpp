@@ -10,6 +10,7 @@
 
 #include "ui/mainwindow/Placement.h"
 #include <QFontInfo>
+#include <QSocketNotifier>
 
 #include "net/ChatEngine.h"
 #include "persist/ConfigStore.h"
@@ -155,6 +156,12 @@ void TMainForm::DeferredStartup() {
     raise();
     activateWindow();
     FParts.Session->StartReceiving();
+    // Datagrams are read as soon as they arrive; one batch is bounded in time, so the window keeps its turn.
+    if (const int socket = FParts.Session->Transport().Handle(); socket >= 0 && !FSocketNotifier) {
+        FSocketNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        connect(FSocketNotifier, &QSocketNotifier::activated, this,
+                [this] { FParts.Session->Engine().OnReceiveTick(); });
+    }
     RestoreLayout();
     DoAdjustLayout();
     UpdateEditorMinHeight();
@@ -197,6 +204,8 @@ void TMainForm::CloseChat() {
     if (!HasChat() || FChatClosed)
         return;
     FChatClosed = true;
+    if (FSocketNotifier)
+        FSocketNotifier->setEnabled(false); // the socket closes now
     FParts.Session->Leave();
     SavePlacement();
 }
