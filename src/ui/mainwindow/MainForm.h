@@ -195,6 +195,9 @@ public:
     void PopupMenuClientsPopup();
     void mipIgnoreClick();
     QString PopupContact() const { return FPopupContact; }
+    // A link clicked in either console (ConsoleURLClick): a contact's nick goes into the editor.
+    void ConsoleLinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                            Qt::KeyboardModifiers modifiers);
     void ShowNicInStatusBar();
     void StoreFontSettings();
     void FocusEditor();
