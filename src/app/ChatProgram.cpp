@@ -9,9 +9,23 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
 namespace murmex {
 
 namespace {
+
+// The program whose chat is running, for the ending at exit().
+TChatProgram* RunningProgram = nullptr;
+
+// Qt's X11 platform ends the process with exit() when the display goes away (the X server ended or
+// crashed without the desktop's logout): the chat still says goodbye and keeps its settings then.
+void EndChatAtExit() {
+    if (TChatProgram* program = std::exchange(RunningProgram, nullptr))
+        program->Session().Finish();
+}
 
 TProcessValues StartGlobals() {
     TProcessValues globals;
@@ -92,9 +106,14 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
     // The Preferences dialog and the update dialog are created here, after the nick dialog, once they exist.
     ApplyLanguage();
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(EndChatAtExit); });
+    RunningProgram = this;
 }
 
 TChatProgram::~TChatProgram() {
+    if (RunningProgram == this)
+        RunningProgram = nullptr;
     FMainForm.reset();
 }
 
