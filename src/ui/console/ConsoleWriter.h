@@ -59,6 +59,8 @@ public:
     void AddWelcomeLine(TRichConsole& console, bool scroll, const QString& text);
     // "Network error!" (text 111) + " " + message + " #" + code.
     void AddErrorLine(TRichConsole& console, bool scroll, const QString& message, int code);
+    // An error that is not the network's (a settings file in trouble): the text alone, in the error colour.
+    void AddProblemLine(TRichConsole& console, bool scroll, const QString& text);
 
     void SaveConsoleSelection(const TRichConsole& console);
     void RestoreConsoleSelection(TRichConsole& console);

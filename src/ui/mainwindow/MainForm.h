@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QActionGroup;
@@ -270,6 +271,7 @@ private:
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();
+    void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
     bool FChatClosed = false;

@@ -101,6 +101,16 @@ void TMainForm::CreateChat() {
     SetChatState(csStarting);
     ApplyWindowSettings();
     RestorePlacement();
+    // Now that the consoles stand: the problems of the start (a settings file that could not be read), then
+    // whatever comes later (the write at the end).
+    FParts.Session->OnSettingsProblem = [this](const std::u16string& line) { ShowSettingsProblem(line); };
+    for (const std::u16string& line : FParts.Session->TakePendingSettingsProblems())
+        ShowSettingsProblem(line);
+}
+
+void TMainForm::ShowSettingsProblem(const std::u16string& line) {
+    if (auto* conference = qobject_cast<TRichConsole*>(edGeneral))
+        FParts.Writer->AddProblemLine(*conference, true, QString::fromStdU16String(line));
 }
 
 void TMainForm::ApplySettings() {
