@@ -283,6 +283,9 @@ private:
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;
     QActionGroup* FSortGroup = nullptr;
+    // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
+    // font or none was stored yet, then the system code page's.
+    int FFontCharset = 0;
 };
 
 } // namespace murmex

@@ -6,6 +6,7 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
+#include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
 
 #include <QApplication>
@@ -272,6 +273,7 @@ void TMainForm::ApplyChosenFont(const QFont& chosen) {
     font.setPointSize(
         std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
     font.setStrikeOut(false); // no effects but underline
+    FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
     StoreFontSettings();

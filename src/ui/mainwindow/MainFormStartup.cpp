@@ -135,8 +135,10 @@ void TMainForm::ApplyWindowSettings() {
     // given its shortcut here by the antiboss action once it exists; until then miAntiboss stays disabled.
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
     SetEditorColor(FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor))));
-    if (config.GetStr(ciFontName) == u"0")
+    if (config.GetStr(ciFontName) == u"0") {
+        FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
+    }
     ApplyEditorFontSettings();
 }
 
@@ -153,6 +155,7 @@ void TMainForm::ApplyEditorFontSettings() {
     font.setItalic(config.GetBool(ciFontIsItalic));
     font.setUnderline(config.GetBool(ciFontIsUnderline));
     font.setStrikeOut(false);
+    FFontCharset = config.GetInt(ciFontCharset);
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
 }
@@ -343,6 +346,7 @@ void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color
     config.SetStr(ciFontName, font.family().toStdU16String());
     config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
     config.SetInt(ciFontSize, font.pointSize());
+    config.SetInt(ciFontCharset, FFontCharset);
     config.SetBool(ciFontIsBold, font.bold());
     config.SetBool(ciFontIsItalic, font.italic());
     config.SetBool(ciFontIsUnderline, font.underline());
