@@ -3,11 +3,11 @@
 // its receive loop or leave a line on a console that is not whole text.
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
+#include "net/PlainEditor.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
-#include "support/TestPeer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +60,7 @@ struct TPeer {
     TConfigStore Settings;
     THistoryLog Log;
     test::TMemorySegment::TPort& Port;
-    test::TTextEditor Editor;
+    TPlainEditor Editor;
     TChatEngine Engine;
     int Lines = 0;
 };
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 5:
-            peer.Engine.miUpdateClientsClick();
+            peer.Engine.RefreshContacts();
             break;
         case 6:
             peer.Engine.AnnounceLeave();

@@ -2,7 +2,7 @@
 // number exactly as the literal walk over the entries does.
 #include "lang/LanguageFile.h"
 
-#include "../tests/lang/LangFileReference.h"
+#include "../tests/lang/LanguageFileReference.h"
 
 #include <cstddef>
 #include <cstdint>
