@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <arpa/inet.h>
 
 #include <utility>
 #include <vector>
@@ -35,10 +34,8 @@ TEST_P(ChangeUserTest, LeavesWithTheOldAndRegistersTheNew) {
     Run(1700);
     ASSERT_EQ(Form->ChatState(), csReady);
     TUdpTransport listener;
-    listener.SetUdpPort(static_cast<std::uint32_t>(Port()));
-    listener.SetBroadcastTarget(htonl(0x7FFFFFFF));
+    OpenListener(listener);
     int error = 0;
-    ASSERT_TRUE(listener.OpenChatSocket(error)) << error;
 
     std::size_t answered = 0;
     int warnings = 0;

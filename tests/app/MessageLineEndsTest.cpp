@@ -6,7 +6,6 @@
 #include "ui/mainwindow/MessageEditor.h"
 
 #include <QTabWidget>
-#include <arpa/inet.h>
 
 namespace murmex {
 namespace {
@@ -23,10 +22,8 @@ TEST_F(MessageLineEndsTest, TwoLineMessagesLeaveWithCrLfBetweenTheLines) {
     ASSERT_EQ(Form->ChatState(), csReady);
     Program->Engine().Contacts().Add("Bob", gnMale);
     TUdpTransport listener;
-    listener.SetUdpPort(static_cast<std::uint32_t>(Port()));
-    listener.SetBroadcastTarget(htonl(0x7FFFFFFF));
+    OpenListener(listener);
     int error = 0;
-    ASSERT_TRUE(listener.OpenChatSocket(error)) << error;
 
     struct TCase {
         int Page;

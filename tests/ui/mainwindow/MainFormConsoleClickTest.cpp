@@ -10,33 +10,18 @@
 namespace murmex {
 namespace {
 
-class MainFormConsoleClickTest : public ::testing::Test {
+class MainFormConsoleClickTest : public MainFormFixture {
 protected:
-    MainFormConsoleClickTest()
-        : Lang("/nonexistent"), Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}),
-          Writer({}, [] { return std::time_t{0}; }) {
-        TMainFormParts parts;
-        parts.Timers = &Clock;
-        parts.ChatTabs = &Core;
-        parts.LangText = [this](int number) { return QString::fromStdU16String(Lang.GetLangText(number)); };
-        parts.MakeConsole = [](QWidget* parent) -> QTextEdit* { return new TRichConsole(parent); };
-        Form = std::make_unique<TMainForm>(std::move(parts));
-        Core.Init();
+    MainFormConsoleClickTest() : MainFormFixture(true), Writer({}, [] { return std::time_t{0}; }) {
         Form->OnFindContact = [](const QString& nick, bool& ignored) {
             ignored = false;
             return nick == QStringLiteral("Ann");
         };
         Form->resize(640, 480);
-        Form->show();
-        Form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ShowForm();
     }
 
-    TManualClock Clock;
-    TLangControl Lang;
-    TChatTabs Core;
     TConsoleWriter Writer;
-    std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(MainFormConsoleClickTest, NickLinkFillsTheEditorAndFocusesIt) {
