@@ -12,9 +12,23 @@
 #include <QCoreApplication>
 #include <QToolButton>
 
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
 namespace murmex {
 
 namespace {
+
+// The program whose chat is running, for the ending at exit().
+TChatProgram* RunningProgram = nullptr;
+
+// Qt's X11 platform ends the process with exit() when the display goes away (the X server ended or
+// crashed without the desktop's logout): the chat still says goodbye and keeps its settings then.
+void EndChatAtExit() {
+    if (TChatProgram* program = std::exchange(RunningProgram, nullptr))
+        program->Session().Finish();
+}
 
 TProcessValues StartGlobals() {
     TProcessValues globals;
@@ -106,9 +120,14 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FMainForm->btPreferences->setEnabled(true);
     // The update dialog is created here, after the Preferences dialog, once it exists.
     ApplyLanguage();
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(EndChatAtExit); });
+    RunningProgram = this;
 }
 
 TChatProgram::~TChatProgram() {
+    if (RunningProgram == this)
+        RunningProgram = nullptr;
     FMainForm.reset();
 }
 

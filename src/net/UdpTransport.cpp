@@ -102,7 +102,11 @@ void TUdpTransport::ReadLocalHost() {
     if (!name)
         return;
     FLocalHostName = name->substr(0, 512);
-    if (auto address = ResolveIPv4(*name)) {
+    // Not the host name's address: Debian's /etc/hosts maps the name to 127.0.1.1, which no peer can use.
+    std::optional<std::uint32_t> address = LocalIPv4();
+    if (!address)
+        address = ResolveIPv4(*name);
+    if (address) {
         FLocalAddress = *address;
         FLocalIP = DottedIPv4(*address).substr(0, 16);
     }

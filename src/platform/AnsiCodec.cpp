@@ -101,6 +101,21 @@ int AnsiCodePageForLocale(std::string_view localeName) {
     return 1252;
 }
 
+int WindowsCharsetOfCodePage(int codePage) {
+    struct TCharset {
+        int CodePage;
+        int Charset;
+    };
+    static constexpr TCharset kCharsets[] = {
+        {1252, 0},   {1250, 238}, {1251, 204}, {1253, 161}, {1254, 162}, {1255, 177}, {1256, 178},
+        {1257, 186}, {1258, 163}, {874, 222},  {932, 128},  {936, 134},  {949, 129},  {950, 136},
+    };
+    for (const TCharset& entry : kCharsets)
+        if (entry.CodePage == codePage)
+            return entry.Charset;
+    return 1;
+}
+
 TAnsiCodec::TAnsiCodec(int codePage) : FCodePage(codePage) {
     const std::string name = "CP" + std::to_string(codePage);
     FToAnsi = iconv_open(name.c_str(), "UTF-16LE");

@@ -14,6 +14,9 @@ namespace murmex {
 
 // The Windows ANSI code page for a POSIX locale name such as "ru_RU.UTF-8" (1252 for C, POSIX and unknowns).
 int AnsiCodePageForLocale(std::string_view localeName);
+// The character set number a Windows font of that code page carries (RUSSIAN_CHARSET 204 for 1251, ...);
+// DEFAULT_CHARSET 1 for a page without one.
+int WindowsCharsetOfCodePage(int codePage);
 // The locale name that decides the code page: LC_ALL, else LC_CTYPE, else LANG, else "C".
 std::string UserCtypeLocaleName();
 

@@ -39,6 +39,14 @@ TEST(AnsiCodePage, FollowsTheLocaleAsWindowsWould) {
         EXPECT_EQ(AnsiCodePageForLocale(row.locale), row.codePage) << row.locale;
 }
 
+TEST(AnsiCodePage, FontCharsetAsAWindowsFontOfThePageCarriesIt) {
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("ru_RU.UTF-8")), 204);
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("de_DE.UTF-8")), 0);
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("ja_JP.UTF-8")), 128);
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("pl_PL.UTF-8")), 238);
+    EXPECT_EQ(WindowsCharsetOfCodePage(65001), 1) << "no charset of its own: DEFAULT_CHARSET";
+}
+
 TEST(AnsiCodec, RoundTripsWhatThePageHolds) {
     TAnsiCodec cyrillic(1251);
     std::u16string text = u"Привет, Bob!";

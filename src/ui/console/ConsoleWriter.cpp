@@ -163,6 +163,11 @@ void TConsoleWriter::AddErrorLine(TRichConsole& console, bool scroll, const QStr
     WriteLine(console, scroll, &part, 1);
 }
 
+void TConsoleWriter::AddProblemLine(TRichConsole& console, bool scroll, const QString& text) {
+    const TConsolePart part{text, FStyle.ErrorColor, false};
+    WriteLine(console, scroll, &part, 1);
+}
+
 void TConsoleWriter::SaveConsoleSelection(const TRichConsole& console) {
     FSavedSelLength = console.SelLength();
     if (FSavedSelLength != 0)

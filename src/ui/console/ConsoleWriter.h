@@ -63,6 +63,8 @@ public:
     void AddWelcomeLine(TRichConsole& console, bool scroll, const QString& text);
     // "Network error!" (text 111) + " " + message + " #" + code.
     void AddErrorLine(TRichConsole& console, bool scroll, const QString& message, int code);
+    // An error that is not the network's (a settings file in trouble): the text alone, in the error colour.
+    void AddProblemLine(TRichConsole& console, bool scroll, const QString& text);
 
     // Lines written in a batch are appended in one edit, so a console lays them out once, and trimmed once
     // at its end to what trimming line by line would have left. Batches may nest. With SetBatchUntilIdle

@@ -518,7 +518,7 @@ void TRichConsole::mouseReleaseEvent(QMouseEvent* event) {
         FPressedLink = QTextCursor();
         FPressedButton = Qt::NoButton;
         if (same)
-            emit LinkClicked(text, href, button);
+            emit LinkClicked(text, href, button, event->modifiers());
     }
     if (button == Qt::RightButton)
         emit PopupRequested(event->globalPosition().toPoint());

@@ -100,8 +100,9 @@ signals:
     // Ahead of every vertical-scroll action, with its TScrollCode.
     void VScroll(int scrollCode);
     // Left or right button pressed and released over the same link. url is empty for a nick link and
-    // the address for a detected URL.
-    void LinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button);
+    // the address for a detected URL; modifiers are the keys held at the release.
+    void LinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                     Qt::KeyboardModifiers modifiers);
     // The right button was released over the console: where its popup menu belongs.
     void PopupRequested(const QPoint& globalPos);
 

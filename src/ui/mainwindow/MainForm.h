@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QActionGroup;
@@ -200,6 +201,9 @@ public:
     void PopupMenuClientsPopup();
     void mipIgnoreClick();
     QString PopupContact() const { return FPopupContact; }
+    // A link clicked in either console (ConsoleURLClick): a contact's nick goes into the editor.
+    void ConsoleLinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                            Qt::KeyboardModifiers modifiers);
     void ShowNicInStatusBar();
     void StoreFontSettings();
     void FocusEditor();
@@ -284,6 +288,7 @@ private:
     // Whether the toggle should bring the window back rather than minimize it.
     bool LooksAway() const;
     void NoteDesktopChange(QEvent* event);
+    void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
     bool FChatClosed = false;
@@ -299,6 +304,9 @@ private:
     std::unique_ptr<TX11HotKey> FSysHotKey;
     TWindowSnapper* FSnapper = nullptr; // a child of the window
     bool FToggledAway = false;          // the last toggle or antiboss action took the window off the screen
+    // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
+    // font or none was stored yet, then the system code page's.
+    int FFontCharset = 0;
 };
 
 } // namespace murmex

@@ -6,6 +6,7 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
+#include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
 
 #include <QApplication>
@@ -92,6 +93,23 @@ void TMainForm::ConnectCommands() {
         FocusEditor();
     };
     lvClients->OnPopup = [this](const QPoint& globalPos) { PopupMenuClients->popup(globalPos); };
+
+    for (QTextEdit* console : {edGeneral, edPrivate})
+        if (auto* rich = qobject_cast<TRichConsole*>(console))
+            connect(rich, &TRichConsole::LinkClicked, this, &TMainForm::ConsoleLinkClicked);
+}
+
+void TMainForm::ConsoleLinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                                   Qt::KeyboardModifiers modifiers) {
+    TConsoleClickTargets targets;
+    targets.IsContact = [this](const QString& nick) {
+        bool ignored = false;
+        return OnFindContact && OnFindContact(nick, ignored);
+    };
+    targets.InsertRecipient = [this](const QString& nick) { TChatTabs::InsertRecipient(*edMsg, nick); };
+    targets.InsertQuotedNick = [this](const QString& nick) { TChatTabs::InsertQuotedNick(*edMsg, nick); };
+    targets.FocusEditor = [this] { FocusEditor(); };
+    ConsoleURLClick(linkText, url, button, modifiers, targets);
 }
 
 void TMainForm::FocusEditor() {
@@ -266,6 +284,7 @@ void TMainForm::ApplyChosenFont(const QFont& chosen) {
     font.setPointSize(
         std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
     font.setStrikeOut(false); // no effects but underline
+    FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
     StoreFontSettings();

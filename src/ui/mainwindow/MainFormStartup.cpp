@@ -103,6 +103,16 @@ void TMainForm::CreateChat() {
     SetChatState(csStarting);
     ApplyWindowSettings();
     RestorePlacement();
+    // Now that the consoles stand: the problems of the start (a settings file that could not be read), then
+    // whatever comes later (the write at the end).
+    FParts.Session->OnSettingsProblem = [this](const std::u16string& line) { ShowSettingsProblem(line); };
+    for (const std::u16string& line : FParts.Session->TakePendingSettingsProblems())
+        ShowSettingsProblem(line);
+}
+
+void TMainForm::ShowSettingsProblem(const std::u16string& line) {
+    if (auto* conference = qobject_cast<TRichConsole*>(edGeneral))
+        FParts.Writer->AddProblemLine(*conference, true, QString::fromStdU16String(line));
 }
 
 void TMainForm::ApplySettings() {
@@ -119,8 +129,10 @@ void TMainForm::ApplyWindowSettings() {
     OnHistoryFileCreated(); // Open History follows the file's existence
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
     SetEditorColor(FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor))));
-    if (config.GetStr(ciFontName) == u"0")
+    if (config.GetStr(ciFontName) == u"0") {
+        FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
+    }
     ApplyEditorFontSettings();
 }
 
@@ -137,6 +149,7 @@ void TMainForm::ApplyEditorFontSettings() {
     font.setItalic(config.GetBool(ciFontIsItalic));
     font.setUnderline(config.GetBool(ciFontIsUnderline));
     font.setStrikeOut(false);
+    FFontCharset = config.GetInt(ciFontCharset);
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
 }
@@ -319,6 +332,7 @@ void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color
     config.SetStr(ciFontName, font.family().toStdU16String());
     config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
     config.SetInt(ciFontSize, font.pointSize());
+    config.SetInt(ciFontCharset, FFontCharset);
     config.SetBool(ciFontIsBold, font.bold());
     config.SetBool(ciFontIsItalic, font.italic());
     config.SetBool(ciFontIsUnderline, font.underline());

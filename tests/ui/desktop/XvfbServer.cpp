@@ -57,6 +57,17 @@ TXvfbServer::~TXvfbServer() {
     }
 }
 
+void TXvfbServer::Kill() {
+    if (FConnection)
+        xcb_disconnect(FConnection);
+    FConnection = nullptr;
+    if (FPid > 0) {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+    }
+    FPid = -1;
+}
+
 std::uint32_t TXvfbServer::Root() const {
     return xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data->root;
 }

@@ -28,6 +28,8 @@ public:
     std::uint16_t ModifierState() const;
     // A round trip: everything sent before has reached the server.
     void Sync() const;
+    // Ends the server at once, as a crash would, and waits until it is gone.
+    void Kill();
 
     // Starts openbox on the display, so windows are minimized and focused as on a desktop; false when it
     // is not installed or does not come up. It ends with the server.
