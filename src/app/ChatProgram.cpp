@@ -5,6 +5,7 @@
 #include "ui/console/RichConsole.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/mainwindow/MainForm.h"
+#include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
 
 #include <QCoreApplication>
@@ -66,12 +67,13 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
                           [this] { return ConfigStore().GetInt(ciBlinkTabCount); }}),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
-      FNickSettings(FSession.Settings()) {
+      FNickSettings(FSession.Settings()), FMenuPainter(std::make_unique<TMenuPainter>()) {
     TMainFormParts parts;
     parts.Timers = &FTimers;
     parts.ChatTabs = &FChatTabs;
     parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
     parts.MakeConsole = [](QWidget* parent) -> QTextEdit* { return new TRichConsole(parent); };
+    parts.MenuPainter = FMenuPainter.get();
     parts.Globals = &FGlobals;
     parts.Session = &FSession;
     parts.Writer = &FWriter;

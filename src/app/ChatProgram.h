@@ -14,6 +14,7 @@
 namespace murmex {
 
 class TMainForm;
+class TMenuPainter;
 class TQtTimerService;
 
 struct TChatProgramOptions {
@@ -69,6 +70,7 @@ public:
     THistoryLog& HistoryLog() { return FSession.History(); }
     TUdpTransport& Net() { return FSession.Transport(); }
     const TProcessValues& Globals() const { return FGlobals; }
+    TMenuPainter& MenuPainter() { return *FMenuPainter; }
 
 private:
     std::u16string Text(int number) const { return FSession.Text(number); }
@@ -82,6 +84,8 @@ private:
     TChatTabs FChatTabs;
     TConsoleWriter FWriter;
     TConfigNickSettings FNickSettings;
+    // Paints every menu of the main window; it outlives the window.
+    std::unique_ptr<TMenuPainter> FMenuPainter;
     std::unique_ptr<TMainForm> FMainForm;
     TNickDialog* FNickDialog = nullptr; // a child of the main window
 };
