@@ -161,6 +161,11 @@ TEST_P(ColourChoice, TealColoursTheEditorIsStoredAndReachesAPeer) {
     (this->*GetParam().Choose)(kTealPosition);
     EXPECT_EQ(Form->EditorColor(), kTeal);
     EXPECT_EQ(Program->ConfigStore().GetInt(ciMsgColor), 0x808000) << "RGB(0,128,128) as 0x00BBGGRR";
+    for (QMenu* menu : {Form->PopupMenuColor, Form->miFontColor}) {
+        ASSERT_EQ(menu->actions().size(), TColorMenuCtrl::kItemCount);
+        for (const QAction* item : menu->actions())
+            EXPECT_FALSE(item->isChecked()) << "neither menu marks the current colour";
+    }
 
     TUdpTransport peer;
     peer.SetUdpPort(static_cast<std::uint32_t>(Port()));
