@@ -8,6 +8,7 @@
 #include "ui/menus/ColorMenuCtrl.h"
 #include "ui/menus/MenuDisabledImages.h"
 #include "ui/menus/MenuPainter.h"
+#include "ui/menus/MenuTestSupport.h"
 
 #include <QColorDialog>
 #include <QDialog>
