@@ -6,6 +6,7 @@
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/mainwindow/MainForm.h"
+#include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
 
 #include <QAction>
@@ -83,7 +84,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
                           [this] { return ConfigStore().GetInt(ciBlinkTabCount); }}),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
-      FNickSettings(FSession.Settings()) {
+      FNickSettings(FSession.Settings()), FMenuPainter(std::make_unique<TMenuPainter>()) {
     // A burst of received lines is laid out once when the window gets its turn, not once a line.
     FWriter.SetBatchUntilIdle(true);
     TMainFormParts parts;
@@ -91,6 +92,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.ChatTabs = &FChatTabs;
     parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
     parts.MakeConsole = [](QWidget* parent) -> QTextEdit* { return new TRichConsole(parent); };
+    parts.MenuPainter = FMenuPainter.get();
     parts.Globals = &FGlobals;
     parts.Session = &FSession;
     parts.Writer = &FWriter;

@@ -14,6 +14,7 @@
 namespace murmex {
 
 class TMainForm;
+class TMenuPainter;
 class TPreferencesDialog;
 class TQtTimerService;
 
@@ -75,6 +76,7 @@ public:
     TUdpTransport& Net() { return FSession.Transport(); }
     TChatTabs& ChatTabs() { return FChatTabs; }
     const TProcessValues& Globals() const { return FGlobals; }
+    TMenuPainter& MenuPainter() { return *FMenuPainter; }
 
 private:
     std::u16string Text(int number) const { return FSession.Text(number); }
@@ -88,6 +90,8 @@ private:
     TChatTabs FChatTabs;
     TConsoleWriter FWriter;
     TConfigNickSettings FNickSettings;
+    // Paints every menu of the main window; it outlives the window.
+    std::unique_ptr<TMenuPainter> FMenuPainter;
     std::unique_ptr<TMainForm> FMainForm;
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window

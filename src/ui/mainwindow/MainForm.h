@@ -32,8 +32,11 @@ class ITimerService;
 class TChatTabs;
 class TChatEngine;
 class TChatSession;
+class TColorMenuCtrl;
 class TConsoleWriter;
 class TContactListView;
+class TMenuDisabledImages;
+class TMenuPainter;
 class TMessageEditor;
 class TWindowSnapper;
 struct TProcessValues;
@@ -47,6 +50,9 @@ struct TMainFormParts {
     std::function<QString(int)> LangText;
     // Makes one console (edGeneral or edPrivate); a plain read-only text view when unset.
     std::function<QTextEdit*(QWidget* parent)> MakeConsole;
+    // The program's one menu painter; every menu of the window is handed to it. The desktop's style
+    // draws them when unset. It must outlive the window.
+    TMenuPainter* MenuPainter = nullptr;
 
     // The program's shared objects. With all of them given, the window runs the chat's start-up and
     // shut-down through the session; without them it is its body alone (layout and commands). All must
@@ -144,6 +150,8 @@ public:
     QAction* mipClearWindow = nullptr;
     QAction* mipSaveSession = nullptr;
     QMenu* PopupMenuColor = nullptr;
+    // Fills PopupMenuColor and miFontColor with the same colour items and reports a choice.
+    TColorMenuCtrl* ColorMenu = nullptr;
 
     // Commands that belong to other parts of the program; they do nothing while unbound.
     std::function<void()> OnChangeUser;    // miNewUser
@@ -213,6 +221,12 @@ public:
     bool PrivateHintVisible() const;
     QColor EditorColor() const;
     void SetEditorColor(const QColor& color);
+    // A choice in either colour menu: the editor writes in it and the font settings keep it.
+    void OnColorSelected(const QColor& color);
+    // Hands the Language submenu to the menu painter again; run after every rebuild of its items.
+    void AttachLanguageMenu();
+    // The grey forms of the menu pictures, for disabled items.
+    TMenuDisabledImages& MenuDisabledImages() { return *FMenuDisabledImages; }
 
     void SetStatusText(int panel, const QString& text);
     QString StatusText(int panel) const;
@@ -265,6 +279,8 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildPopups();
+    void BuildColorMenu();
+    void AttachMenus();
     void ConnectCommands();
     void ApplyFontToRichEdit(QTextEdit* edit, const QFont& font);
     void ApplyFontSizeToRichEdit(QTextEdit* edit, int size);
@@ -307,6 +323,7 @@ private:
     // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
     // font or none was stored yet, then the system code page's.
     int FFontCharset = 0;
+    std::unique_ptr<TMenuDisabledImages> FMenuDisabledImages;
 };
 
 } // namespace murmex

@@ -6,6 +6,9 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 #include "ui/mainwindow/StatusPanelStrip.h"
+#include "ui/menus/ColorMenuCtrl.h"
+#include "ui/menus/MenuDisabledImages.h"
+#include "ui/menus/MenuPainter.h"
 
 #include "persist/WindowPlacement.h"
 #include "platform/Timer.h"
@@ -72,6 +75,8 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     BuildToolBar();
     BuildMenus();
     BuildPopups();
+    BuildColorMenu();
+    AttachMenus();
     ConnectCommands();
     if (FParts.Timers != nullptr) {
         FPrivateHintTimer = FParts.Timers->CreateTimer();
@@ -98,6 +103,9 @@ TMainForm::~TMainForm() {
         UnbindChat();
     }
     qApp->removeEventFilter(this);
+    // The painter outlives the window and must not keep its pictures.
+    if (FParts.MenuPainter != nullptr && FParts.MenuPainter->DisabledImages == FMenuDisabledImages.get())
+        FParts.MenuPainter->DisabledImages = nullptr;
     if (FParts.ChatTabs != nullptr) {
         // The core outlives the window; it must not reach into destroyed controls.
         FParts.ChatTabs->SetPageControl(nullptr);
@@ -328,9 +336,6 @@ void TMainForm::BuildMenus() {
     miFontColor = miView->addMenu(PopupMenuColor->icon(), QString());
     miFontColor->setObjectName(QStringLiteral("miFontColor"));
     miFontColor->setIcon(btColor->icon());
-    // The colour items are filled in by the colour menu, which shares them with btColor's drop-down.
-    miFontColor->setEnabled(false);
-    btColor->setEnabled(false);
     miView->addAction(miFont);
     miView->addSeparator();
     miView->addAction(miShowNic);
@@ -468,6 +473,7 @@ void TMainForm::ApplyCaptions() {
     for (const auto& caption : captions)
         caption.Item->setText(Text(caption.Number));
     miFontColor->setTitle(Text(kTextMenuMessageColor));
+    ColorMenu->ApplyTexts();
     // Popup items show the shortcut of their main-menu twin without owning it, so no key is claimed twice.
     const std::pair<QAction*, QAction*> twins[] = {{mipUpdateList, miUpdateClients},
                                                    {mipSortByGender, miSortByGender},

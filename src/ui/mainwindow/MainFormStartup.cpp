@@ -21,6 +21,7 @@
 #include "platform/LocaleTime.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/menus/ColorMenuCtrl.h"
 #include "ui/qt/ColorRef.h"
 
 #include <QCloseEvent>
@@ -96,8 +97,6 @@ void TMainForm::CreateChat() {
     ApplyFontSizeToRichEdit(edPrivate, edMsg->font().pointSize());
     engine.SetHiddenByAntiboss(false);
     FSaveFolder = QString::fromStdString(globals.ExeFolder);
-    // The colour menu and the owner-drawn menus attach here once they exist (btColor and miFontColor stay
-    // disabled until the colour menu fills PopupMenuColor).
     FParts.Writer->SetConsoleStyle(1024, 50, 0x808080, 0x008000, 0xFF00FF, 0x0000FF);
     FParts.Session->OnStoreFrontEndSettings = [this] { StoreWindowSettings(); };
     SetChatState(csStarting);
@@ -128,7 +127,10 @@ void TMainForm::ApplyWindowSettings() {
     edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
     OnHistoryFileCreated(); // Open History follows the file's existence
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
-    SetEditorColor(FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor))));
+    const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor)));
+    SetEditorColor(stored);
+    // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
+    ColorMenu->SetSelectedColor(stored);
     if (config.GetStr(ciFontName) == u"0") {
         FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
