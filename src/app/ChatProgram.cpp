@@ -1,12 +1,17 @@
 #include "app/ChatProgram.h"
 
+#include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "ui/console/RichConsole.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/qt/QtTimerService.h"
+#include "ui/update/AboutBox.h"
+#include "ui/update/UpdateDialog.h"
+#include "ui/update/WebLinks.h"
 
+#include <QAction>
 #include <QCoreApplication>
 
 namespace murmex {
@@ -90,7 +95,10 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
         form->SetStatusText(TMainForm::spNick, nick);
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
-    // The Preferences dialog and the update dialog are created here, after the nick dialog, once they exist.
+    // The Preferences dialog is created here, after the nick dialog, once it exists.
+    FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
+                                      QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    BindHelpCommands();
     ApplyLanguage();
 }
 
@@ -102,6 +110,19 @@ void TChatProgram::ApplyLanguage() {
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
     FNickDialog->ApplyTexts([this](int number) { return Text(number); });
+}
+
+void TChatProgram::BindHelpCommands() {
+    TMainForm& form = *FMainForm;
+    form.OnWebPage = [] { OpenHomePage(); };
+    form.OnCheckForUpdates = [dialog = FUpdateDialog] { dialog->Execute(); };
+    // The about box is made for each showing, so it always carries the language in force.
+    form.OnAbout = [this] {
+        ShowAbout(
+            FMainForm.get(), [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
+    };
+    for (QAction* item : {form.miMurmexChatOnTheWeb, form.miCheckForUpdates, form.miAbout})
+        item->setEnabled(true);
 }
 
 void TChatProgram::Show() {

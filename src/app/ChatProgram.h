@@ -15,6 +15,7 @@ namespace murmex {
 
 class TMainForm;
 class TQtTimerService;
+class TUpdateDialog;
 
 struct TChatProgramOptions {
     // The timers of the whole program; Qt timers when unset (tests give a manual clock).
@@ -63,6 +64,7 @@ public:
 
     TMainForm& MainForm() { return *FMainForm; }
     TNickDialog& NickDialog() { return *FNickDialog; }
+    TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
     TChatSession& Session() { return FSession; }
     TConfigStore& ConfigStore() { return FSession.Settings(); }
     TChatEngine& Engine() { return FSession.Engine(); }
@@ -73,6 +75,7 @@ public:
 private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
+    void BindHelpCommands();
 
     std::function<std::time_t()> FNow;
     TProcessValues FGlobals;
@@ -83,7 +86,8 @@ private:
     TConsoleWriter FWriter;
     TConfigNickSettings FNickSettings;
     std::unique_ptr<TMainForm> FMainForm;
-    TNickDialog* FNickDialog = nullptr; // a child of the main window
+    TNickDialog* FNickDialog = nullptr;     // a child of the main window
+    TUpdateDialog* FUpdateDialog = nullptr; // a child of the main window, kept for the whole run
 };
 
 } // namespace murmex

@@ -157,6 +157,10 @@ public:
     std::function<QString()> UserName;
     // StoreFontSettings writes the editor font and colour here.
     std::function<void(const QFont& font, const QColor& color)> OnStoreFont;
+    // The Help menu's commands; each item is enabled by whoever binds it.
+    std::function<void()> OnWebPage;         // miMurmexChatOnTheWeb
+    std::function<void()> OnCheckForUpdates; // miCheckForUpdates
+    std::function<void()> OnAbout;           // miAbout
 
     // Puts the texts of the current language on every caption and hint of the window.
     void ApplyCaptions();

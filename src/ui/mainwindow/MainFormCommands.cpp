@@ -61,6 +61,9 @@ void TMainForm::ConnectCommands() {
     bind(mipSortByGender, &TMainForm::miSortByGenderClick);
     bind(mipSortByNic, &TMainForm::miSortByNicClick);
     bind(mipIgnore, &TMainForm::mipIgnoreClick);
+    hook(miMurmexChatOnTheWeb, &TMainForm::OnWebPage);
+    hook(miCheckForUpdates, &TMainForm::OnCheckForUpdates);
+    hook(miAbout, &TMainForm::OnAbout);
     connect(btFontSizeMinus, &QToolButton::clicked, this, &TMainForm::miFontSizeMinusClick);
     connect(btFontSizePlus, &QToolButton::clicked, this, &TMainForm::miFontSizePlusClick);
     connect(btFont, &QToolButton::clicked, this, &TMainForm::miFontClick);
