@@ -3,6 +3,7 @@
 #include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/mainwindow/MainForm.h"
@@ -99,6 +100,9 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
                                       QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     BindHelpCommands();
+    FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
+    // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
+    ConfigStore().SetStr(ciLanguageFileName, u"");
     ApplyLanguage();
 }
 
@@ -107,9 +111,19 @@ TChatProgram::~TChatProgram() {
 }
 
 void TChatProgram::ApplyLanguage() {
+    TLangControl& language = FSession.Language();
+    if (LanguageOnWindows(language, ConfigStore()))
+        return;
+    RelabelWindows();
+    RecordLanguage(language, ConfigStore());
+}
+
+void TChatProgram::RelabelWindows() {
+    const auto text = [this](int number) { return Text(number); };
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
-    FNickDialog->ApplyTexts([this](int number) { return Text(number); });
+    FNickDialog->ApplyTexts(text);
+    FUpdateDialog->ApplyTexts(text);
 }
 
 void TChatProgram::BindHelpCommands() {

@@ -59,7 +59,9 @@ public:
     // A normal close from outside (a signal, the end of the desktop session): the main window closes,
     // which announces the leaving and stores the layout, and the event loops end.
     void Close();
-    // Puts the texts of the current language on every window.
+    // Puts the texts of the current language on every window and records the language in
+    // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
+    // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
 
     TMainForm& MainForm() { return *FMainForm; }
@@ -76,6 +78,8 @@ private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void BindHelpCommands();
+    // Every control that carries a text of the language takes it anew.
+    void RelabelWindows();
 
     std::function<std::time_t()> FNow;
     TProcessValues FGlobals;

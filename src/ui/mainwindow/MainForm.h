@@ -161,6 +161,10 @@ public:
     std::function<void()> OnWebPage;         // miMurmexChatOnTheWeb
     std::function<void()> OnCheckForUpdates; // miCheckForUpdates
     std::function<void()> OnAbout;           // miAbout
+    // After a language was chosen in the Language submenu: puts its texts on every window.
+    std::function<void()> OnApplyLanguage;
+    // Makes a rebuilt menu owner-drawn like the others; nothing happens while unset.
+    std::function<void(QMenu*)> OnAttachMenu;
 
     // Puts the texts of the current language on every caption and hint of the window.
     void ApplyCaptions();
@@ -208,6 +212,12 @@ public:
     bool PrivateHintVisible() const;
     QColor EditorColor() const;
     void SetEditorColor(const QColor& color);
+
+    // The Language submenu, rebuilt each time it opens: the built-in language, then one radio item per
+    // language file (its path in the item's data), the current language checked.
+    void miLanguageClick();
+    // A choice in that submenu. The checked item and a file that can no longer be loaded change nothing.
+    void OnLanguageSelect(QAction* item);
 
     void SetStatusText(int panel, const QString& text);
     QString StatusText(int panel) const;
@@ -282,6 +292,9 @@ private:
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;
     QActionGroup* FSortGroup = nullptr;
+    QActionGroup* FLanguageGroup = nullptr;
+    // The item the last rebuild checked: by the time a click is reported Qt has checked the clicked one.
+    QAction* FCheckedLanguage = nullptr;
 };
 
 } // namespace murmex

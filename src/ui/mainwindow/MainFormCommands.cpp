@@ -73,6 +73,8 @@ void TMainForm::ConnectCommands() {
     connect(SplitterV, &QSplitter::splitterMoved, this, [this] { DoAdjustLayout(); });
     connect(PopupMenuEditors, &QMenu::aboutToShow, this, &TMainForm::UpdateEditCommands);
     connect(PopupMenuClients, &QMenu::aboutToShow, this, &TMainForm::PopupMenuClientsPopup);
+    connect(miLanguage, &QMenu::aboutToShow, this, &TMainForm::miLanguageClick);
+    connect(miLanguage, &QMenu::triggered, this, &TMainForm::OnLanguageSelect);
 
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate}) {
         connect(edit, &QTextEdit::selectionChanged, this, &TMainForm::UpdateEditCommands);
