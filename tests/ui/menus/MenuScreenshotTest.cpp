@@ -53,6 +53,7 @@ TEST_P(MenuScreenshot, ViewColourAndContextMenus) {
     Form->mipCopy->setEnabled(false);
 
     ShowForm();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus")));
     const QPixmap bar = Form->menuBar()->grab();
     EXPECT_TRUE(bar.save(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus/menubar-") + theme +
                          QStringLiteral(".png")));
