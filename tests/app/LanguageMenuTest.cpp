@@ -7,10 +7,12 @@
 #include "ui/update/UpdateDialog.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -359,6 +361,29 @@ TEST_F(LanguageMenuTest, TheMenuIsOwnerDrawnAgainAfterEveryRebuild) {
     }
     Form->OnAttachMenu = nullptr;
     EXPECT_EQ(OpenLanguageMenu().size(), 2) << "an unset painter hook leaves the menu as it is";
+}
+
+TEST_F(LanguageMenuTest, PicturesOfTheWindowsInRussian) {
+    // Russian from the start, so that the session's first lines are Russian too.
+    SeedSettings(false, true, u"Ann",
+                 [](TConfigStore& settings) { settings.SetStr(ciLanguageFileName, u"russian.lng"); });
+    InstallRussian();
+    Start();
+    ShowAndSettle();
+    ASSERT_EQ(Recorded(), u"russian.lng");
+    const QString folder = QStringLiteral(MURMEX_BINARY_DIR "/screenshots/lang");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(Form->grab().save(folder + QStringLiteral("/main-window.png")));
+    OpenLanguageMenu();
+    EXPECT_TRUE(Form->miLanguage->grab().save(folder + QStringLiteral("/language-menu.png")));
+    Form->miLanguage->hide();
+
+    TNickDialog& nick = Program->NickDialog();
+    QTimer::singleShot(0, &nick, [&nick, folder] {
+        EXPECT_TRUE(nick.grab().save(folder + QStringLiteral("/nick-dialog.png")));
+        nick.reject();
+    });
+    nick.ShowModal(false);
 }
 
 struct TRestartCase {
