@@ -1,13 +1,18 @@
 #include "app/ChatProgram.h"
 
+#include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
+#include "ui/update/AboutBox.h"
+#include "ui/update/UpdateDialog.h"
+#include "ui/update/WebLinks.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -120,7 +125,12 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FMainForm->OnPreferences = [this] { miPreferencesClick(); };
     FMainForm->miPreferences->setEnabled(true);
     FMainForm->btPreferences->setEnabled(true);
-    // The update dialog is created here, after the Preferences dialog, once it exists.
+    FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
+                                      QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    BindHelpCommands();
+    FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
+    // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
+    ConfigStore().SetStr(ciLanguageFileName, u"");
     ApplyLanguage();
     static std::once_flag registered;
     std::call_once(registered, [] { std::atexit(EndChatAtExit); });
@@ -134,14 +144,20 @@ TChatProgram::~TChatProgram() {
 }
 
 void TChatProgram::ApplyLanguage() {
+    TLangControl& language = FSession.Language();
+    if (LanguageOnWindows(language, ConfigStore()))
+        return;
+    RelabelWindows();
+    RecordLanguage(language, ConfigStore());
+}
+
+void TChatProgram::RelabelWindows() {
+    const auto text = [this](int number) { return Text(number); };
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
-    FNickDialog->ApplyTexts([this](int number) { return Text(number); });
-    FPreferencesDialog->ApplyTexts([this](int number) { return Text(number); });
-    // The language now on the windows is the one the next start loads (a bare name: the user's folder,
-    // then the shipped one).
-    const std::string path = FSession.Language().CurrentPath();
-    ConfigStore().SetStr(ciLanguageFileName, Utf8ToUtf16(path.substr(path.rfind('/') + 1)));
+    FNickDialog->ApplyTexts(text);
+    FPreferencesDialog->ApplyTexts(text);
+    FUpdateDialog->ApplyTexts(text);
 }
 
 void TChatProgram::miPreferencesClick() {
@@ -150,6 +166,19 @@ void TChatProgram::miPreferencesClick() {
     if (FPreferencesDialog->SettingsStored())
         ApplyLanguage();
     FMainForm->ApplySettings();
+}
+
+void TChatProgram::BindHelpCommands() {
+    TMainForm& form = *FMainForm;
+    form.OnWebPage = [] { OpenHomePage(); };
+    form.OnCheckForUpdates = [dialog = FUpdateDialog] { dialog->Execute(); };
+    // The about box is made for each showing, so it always carries the language in force.
+    form.OnAbout = [this] {
+        ShowAbout(
+            FMainForm.get(), [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
+    };
+    for (QAction* item : {form.miMurmexChatOnTheWeb, form.miCheckForUpdates, form.miAbout})
+        item->setEnabled(true);
 }
 
 void TChatProgram::Show() {

@@ -17,6 +17,7 @@ class TMainForm;
 class TMenuPainter;
 class TPreferencesDialog;
 class TQtTimerService;
+class TUpdateDialog;
 
 struct TChatProgramOptions {
     // The timers of the whole program; Qt timers when unset (tests give a manual clock).
@@ -60,7 +61,9 @@ public:
     // A normal close from outside (a signal, the end of the desktop session): the main window closes,
     // which announces the leaving and stores the layout, and the event loops end.
     void Close();
-    // Puts the texts of the current language on every window.
+    // Puts the texts of the current language on every window and records the language in
+    // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
+    // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
     // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
     // settings are applied, after Cancel or the close box nothing.
@@ -69,6 +72,7 @@ public:
     TMainForm& MainForm() { return *FMainForm; }
     TNickDialog& NickDialog() { return *FNickDialog; }
     TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
+    TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
     TChatSession& Session() { return FSession; }
     TConfigStore& ConfigStore() { return FSession.Settings(); }
     TChatEngine& Engine() { return FSession.Engine(); }
@@ -81,6 +85,9 @@ public:
 private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
+    void BindHelpCommands();
+    // Every control that carries a text of the language takes it anew.
+    void RelabelWindows();
 
     std::function<std::time_t()> FNow;
     TProcessValues FGlobals;
@@ -95,6 +102,7 @@ private:
     std::unique_ptr<TMainForm> FMainForm;
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
+    TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
 };
 
 } // namespace murmex

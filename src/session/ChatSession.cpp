@@ -22,8 +22,8 @@ void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     FSettings.LoadAll();
     if (overrides)
         overrides(FSettings);
-    // The file name stays in the store even when the file cannot be read: emptying it here would lose the
-    // user's choice when nothing writes it back.
+    // The name stays in the store here: the window empties it and writes the loaded file's name back when it
+    // first puts the texts on its controls; a front end without controls (the headless peer) keeps it.
     FLanguage.SetSubFolder(kLanguageSubFolder);
     FLanguage.SetInstalledFolder(InstalledDataFolder());
     FLanguage.LoadLanguage(Utf16ToUtf8(FSettings.GetStr(ciLanguageFileName)));

@@ -171,6 +171,12 @@ public:
     std::function<QString()> UserName;
     // StoreFontSettings writes the editor font and colour here.
     std::function<void(const QFont& font, const QColor& color)> OnStoreFont;
+    // The Help menu's commands; each item is enabled by whoever binds it.
+    std::function<void()> OnWebPage;         // miMurmexChatOnTheWeb
+    std::function<void()> OnCheckForUpdates; // miCheckForUpdates
+    std::function<void()> OnAbout;           // miAbout
+    // After a language was chosen in the Language submenu: puts its texts on every window.
+    std::function<void()> OnApplyLanguage;
 
     // Puts the texts of the current language on every caption and hint of the window.
     void ApplyCaptions();
@@ -227,6 +233,12 @@ public:
     void AttachLanguageMenu();
     // The grey forms of the menu pictures, for disabled items.
     TMenuDisabledImages& MenuDisabledImages() { return *FMenuDisabledImages; }
+
+    // The Language submenu, rebuilt each time it opens: the built-in language, then one radio item per
+    // language file (its path in the item's data), the current language checked.
+    void miLanguageClick();
+    // A choice in that submenu. The checked item and a file that can no longer be loaded change nothing.
+    void OnLanguageSelect(QAction* item);
 
     void SetStatusText(int panel, const QString& text);
     QString StatusText(int panel) const;
@@ -324,6 +336,9 @@ private:
     // font or none was stored yet, then the system code page's.
     int FFontCharset = 0;
     std::unique_ptr<TMenuDisabledImages> FMenuDisabledImages;
+    QActionGroup* FLanguageGroup = nullptr;
+    // The item the last rebuild checked: by the time a click is reported Qt has checked the clicked one.
+    QAction* FCheckedLanguage = nullptr;
 };
 
 } // namespace murmex

@@ -63,6 +63,9 @@ void TMainForm::ConnectCommands() {
     bind(mipSortByGender, &TMainForm::miSortByGenderClick);
     bind(mipSortByNic, &TMainForm::miSortByNicClick);
     bind(mipIgnore, &TMainForm::mipIgnoreClick);
+    hook(miMurmexChatOnTheWeb, &TMainForm::OnWebPage);
+    hook(miCheckForUpdates, &TMainForm::OnCheckForUpdates);
+    hook(miAbout, &TMainForm::OnAbout);
     connect(btFontSizeMinus, &QToolButton::clicked, this, &TMainForm::miFontSizeMinusClick);
     connect(btFontSizePlus, &QToolButton::clicked, this, &TMainForm::miFontSizePlusClick);
     connect(btFont, &QToolButton::clicked, this, &TMainForm::miFontClick);
@@ -72,6 +75,8 @@ void TMainForm::ConnectCommands() {
     connect(SplitterV, &QSplitter::splitterMoved, this, [this] { DoAdjustLayout(); });
     connect(PopupMenuEditors, &QMenu::aboutToShow, this, &TMainForm::UpdateEditCommands);
     connect(PopupMenuClients, &QMenu::aboutToShow, this, &TMainForm::PopupMenuClientsPopup);
+    connect(miLanguage, &QMenu::aboutToShow, this, &TMainForm::miLanguageClick);
+    connect(miLanguage, &QMenu::triggered, this, &TMainForm::OnLanguageSelect);
 
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate}) {
         connect(edit, &QTextEdit::selectionChanged, this, &TMainForm::UpdateEditCommands);

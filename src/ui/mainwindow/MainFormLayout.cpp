@@ -356,8 +356,11 @@ void TMainForm::BuildMenus() {
     miDefLanguage->setObjectName(QStringLiteral("miDefLanguage"));
     miDefLanguage->setCheckable(true);
     miDefLanguage->setChecked(true);
-    // The language menu lists and switches the language files; it fills and binds these items.
-    miDefLanguage->setEnabled(false);
+    // Without the session there is no language to switch (the window's body alone, in tests).
+    miDefLanguage->setEnabled(FParts.Session != nullptr);
+    FLanguageGroup = new QActionGroup(this);
+    FLanguageGroup->setExclusive(true);
+    FLanguageGroup->addAction(miDefLanguage);
 
     miHelpContents = MakeAction(this, "miHelpContents", QKeySequence(Qt::Key_F1));
     miHelpContents->setIcon(Picture("help-contents", "help"));
