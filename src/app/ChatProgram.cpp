@@ -79,6 +79,10 @@ bool TConfigNickSettings::ShowNicAtStatusbar() const {
     return FConfig.GetBool(ciShowNicAtStatusbar);
 }
 
+bool TConfigNickSettings::FirstRun() const {
+    return FConfig.GetBool(ciFirstRun);
+}
+
 TChatProgram::TChatProgram(TChatProgramOptions options)
     : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
       FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),

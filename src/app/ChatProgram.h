@@ -41,6 +41,7 @@ public:
     bool SaveSettings() const override;
     void SetSaveSettings(bool on) override;
     bool ShowNicAtStatusbar() const override;
+    bool FirstRun() const override;
 
 private:
     TConfigStore& FConfig;

@@ -166,6 +166,18 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Language file too large, not loaded: %s",
     // 149: a repeated error line
     "(%s more)",
+    // 150-152: why nobody hears this chat
+    "Nobody hears this chat: its own entering announcement did not come back within 2 seconds, so the "
+    "contact list stays empty. Point at the address in the status bar for what to check.",
+    "Its own broadcasts do not come back to this chat. Likely causes: no network connection, a firewall "
+    "that drops incoming UDP port %s, a wrong broadcast address (setting broadcast_ip), or no route to "
+    "it. Check the connection, the firewall rules and broadcast_ip.",
+    "Data send error: the network is unreachable. This computer has no route to the broadcast address; "
+    "check the network connection and the broadcast_ip setting.",
+    // 153-155: the empty editor's placeholder
+    "Ctrl+Enter sends",
+    "Enter sends",
+    "Ctrl sends",
 };
 
 } // namespace murmex

@@ -178,4 +178,15 @@ inline constexpr int kTextLangFileTooLarge = 148;
 // A repeated error line that stands for the ones held back since the last.
 inline constexpr int kTextHeldBackCount = 149;
 
+// The network self-test: the own entering announcement did not come back; the advice (with the port)
+// stands on the address panel's tooltip.
+inline constexpr int kTextSelfTestFailed = 150;
+inline constexpr int kTextSelfTestAdvice = 151;
+// A send that failed with "network unreachable", in plain words.
+inline constexpr int kTextNetworkUnreachable = 152;
+// The empty editor's placeholder, one per send_key value (0 Ctrl+Enter, 1 Enter, 2 Ctrl).
+inline constexpr int kTextSendKeyCtrlEnter = 153;
+inline constexpr int kTextSendKeyEnter = 154;
+inline constexpr int kTextSendKeyCtrl = 155;
+
 } // namespace murmex

@@ -3,11 +3,15 @@
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "net/ShownText.h"
+#include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <random>
 
 namespace murmex {
@@ -37,6 +41,7 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConf
             SendListReply();
     });
     FRepairTimer = MakeTimer(timers, kRepairDelayMs, [this] { OnRepairDue(); });
+    FSelfTestTimer = MakeTimer(timers, kSelfTestMs, [this] { OnSelfTestTimeout(); });
     FRandom = [generator = std::minstd_rand(std::random_device{}())](int bound) mutable {
         return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
     };
@@ -74,14 +79,17 @@ void TChatEngine::SetChatState(TChatState state) {
 }
 
 void TChatEngine::ReportSendError(int code, bool intoView) {
-    CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(kTextSendError), code, intoView);
+    const int text = code == ENETUNREACH ? kTextNetworkUnreachable : kTextSendError;
+    CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(text), code, intoView);
 }
 
-void TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
+bool TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
     TChatDatagram datagram = BuildControlDatagram(kind, nick, static_cast<std::uint8_t>(gender));
     int error = 0;
-    if (!FTransport.SendDatagram(datagram, error))
-        ReportSendError(error, true); // a lost control message always scrolls into view
+    if (FTransport.SendDatagram(datagram, error))
+        return true;
+    ReportSendError(error, true); // a lost control message always scrolls into view
+    return false;
 }
 
 void TChatEngine::StartReceiveLoop() {
@@ -96,7 +104,35 @@ void TChatEngine::StartRegistration() {
 }
 
 void TChatEngine::AnnounceEnter() {
-    SendControlDatagram(mkEnter, UserName(), UserGender());
+    // A send that failed has its own error line already; the self-test waits only for what went out.
+    if (!SendControlDatagram(mkEnter, UserName(), UserGender()))
+        return;
+    FAwaitingOwnEnter = true;
+    FSelfTestTimer->SetEnabled(false);
+    FSelfTestTimer->SetEnabled(true);
+}
+
+void TChatEngine::OnSelfTestTimeout() {
+    FSelfTestTimer->SetEnabled(false);
+    // It may wait in the queue still (a busy machine).
+    OnReceiveTick();
+    if (!FAwaitingOwnEnter)
+        return;
+    FAwaitingOwnEnter = false;
+    FSelfTestFailed = true;
+    const int wirePort = ntohs(WirePort(FUdpPort));
+    const std::u16string port = Utf8ToUtf16(std::to_string(wirePort) + " (udp_port " + std::to_string(FUdpPort) + ")");
+    CallHook(Hooks.NetworkSelfTestFailed, Text(kTextSelfTestFailed),
+             FormatLangTextOrRaw(Text(kTextSelfTestAdvice), port));
+}
+
+void TChatEngine::OwnEnterHeard() {
+    FAwaitingOwnEnter = false;
+    FSelfTestTimer->SetEnabled(false);
+    if (FSelfTestFailed) {
+        FSelfTestFailed = false;
+        CallHook(Hooks.NetworkSelfTestPassed);
+    }
 }
 
 void TChatEngine::AnnounceLeave() {
@@ -284,6 +320,8 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
             HandleNickUsed();
         break;
     case mkEnter:
+        if (FromAnsi(nick) == WireUserName())
+            OwnEnterHeard();
         if (FContacts.Add(nick, datagram.Gender()))
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                      FormatLangTextOrRaw(Text(kTextEntering), ShownField(FromAnsi(nick))));

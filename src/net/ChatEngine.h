@@ -57,6 +57,9 @@ public:
     // Replies read this long after a refresh began still add their sender (a busy peer answers late);
     // later ones are dropped unread.
     static constexpr long long kLateReplyMs = 6000;
+    // A peer hears its own broadcasts: an own mkEnter not back this long after it went out means that
+    // nobody hears this peer either (no network, a firewall, a wrong broadcast address).
+    static constexpr int kSelfTestMs = 2000;
     // A number in [0, bound); the default is seeded per process.
     using TRandom = std::function<int(int bound)>;
 
@@ -69,6 +72,10 @@ public:
     TChatHooks Hooks;
     // Tests make the delays of replies and repairs predictable.
     void SetRandom(TRandom random) { FRandom = std::move(random); }
+    // The udp_port value the socket was bound with, named in the self-test's advice.
+    void SetUdpPort(std::uint32_t udpPort) { FUdpPort = udpPort; }
+    // The last own mkEnter did not come back in time (and has not come back since).
+    bool SelfTestFailed() const { return FSelfTestFailed; }
 
     // --- State ---
     TChatState ChatState() const { return FChatState; }
@@ -103,13 +110,14 @@ public:
     void ChangeUser();
     // Refresh of the contact list; nothing while one is running.
     void RefreshContacts();
-    // A header-only datagram of this kind with the given nick; a failure becomes error line 109.
-    void SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender);
+    // A header-only datagram of this kind with the given nick; a failure becomes error line 109 (false).
+    bool SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender);
 
     // --- Timer handlers (public so a test may run them by hand; normally the timers do) ---
     void OnNickQueryTimeout();
     void OnListQueryTimeout();
     void OnReceiveTick();
+    void OnSelfTestTimeout();
 
     // --- Sending ---
     // The editor the send paths read and write; nullptr (the default) makes them do nothing.
@@ -129,6 +137,7 @@ private:
     void HandleConference(const TChatDatagram& datagram, const std::string& nick);
     void HandlePrivate(const TChatDatagram& datagram, const std::string& nick);
     void HandleNickUsed();
+    void OwnEnterHeard();
     void ReplyToListQuery();
     void SendListReply();
     void AddUnknownSender(const TChatDatagram& datagram, const std::string& nick);
@@ -169,6 +178,10 @@ private:
     std::unique_ptr<ITimer> FQueryUpdateTimer;
     std::unique_ptr<ITimer> FReplyTimer;
     std::unique_ptr<ITimer> FRepairTimer;
+    std::unique_ptr<ITimer> FSelfTestTimer;
+    std::uint32_t FUdpPort = 9567;
+    bool FAwaitingOwnEnter = false;
+    bool FSelfTestFailed = false;
     TRandom FRandom;
     int FRepairs = 0; // repair refreshes since a refresh last came out whole
     long long FLastRefreshMs = -kRefreshGapMs;

@@ -56,6 +56,10 @@ struct TChatHooks {
     // intoView: shown even while the user holds the console where it is (a lost control message).
     std::function<void(TConsole console, const std::u16string& message, int code, bool intoView)>
         AddErrorLine;
+    // The own mkEnter did not come back: one line for the Conference console, and the likely causes with
+    // what to check for the address panel's tooltip. Passed: it came back after all (the tooltip goes).
+    std::function<void(const std::u16string& line, const std::u16string& advice)> NetworkSelfTestFailed;
+    std::function<void()> NetworkSelfTestPassed;
     // A message arrived: the tab blinks when not shown.
     std::function<void()> NotifyConferenceMessage;
     std::function<void()> NotifyPrivateMessage;

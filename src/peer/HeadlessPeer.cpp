@@ -115,6 +115,12 @@ void THeadlessPeer::BindHooks() {
     hooks.ShowWarning = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("warning")}, {"text", text}}));
     };
+    hooks.NetworkSelfTestFailed = [this](const std::u16string& line, const std::u16string& advice) {
+        Report(JsonObject({{"event", std::string("warning")},
+                           {"kind", std::string("self_test")},
+                           {"text", line},
+                           {"advice", advice}}));
+    };
     hooks.PrivateHint = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("hint")}, {"text", text}}));
     };

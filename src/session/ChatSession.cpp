@@ -31,6 +31,7 @@ void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     ReportSettingsProblems();
     // The port is bound when the socket opens, so it is taken once, here.
     FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.GetInt(ciUdpPort)));
+    FEngine.SetUdpPort(FTransport.UdpPort());
     ApplySettings();
 }
 

@@ -188,7 +188,10 @@ TEST_F(SendPath, FailedPiecesAreReportedAndTheRestGoesOn) {
     Ann.Port.SetSendError(ENETUNREACH);
     Ann.SayConference(std::u16string(900, u'z'));
     EXPECT_EQ(Ann.Errors,
-              (std::vector<std::pair<std::u16string, int>>(2, {u"Data send error.", ENETUNREACH})));
+              (std::vector<std::pair<std::u16string, int>>(
+                  2, {u"Data send error: the network is unreachable. This computer has no route to the "
+                      u"broadcast address; check the network connection and the broadcast_ip setting.",
+                      ENETUNREACH})));
 }
 
 } // namespace

@@ -40,7 +40,7 @@ bool TMemorySegment::TPort::SendDatagram(const TChatDatagram& datagram, int& err
         return false;
     }
     error = 0;
-    FSegment->Inject(datagram);
+    FSegment->Deliver(datagram, this);
     return true;
 }
 
@@ -50,10 +50,14 @@ TMemorySegment::TPort& TMemorySegment::Attach() {
 }
 
 void TMemorySegment::Inject(const TChatDatagram& datagram) {
+    Deliver(datagram, nullptr);
+}
+
+void TMemorySegment::Deliver(const TChatDatagram& datagram, const TPort* sender) {
     TChatDatagram received = AsReceived(datagram);
     FTraffic.push_back(received);
     for (auto& port : FPorts)
-        if (port->FListening)
+        if (port->FListening && (port.get() != sender || port->FHearsOwn))
             port->FQueue.push_back(received);
 }
 

@@ -26,6 +26,9 @@ public:
         void FailNextReceive(int error) { FReceiveError = error; }
         // Detached ports hear nothing (a peer whose socket is not open yet).
         void SetListening(bool listening) { FListening = listening; }
+        // A port that does not hear its own datagrams (a firewall dropping them as they come back in);
+        // the others still do.
+        void SetHearsOwn(bool hears) { FHearsOwn = hears; }
         // What a full receive queue would have dropped (only counted: nothing is lost by it).
         std::uint64_t DroppedDatagrams() const override { return FDropped; }
         void CountDrops(std::uint64_t count) { FDropped += count; }
@@ -37,12 +40,15 @@ public:
         int FSendError = 0;
         int FReceiveError = 0;
         bool FListening = true;
+        bool FHearsOwn = true;
         std::uint64_t FDropped = 0;
     };
 
     TPort& Attach();
     // A datagram from outside (a peer the test plays by hand): delivered like any other, and logged.
     void Inject(const TChatDatagram& datagram);
+    // Inject from one of the ports, which hears it unless it is told not to.
+    void Deliver(const TChatDatagram& datagram, const TPort* sender);
     // A datagram exactly as given, its Received count included (a short read, a header that claims more
     // text than came): to every listening port, not logged.
     void InjectAsIs(const TChatDatagram& datagram);

@@ -40,6 +40,10 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
         if (OnWarning)
             OnWarning(*this);
     };
+    hooks.NetworkSelfTestFailed = [this](const std::u16string& line, const std::u16string& advice) {
+        SelfTestFailures.emplace_back(line, advice);
+    };
+    hooks.NetworkSelfTestPassed = [this] { ++SelfTestPasses; };
     hooks.PrivateHint = [this](const std::u16string& text) { Hints.push_back(text); };
 }
 

@@ -51,6 +51,9 @@ public:
     std::vector<std::u16string> Notices;
     std::vector<std::pair<std::u16string, int>> Errors;
     std::vector<std::u16string> Warnings;
+    // The self-test's failures as line and advice; SelfTestPasses counts its late successes.
+    std::vector<std::pair<std::u16string, std::u16string>> SelfTestFailures;
+    int SelfTestPasses = 0;
     std::vector<bool> NickDialogs; // short form of each opening
     std::vector<TChatState> States;
     std::vector<std::u16string> Hints;

@@ -1,6 +1,7 @@
 #include "ui/dialogs/NickDialog.h"
 
 #include "lang/TextIds.h"
+#include "persist/ConfigStore.h"
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 
@@ -222,7 +223,11 @@ void TNickDialog::showEvent(QShowEvent* event) {
     // Activation: the dialog shows the stored values each time it opens.
     LoadFromSettings();
     LayoutControls();
-    if (edNic->text().isEmpty())
+    // The built-in nick is everybody's at first: newcomers would all clash on it, so a first run proposes
+    // the login name instead, as an empty nick does.
+    const bool builtInNick =
+        edNic->text().toStdU16String() == DefaultStrOf(DefaultSettings[ciUserName].Definition);
+    if (edNic->text().isEmpty() || (builtInNick && FSettings.FirstRun()))
         edNic->setText(QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(kMaxNickLength));
     NickChanged();
     edNic->selectAll();

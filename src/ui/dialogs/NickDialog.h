@@ -33,6 +33,7 @@ public:
     virtual bool SaveSettings() const = 0; // save_settings
     virtual void SetSaveSettings(bool on) = 0;
     virtual bool ShowNicAtStatusbar() const = 0; // show_nic_at_statusbar
+    virtual bool FirstRun() const = 0;           // first_run
 };
 
 // What the dialog asks of the history log; each may be left unbound.

@@ -308,6 +308,8 @@ private:
     void FinishSession();
     void StoreWindowSettings();
     void ApplyWindowSettings();
+    // The empty editor's placeholder names the send key in force.
+    void ShowSendKeyHint();
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();

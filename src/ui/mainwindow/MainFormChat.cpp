@@ -50,6 +50,13 @@ void TMainForm::BindEngineHooks() {
         if (TRichConsole* target = console(which))
             writer.AddErrorLine(*target, intoView || writer.AutoScroll(), Q(message), code);
     };
+    hooks.NetworkSelfTestFailed = [this, &writer, console](const std::u16string& line,
+                                                           const std::u16string& advice) {
+        if (TRichConsole* target = console(TConsole::Conference))
+            writer.AddProblemLine(*target, true, Q(line));
+        StatusPanels[spLocalIP]->setToolTip(Q(advice));
+    };
+    hooks.NetworkSelfTestPassed = [this] { StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP)); };
     if (FParts.ChatTabs) {
         TChatTabs& core = *FParts.ChatTabs;
         hooks.NotifyConferenceMessage = [&core] { core.NewConferenceMessage(); };

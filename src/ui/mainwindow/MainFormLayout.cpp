@@ -496,6 +496,8 @@ void TMainForm::ApplyCaptions() {
     btPreferences->setToolTip(Text(kTextHintPreferences));
     for (int panel = 0; panel < spCount; ++panel)
         StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(kTextHintChatState + panel));
+    if (HasChat())
+        ShowSendKeyHint();
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {

@@ -121,10 +121,17 @@ void TMainForm::ApplySettings() {
     ApplyWindowSettings();
 }
 
+void TMainForm::ShowSendKeyHint() {
+    const int sendKey = FParts.Session->Settings().GetInt(ciSendKey);
+    const int text = sendKey >= 0 && sendKey <= 2 ? kTextSendKeyCtrlEnter + sendKey : kTextSendKeyCtrlEnter;
+    edMsg->setPlaceholderText(Text(text));
+}
+
 void TMainForm::ApplyWindowSettings() {
     TConfigStore& config = FParts.Session->Settings();
     ApplyDesktopSettings(); // the hot key, snapping, the antiboss command
     edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
+    ShowSendKeyHint();
     OnHistoryFileCreated(); // Open History follows the file's existence
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
     const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor)));

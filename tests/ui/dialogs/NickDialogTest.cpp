@@ -40,6 +40,8 @@ struct TStoredNickSettings : INickSettings {
     bool SaveSettings() const override { return Save; }
     void SetSaveSettings(bool on) override { Save = on, ++Writes; }
     bool ShowNicAtStatusbar() const override { return ShowNic; }
+    bool FirstRun() const override { return First; }
+    bool First = false;
 };
 
 class NickDialogTest : public ::testing::Test {
@@ -236,6 +238,28 @@ TEST_F(NickDialogTest, EmptyStoredNickProposesTheLoginName) {
     const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
     EXPECT_EQ(Nick()->text(), login);
     EXPECT_EQ(Find<QPushButton>("btRegister")->isEnabled(), !TrimBlanks(login).isEmpty());
+}
+
+TEST_F(NickDialogTest, TheBuiltInNickOnTheFirstRunProposesTheLoginName) {
+    const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
+    ASSERT_NE(login, QStringLiteral("Quib"));
+    const struct {
+        const char16_t* Stored;
+        bool FirstRun;
+        QString Shown;
+    } cases[] = {
+        {u"Quib", true, login},
+        {u"Quib", false, QStringLiteral("Quib")},
+        {u"Ann", true, QStringLiteral("Ann")},
+        {u"quib", true, QStringLiteral("quib")}, // a nick the user typed, though it looks alike
+    };
+    for (const auto& c : cases) {
+        Settings.Name = c.Stored;
+        Settings.First = c.FirstRun;
+        Open(false);
+        EXPECT_EQ(Nick()->text(), c.Shown) << QString::fromStdU16String(c.Stored).toStdString() << c.FirstRun;
+        Dialog->hide();
+    }
 }
 
 TEST_F(NickDialogTest, StatusBarNickFollowsTypingOnlyWhenSwitchedOn) {
