@@ -121,7 +121,8 @@ void TChatEngine::OnSelfTestTimeout() {
     FAwaitingOwnEnter = false;
     FSelfTestFailed = true;
     const int wirePort = ntohs(WirePort(FUdpPort));
-    const std::u16string port = Utf8ToUtf16(std::to_string(wirePort) + " (udp_port " + std::to_string(FUdpPort) + ")");
+    const std::u16string port =
+        Utf8ToUtf16(std::to_string(wirePort) + " (udp_port " + std::to_string(FUdpPort) + ")");
     CallHook(Hooks.NetworkSelfTestFailed, Text(kTextSelfTestFailed),
              FormatLangTextOrRaw(Text(kTextSelfTestAdvice), port));
 }

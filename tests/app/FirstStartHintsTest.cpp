@@ -1,6 +1,7 @@
 // What the window tells a user who hears nobody, and the send key shown in the empty editor.
 #include "app/StartupFixture.h"
 #include "lang/TextIds.h"
+#include "ui/mainwindow/MessageEditor.h"
 
 #include <QLabel>
 
@@ -10,7 +11,8 @@ namespace {
 class FirstStartHintsTest : public StartupFixture {
 protected:
     void StartAsAnn(int sendKey = 0) {
-        SeedSettings(false, true, u"Ann", [sendKey](TConfigStore& config) { config.SetInt(ciSendKey, sendKey); });
+        SeedSettings(false, true, u"Ann",
+                     [sendKey](TConfigStore& config) { config.SetInt(ciSendKey, sendKey); });
         Start();
         ShowAndSettle();
     }

@@ -58,7 +58,8 @@ TEST_P(SelfTestOnSegment, ReportsOnlyWhatDidNotComeBack) {
     EXPECT_EQ(peer.Engine.SelfTestFailed(), c.Failures > 0);
     if (c.Failures > 0) {
         EXPECT_EQ(peer.SelfTestFailures[0].first, English(kTextSelfTestFailed));
-        EXPECT_NE(peer.SelfTestFailures[0].second.find(u"UDP port 24357 (udp_port 9567)"), std::u16string::npos)
+        EXPECT_NE(peer.SelfTestFailures[0].second.find(u"UDP port 24357 (udp_port 9567)"),
+                  std::u16string::npos)
             << Utf16ToUtf8(peer.SelfTestFailures[0].second);
     }
     // The first line is the lost nick query's; the ones after it say the same.
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TSegmentCase{"HeardBack", true, 0, 0, {}},
                       TSegmentCase{"OwnDatagramsDropped", false, 0, 1, {}},
                       // A failed send has its own line and no second one from the self-test.
-                      TSegmentCase{"NetworkUnreachable", true, ENETUNREACH, 0, {{kTextNetworkUnreachable, 101}}},
+                      TSegmentCase{
+                          "NetworkUnreachable", true, ENETUNREACH, 0, {{kTextNetworkUnreachable, 101}}},
                       TSegmentCase{"OtherSendError", true, EPERM, 0, {{kTextSendError, EPERM}}}),
     [](const auto& param) { return std::string(param.param.Name); });
 
@@ -135,12 +137,15 @@ std::string RunInNamespace(const std::string& setup, const std::string& broadcas
                 TChatEngine engine(net, clock, settings, log, texts);
                 engine.SetUdpPort(9567);
                 answer = "ok";
-                engine.Hooks.NetworkSelfTestFailed = [&answer](const auto&, const auto&) { answer = "self-test"; };
-                engine.Hooks.AddErrorLine = [&answer, &lang](TConsole, const std::u16string& message, int code,
-                                                             bool) {
+                engine.Hooks.NetworkSelfTestFailed = [&answer](const auto&, const auto&) {
+                    answer = "self-test";
+                };
+                engine.Hooks.AddErrorLine = [&answer, &lang](TConsole, const std::u16string& message,
+                                                             int code, bool) {
                     if (answer == "ok")
-                        answer = "error " + std::to_string(message == lang.GetLangText(kTextNetworkUnreachable)) +
-                                 " " + std::to_string(code);
+                        answer = "error " +
+                                 std::to_string(message == lang.GetLangText(kTextNetworkUnreachable)) + " " +
+                                 std::to_string(code);
                 };
                 int error = 0;
                 if (!net.OpenChatSocket(error))
@@ -165,8 +170,9 @@ std::string RunInNamespace(const std::string& setup, const std::string& broadcas
 }
 
 TEST(SelfTest, OverARealSocket) {
-    const std::string veth = "ip link set lo up && ip link add sv0 type veth peer name sv1"
-                             " && ip addr add 10.73.0.1/24 dev sv0 && ip link set sv0 up && ip link set sv1 up";
+    const std::string veth =
+        "ip link set lo up && ip link add sv0 type veth peer name sv1"
+        " && ip addr add 10.73.0.1/24 dev sv0 && ip link set sv0 up && ip link set sv1 up";
     struct TCase {
         const char* Name;
         std::string Setup;

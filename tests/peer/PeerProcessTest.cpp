@@ -79,6 +79,42 @@ TEST_F(PeerProcesses, EndOfInputAndSigtermLeaveAndKeepTheSettings) {
     EXPECT_TRUE(carol->WaitFor({"<Alice> leaving chat..."}));
 }
 
+// A peer whose broadcasts never come back (an address nobody holds, in a namespace of its own with one
+// veth pair) reports the self-test as a warning event; on the loopback segment it does not.
+TEST_F(PeerProcesses, APeerThatDoesNotHearItselfWarns) {
+    const std::string setup =
+        "ip link set lo up && ip link add pv0 type veth peer name pv1"
+        " && ip addr add 10.74.0.1/24 dev pv0 && ip link set pv0 up && ip link set pv1 up"
+        " && exec \"$0\" \"$@\"";
+    test::TPipedChild probe({"/usr/bin/unshare", "-n", "/bin/true"});
+    if (probe.Wait() != 0)
+        GTEST_SKIP() << "no network namespace here";
+    std::vector<std::string> argv = {"/usr/bin/unshare",
+                                     "-n",
+                                     "sh",
+                                     "-c",
+                                     setup,
+                                     MURMEX_PEER_BINARY,
+                                     "--home",
+                                     FHome.File("lone"),
+                                     "--nick",
+                                     "Lone",
+                                     "--broadcast",
+                                     "10.74.0.7",
+                                     "--port",
+                                     std::to_string(Port() + 2)};
+    // The peer on the loopback segment entered well before the lone one: its 2 s are over when the lone
+    // one warns.
+    auto heard = StartPeer(FHome.File("heard"), PeerArgs("Heard", "male", Port() + 3));
+    ASSERT_TRUE(heard->WaitFor({"\"state\":\"ready\""}));
+    test::TPipedChild lone(argv);
+    EXPECT_TRUE(lone.WaitFor({"\"event\":\"warning\"", "\"kind\":\"self_test\"", "UDP port"}))
+        << lone.Output();
+    heard->Send("contacts");
+    ASSERT_TRUE(heard->WaitFor({"\"event\":\"contacts\""}));
+    EXPECT_EQ(heard->Output().find("self_test"), std::string::npos) << heard->Output();
+}
+
 TEST_F(PeerProcesses, NickClashAsksAgain) {
     auto first = StartPeer(FHome.File("first"), PeerArgs("Sam", "male", Port() + 2));
     ASSERT_TRUE(first->WaitFor({"\"state\":\"ready\""}));

@@ -6,6 +6,7 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
+#include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -56,7 +58,9 @@ void TMainForm::BindEngineHooks() {
             writer.AddProblemLine(*target, true, Q(line));
         StatusPanels[spLocalIP]->setToolTip(Q(advice));
     };
-    hooks.NetworkSelfTestPassed = [this] { StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP)); };
+    hooks.NetworkSelfTestPassed = [this] {
+        StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
+    };
     if (FParts.ChatTabs) {
         TChatTabs& core = *FParts.ChatTabs;
         hooks.NotifyConferenceMessage = [&core] { core.NewConferenceMessage(); };
