@@ -64,6 +64,9 @@ struct TMainFormParts {
     std::function<std::time_t()> Now;
 };
 
+// "(3) Murmex Chat — Ann": the unread count (when there is one), the program, the nick (when there is one).
+QString WindowTitleText(const QString& nick, int unread);
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -266,6 +269,8 @@ public:
     // The antiboss command, by antiboss_action: off the desktop and the taskbar, minimized, or Clear All.
     void miAntibossClick();
     bool HiddenByAntiboss() const;
+    // Messages that arrived while the window was not active; the title shows them with the nick.
+    int UnreadCount() const { return FUnread; }
     // The hot key value held (0: none), whether X11 grabbed it, and the snapping the window follows.
     int SysHotKey() const;
     bool SysHotKeyGrabbed() const;
@@ -310,6 +315,11 @@ private:
     void ApplyWindowSettings();
     // The empty editor's placeholder names the send key in force.
     void ShowSendKeyHint();
+    // The title: "(3) Murmex Chat — Ann". Left alone while hidden by the antiboss action, so that a hidden
+    // chat does not give itself away in a window list.
+    void UpdateWindowTitle();
+    void CountUnread();
+    void ClearUnread();
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();
@@ -333,7 +343,8 @@ private:
     QActionGroup* FSortGroup = nullptr;
     std::unique_ptr<TX11HotKey> FSysHotKey;
     TWindowSnapper* FSnapper = nullptr; // a child of the window
-    bool FToggledAway = false;          // the last toggle or antiboss action took the window off the screen
+    int FUnread = 0;
+    bool FToggledAway = false; // the last toggle or antiboss action took the window off the screen
     // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
     // font or none was stored yet, then the system code page's.
     int FFontCharset = 0;

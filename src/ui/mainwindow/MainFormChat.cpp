@@ -61,16 +61,24 @@ void TMainForm::BindEngineHooks() {
     hooks.NetworkSelfTestPassed = [this] {
         StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
     };
-    if (FParts.ChatTabs) {
-        TChatTabs& core = *FParts.ChatTabs;
-        hooks.NotifyConferenceMessage = [&core] { core.NewConferenceMessage(); };
-        hooks.NotifyPrivateMessage = [&core] { core.NewPrivateMessage(); };
-    }
+    hooks.NotifyConferenceMessage = [this] {
+        if (FParts.ChatTabs)
+            FParts.ChatTabs->NewConferenceMessage();
+        CountUnread();
+    };
+    hooks.NotifyPrivateMessage = [this] {
+        if (FParts.ChatTabs)
+            FParts.ChatTabs->NewPrivateMessage();
+        CountUnread();
+    };
     hooks.FlashTaskbarButton = [this, &engine] {
         murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss());
     };
     hooks.SetChatState = [this](TChatState) { ShowChatState(); };
-    hooks.ShowNicInStatusBar = [this] { ShowNicInStatusBar(); };
+    hooks.ShowNicInStatusBar = [this] {
+        ShowNicInStatusBar();
+        UpdateWindowTitle(); // the nick just registered
+    };
     hooks.FocusEditor = [this] { FocusEditor(); };
     hooks.ShowWarning = [this](const std::u16string& text) {
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), Q(text), QMessageBox::Ok);

@@ -251,6 +251,8 @@ void TMainForm::StoreWindowSettings() {
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     NoteDesktopChange(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ClearUnread();
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && HasChat() &&
         ChatState() == csStarting)
         FirstActivation();

@@ -1,0 +1,35 @@
+// The window title: the nick tells two users' windows apart in the taskbar, the count a waiting message.
+#include "ui/mainwindow/MainForm.h"
+
+namespace murmex {
+
+QString WindowTitleText(const QString& nick, int unread) {
+    QString title = QStringLiteral("Murmex Chat");
+    if (!nick.isEmpty())
+        title += QStringLiteral(" \u2014 ") + nick;
+    if (unread > 0)
+        title = QStringLiteral("(%1) ").arg(unread) + title;
+    return title;
+}
+
+void TMainForm::UpdateWindowTitle() {
+    if (HiddenByAntiboss())
+        return;
+    setWindowTitle(WindowTitleText(UserName ? UserName() : QString(), FUnread));
+}
+
+void TMainForm::CountUnread() {
+    if (isActiveWindow() || HiddenByAntiboss())
+        return;
+    ++FUnread;
+    UpdateWindowTitle();
+}
+
+void TMainForm::ClearUnread() {
+    if (FUnread == 0)
+        return;
+    FUnread = 0;
+    UpdateWindowTitle();
+}
+
+} // namespace murmex

@@ -1,0 +1,73 @@
+// The title carries the nick and the messages that came while the window was not active.
+#include "app/StartupFixture.h"
+
+#include <QWidget>
+
+namespace murmex {
+namespace {
+
+class WindowTitleTest : public StartupFixture {
+protected:
+    void SendFromBob(TMessageKind kind, const std::string& text, const std::string& recipient = {}) {
+        TChatDatagram datagram = BuildControlDatagram(kind, u"Bob", gnMale);
+        datagram.SetRecipient(recipient);
+        if (kind == mkConference || kind == mkPrivate)
+            PutText(text, datagram);
+        int error = 0;
+        ASSERT_TRUE(Bob.SendDatagram(datagram, error)) << error;
+        Run(120);
+    }
+    void Activate(QWidget& window) {
+        window.activateWindow();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    TUdpTransport Bob;
+};
+
+TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivationAndFrozenWhileHidden) {
+    SeedSettings(false, true, u"Ann");
+    Start();
+    ShowAndSettle();
+    OpenListener(Bob);
+    Run(TChatEngine::kQueryUniqueMs + TChatEngine::kQueryUpdateMs + 120);
+    ASSERT_EQ(Program->Session().Engine().ChatState(), csReady);
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
+    SendFromBob(mkEnter, {});
+
+    SendFromBob(mkConference, "seen at once");
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann")) << "the window is active";
+
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    Activate(other);
+    ASSERT_FALSE(Form->isActiveWindow());
+    SendFromBob(mkConference, "one");
+    SendFromBob(mkPrivate, "two", "Ann");
+    SendFromBob(mkPrivate, "for somebody else", "Carl");
+    SendFromBob(mkConference, "three");
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("(3) Murmex Chat \u2014 Ann"));
+
+    Activate(*Form);
+    ASSERT_TRUE(Form->isActiveWindow());
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
+
+    // Hidden by the antiboss action: the title stays as it was, whatever arrives.
+    Activate(other);
+    Program->Session().Settings().SetInt(ciAntibossAction, 0);
+    Form->miAntibossClick();
+    ASSERT_TRUE(Form->HiddenByAntiboss());
+    SendFromBob(mkConference, "while hidden");
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
+    EXPECT_EQ(Form->UnreadCount(), 0);
+}
+
+TEST(WindowTitleText, NamesCountProgramAndNick) {
+    EXPECT_EQ(WindowTitleText(QStringLiteral("Ann"), 3), QStringLiteral("(3) Murmex Chat \u2014 Ann"));
+    EXPECT_EQ(WindowTitleText(QStringLiteral("Ann"), 0), QStringLiteral("Murmex Chat \u2014 Ann"));
+    EXPECT_EQ(WindowTitleText(QString(), 2), QStringLiteral("(2) Murmex Chat"));
+}
+
+} // namespace
+} // namespace murmex
