@@ -7,7 +7,7 @@ namespace murmex {
 
 inline constexpr int kLangTextCount = 156;
 
-// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130 and 144-149 and 151 hold one "%s", filled by FormatLangText.
+// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130, 144-149, 151 hold one "%s", filled by FormatLangText.
 extern const std::array<std::string_view, kLangTextCount> DefaultTexts;
 
 } // namespace murmex

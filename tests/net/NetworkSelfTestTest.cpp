@@ -7,6 +7,7 @@
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
+#include "support/NetNamespace.h"
 #include "support/TempDir.h"
 #include "support/TestPeer.h"
 
@@ -14,10 +15,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdlib>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace murmex {
 namespace {
@@ -112,61 +109,38 @@ TEST(SelfTest, ALateEchoTakesTheWarningBackAndANewEnterTestsAgain) {
 // The same over a real socket, each case in a network namespace of its own (a forked child): "ok" when the
 // peer heard itself, "self-test" when the line came, "error <text> <code>" for a send error line.
 std::string RunInNamespace(const std::string& setup, const std::string& broadcast) {
-    int out[2];
-    if (pipe(out) != 0)
-        return "pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        std::string answer = "skip: no network namespace";
-        if (unshare(CLONE_NEWNET) == 0) {
-            answer = "skip: ip failed";
-            if (setup.empty() || std::system((setup + " 2>/dev/null").c_str()) == 0) {
-                test::TTempDir folder;
-                TLangControl lang("/nonexistent/");
-                TConfigStore settings(folder.File("settings.reg"));
-                settings.SetStr(ciUserName, u"Ann");
-                auto texts = [&lang](int number) { return lang.GetLangText(number); };
-                THistoryLog log(
-                    folder.Path() + "/", [] { return std::time_t{0}; }, texts, [] { return u"Ann"; });
-                TManualClock clock;
-                TUdpTransport net;
-                net.SetUdpPort(9567);
-                net.SetBroadcastTarget(inet_addr(broadcast.c_str()));
-                net.InitNetState();
-                TChatEngine engine(net, clock, settings, log, texts);
-                engine.SetUdpPort(9567);
-                answer = "ok";
-                engine.Hooks.NetworkSelfTestFailed = [&answer](const auto&, const auto&) {
-                    answer = "self-test";
-                };
-                engine.Hooks.AddErrorLine = [&answer, &lang](TConsole, const std::u16string& message,
-                                                             int code, bool) {
-                    if (answer == "ok")
-                        answer = "error " +
-                                 std::to_string(message == lang.GetLangText(kTextNetworkUnreachable)) + " " +
-                                 std::to_string(code);
-                };
-                int error = 0;
-                if (!net.OpenChatSocket(error))
-                    answer = "open failed";
-                engine.SetChatState(csConnecting);
-                engine.StartReceiveLoop();
-                engine.StartRegistration();
-                clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kSelfTestMs);
-            }
-        }
-        (void)!write(out[1], answer.data(), answer.size());
-        _exit(0);
-    }
-    close(out[1]);
-    std::string answer;
-    char buffer[64];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    waitpid(child, nullptr, 0);
-    return answer;
+    return test::AnswerInNewNetNamespace(setup, [&broadcast] {
+        test::TTempDir folder;
+        TLangControl lang("/nonexistent/");
+        TConfigStore settings(folder.File("settings.reg"));
+        settings.SetStr(ciUserName, u"Ann");
+        auto texts = [&lang](int number) { return lang.GetLangText(number); };
+        THistoryLog log(
+            folder.Path() + "/", [] { return std::time_t{0}; }, texts, [] { return u"Ann"; });
+        TManualClock clock;
+        TUdpTransport net;
+        net.SetUdpPort(9567);
+        net.SetBroadcastTarget(inet_addr(broadcast.c_str()));
+        net.InitNetState();
+        TChatEngine engine(net, clock, settings, log, texts);
+        engine.SetUdpPort(9567);
+        std::string answer = "ok";
+        engine.Hooks.NetworkSelfTestFailed = [&answer](const auto&, const auto&) { answer = "self-test"; };
+        engine.Hooks.AddErrorLine = [&answer, &lang](TConsole, const std::u16string& message, int code,
+                                                     bool) {
+            if (answer == "ok")
+                answer = "error " + std::to_string(message == lang.GetLangText(kTextNetworkUnreachable)) +
+                         " " + std::to_string(code);
+        };
+        int error = 0;
+        if (!net.OpenChatSocket(error))
+            answer = "open failed";
+        engine.SetChatState(csConnecting);
+        engine.StartReceiveLoop();
+        engine.StartRegistration();
+        clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kSelfTestMs);
+        return answer;
+    });
 }
 
 TEST(SelfTest, OverARealSocket) {

@@ -1,6 +1,8 @@
 // Real sockets on the loopback broadcast address: nothing here leaves the machine.
 #include "net/UdpTransport.h"
 
+#include "support/NetNamespace.h"
+
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -223,33 +225,12 @@ TEST(UdpTransport, ClosedTransportSendsNothingAndClosesQuietly) {
 // namespace of a child process (veth pairs, a default route), opens the chat socket there and reports
 // LocalIP; the namespace goes with the child. Needs root: skipped otherwise.
 std::string LocalIPInANewNamespace(const std::string& setup) {
-    int out[2];
-    if (pipe(out) != 0)
-        return "pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        std::string answer = "skip: no network namespace";
-        if (unshare(CLONE_NEWNET) == 0) {
-            answer = "skip: ip failed";
-            if (std::system(("ip link set lo up" + setup + " 2>/dev/null").c_str()) == 0) {
-                TUdpTransport net;
-                net.SetUdpPort(9567);
-                int error = 0;
-                answer = net.OpenChatSocket(error) ? net.LocalIP() : "open failed";
-            }
-        }
-        (void)!write(out[1], answer.data(), answer.size());
-        _exit(0);
-    }
-    close(out[1]);
-    std::string answer;
-    char buffer[64];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    waitpid(child, nullptr, 0);
-    return answer;
+    return test::AnswerInNewNetNamespace("ip link set lo up" + setup, [] {
+        TUdpTransport net;
+        net.SetUdpPort(9567);
+        int error = 0;
+        return net.OpenChatSocket(error) ? net.LocalIP() : std::string("open failed");
+    });
 }
 
 TEST(UdpTransport, LocalIPIsTheAddressTheBroadcastLeavesBy) {
