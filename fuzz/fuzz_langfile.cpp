@@ -4,11 +4,24 @@
 
 #include "../tests/lang/LanguageFileReference.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
+
+namespace {
+
+constexpr std::uint64_t kLargestNumber = 0xFFFFFFFFu;
+
+// An empty answer for a number that no entry spells.
+void ExpectAbsent(const murmex::TLanguageFile& file, std::uint64_t number) {
+    if (number <= kLargestNumber && !file.FindText(static_cast<std::uint32_t>(number)).empty())
+        __builtin_trap();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
@@ -30,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A padded number is all digits, so only all-digit keys can ever match; they are held by their value.
     // Asking the walk anew for every number made each input cost entries times numbers (765 runs/s).
     const auto digits = static_cast<std::size_t>(keyDigits);
-    std::unordered_map<std::uint64_t, std::uint32_t> firstEntry;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    keyed.reserve(file.EntryCount());
     std::uint32_t previous = 0;
     for (std::uint32_t start : file.EntryStarts()) {
         if (start >= content.size() || start < previous)
@@ -46,26 +60,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             number = number * 10 + static_cast<std::uint64_t>(c - u'0');
         }
         if (allDigits)
-            firstEntry.try_emplace(number, start);
+            keyed.emplace_back(number, start);
     }
-    // Each number once: the program's own 0..149, those the file spells (so wider keys are met too), the
-    // largest.
-    std::vector<std::uint64_t> numbers;
-    numbers.reserve(150 + firstEntry.size() + 1);
-    for (std::uint64_t n = 0; n < 150; ++n)
-        numbers.push_back(n);
-    for (const auto& entry : firstEntry)
-        if (entry.first >= 150)
-            numbers.push_back(entry.first);
-    numbers.push_back(0xFFFFFFFFu);
-    for (std::uint64_t number : numbers) {
-        if (number > 0xFFFFFFFFu)
-            continue;
-        auto found = firstEntry.find(number);
-        const std::u16string expected =
-            found == firstEntry.end() ? std::u16string() : murmex::test::ValueByWalk(file, found->second);
-        if (file.FindText(static_cast<std::uint32_t>(number)) != expected)
+    // By key, then by position: the first of each run of equal keys is the entry the walk meets first.
+    std::sort(keyed.begin(), keyed.end());
+    // Every number the file spells, its value read the literal way; and beside each, the next number when
+    // the file lacks it, so every gap the index must report empty is met at its edge.
+    for (std::size_t i = 0; i < keyed.size();) {
+        const std::uint64_t number = keyed[i].first;
+        if (number <= kLargestNumber && file.FindText(static_cast<std::uint32_t>(number)) !=
+                                            murmex::test::ValueByWalk(file, keyed[i].second))
             __builtin_trap();
+        while (i < keyed.size() && keyed[i].first == number)
+            ++i;
+        if (i == keyed.size() || keyed[i].first != number + 1)
+            ExpectAbsent(file, number + 1);
+    }
+    // Zero, the widest number that fits the width, the first one too wide, the largest.
+    std::uint64_t firstTooWide = 1;
+    for (std::size_t k = 0; k < digits; ++k)
+        firstTooWide *= 10;
+    for (std::uint64_t number : {std::uint64_t{0}, firstTooWide - 1, firstTooWide, kLargestNumber}) {
+        auto found = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(number, std::uint32_t{0}));
+        if (found == keyed.end() || found->first != number)
+            ExpectAbsent(file, number);
     }
     // The literal walk itself for a few numbers, so the shortcut above stays honest.
     for (std::uint32_t number : {0u, 7u, 143u})
