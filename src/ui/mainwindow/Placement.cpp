@@ -82,8 +82,10 @@ void ApplyNormalRect(QWidget* window, const TWindowPlacement& placement) {
         return;
     const int minWidth = window->minimumWidth() > 0 ? window->minimumWidth() : kMainMinWidth;
     const int minHeight = window->minimumHeight() > 0 ? window->minimumHeight() : kMainMinHeight;
-    const TPlaceRect rect =
-        RestoredNormalRect(placement.Normal, FromQt(PrimaryWorkArea()), AllWorkAreas(), minWidth, minHeight);
+    // Known once the window manager has framed the window; before the first showing it is nothing.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const TPlaceRect rect = RestoredNormalRect(placement.Normal, FromQt(PrimaryWorkArea()), AllWorkAreas(),
+                                               minWidth, minHeight, frame.width(), frame.height());
     // move() places the frame (the window manager is told so before it has drawn one), resize() the inside.
     window->resize(rect.Width, rect.Height);
     window->move(rect.Left, rect.Top);
