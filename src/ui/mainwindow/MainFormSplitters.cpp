@@ -46,8 +46,11 @@ void TMainForm::DoAdjustLayout() {
         SetEditorAreaHeight(half);
     const int limit = std::max(width() - 2 * kTabWidth - 10, PanelClients->minimumWidth());
     PanelClients->setMaximumWidth(limit);
-    if (PanelClients->width() > limit)
-        SetClientsPanelWidth(limit);
+    // The splitter itself hands the width a capped pane cannot take to nobody, leaving a bare band. Until
+    // it is shown its panes have no widths worth keeping.
+    const int columns = PanelMessages->width() + SplitterH->handleWidth() + PanelClients->width();
+    if (PanelClients->width() > limit || (SplitterH->isVisible() && columns != SplitterH->width()))
+        SetClientsPanelWidth(std::min(PanelClients->width(), limit));
     if (!sbUnhideCL->isHidden())
         sbUnhideCL->setGeometry(PanelClients->rect());
 }

@@ -74,6 +74,31 @@ TEST_F(MainFormLayoutTest, ShrinkingTheWindowKeepsEditorAndContactsWithinLimits)
     EXPECT_GE(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
 }
 
+// Down to the smallest window the two columns fill the splitter: no band beside the contact list, which
+// keeps as much of its width as the pages leave it.
+TEST_F(MainFormLayoutTest, NarrowWindowsLeaveNoBandBesideTheContactList) {
+    ShowForm();
+    struct TRow {
+        int ListWidth;
+        QSize Window;
+    };
+    for (const TRow& row : {TRow{92, {320, 240}}, TRow{200, {320, 240}}, TRow{92, {360, 300}},
+                            TRow{150, {420, 300}}, TRow{92, {700, 500}}}) {
+        Form->resize(700, 500);
+        QApplication::processEvents();
+        Form->SetClientsPanelWidth(row.ListWidth);
+        Form->resize(row.Window);
+        QApplication::processEvents();
+        const int limit =
+            std::max(Form->width() - 2 * TMainForm::kTabWidth - 10, TMainForm::kSplitterMinSize);
+        EXPECT_EQ(Form->PanelMessages->width() + Form->SplitterH->handleWidth() + Form->ClientsPanelWidth(),
+                  Form->SplitterH->width())
+            << row.ListWidth << " in " << row.Window.width();
+        EXPECT_EQ(Form->ClientsPanelWidth(), std::min(row.ListWidth, limit)) << row.Window.width();
+        EXPECT_EQ(Form->lvClients->width(), Form->ClientsPanelWidth());
+    }
+}
+
 // Panels keep their widths side by side; in a narrow window the last ones are cut off, never overlapped.
 TEST_F(MainFormLayoutTest, StatusPanelsNeverOverlap) {
     ShowForm();
