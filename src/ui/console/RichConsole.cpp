@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -379,6 +380,28 @@ void TRichConsole::FlushScroll() {
     // Laying out the last block first makes the scroll range cover every line added so far.
     document()->documentLayout()->blockBoundingRect(document()->lastBlock());
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TRichConsole::resizeEvent(QResizeEvent* event) {
+    // The base lays the text out for the new size and only clamps the scroll position, so what the user
+    // saw is measured here, on the old layout, and put back on the new one.
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = FScrollPending || bar->value() >= bar->maximum();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    const int topPos = atEnd ? 0 : cursorForPosition(QPoint(0, 0)).position();
+    const auto lineTop = [&](int pos) {
+        const QTextBlock block = document()->findBlock(pos);
+        const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+        return layout->blockBoundingRect(block).top() + (line.isValid() ? line.y() : 0);
+    };
+    const double intoLine = atEnd ? 0 : bar->value() - lineTop(topPos);
+    QTextEdit::resizeEvent(event);
+    if (atEnd) {
+        layout->blockBoundingRect(document()->lastBlock()); // the range covers every line
+        bar->setValue(bar->maximum());
+    } else {
+        bar->setValue(static_cast<int>(lineTop(topPos) + std::max(intoLine, 0.0)));
+    }
 }
 
 TRichConsole::TLinkHit TRichConsole::LinkAt(const QPoint& viewportPos) const {

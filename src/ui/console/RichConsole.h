@@ -96,6 +96,8 @@ signals:
     void PopupRequested(const QPoint& globalPos);
 
 protected:
+    // A view at the end stays at the end; any other keeps the line at its top.
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
