@@ -5,9 +5,10 @@
 
 namespace murmex {
 
-inline constexpr int kLangTextCount = 149;
+inline constexpr int kLangTextCount = 164;
 
-// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130 and 144-148 hold one "%s", filled by FormatLangText.
+// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130 and 144-148 and 162 hold one "%s", filled by
+// FormatLangText.
 extern const std::array<std::string_view, kLangTextCount> DefaultTexts;
 
 } // namespace murmex
