@@ -1,6 +1,8 @@
 #pragma once
 // lvClients: the contact list as the user sees it. One row per contact with its icon; a click addresses
 // the message to the contact, a right press opens the contact popup; the list never keeps a selection.
+// From the keyboard the arrows, Home and End move between rows, Enter acts as a click and the Menu key or
+// Shift+F10 opens the popup for the row.
 // It is the contact list's view: every row keeps its contact, and rows follow the list's sort order.
 #include "net/ContactList.h"
 
@@ -52,6 +54,8 @@ public:
     std::function<void(const QPoint& globalPos)> OnPopup;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
