@@ -198,6 +198,8 @@ public:
     void ShowNicInStatusBar();
     void StoreFontSettings();
     void FocusEditor();
+    // F6: the focus to the next pane of the window (console, editor, contact list), round.
+    void FocusNextPane();
     // The missing-recipient hint over the editor; PrivateHintTimer hides it.
     void ShowPrivateHint(const QString& text);
     void PrivateHintTimerTimer();
@@ -249,6 +251,9 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildPopups();
+    void SetUpKeyboard();
+    void ApplyAccessibleTexts();
+    void AnnounceMessage(int page);
     void ConnectCommands();
     void ApplyFontToRichEdit(QTextEdit* edit, const QFont& font);
     void ApplyFontSizeToRichEdit(QTextEdit* edit, int size);

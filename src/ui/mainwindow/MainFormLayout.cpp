@@ -73,6 +73,7 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     BuildMenus();
     BuildPopups();
     ConnectCommands();
+    SetUpKeyboard();
     if (FParts.Timers != nullptr) {
         FPrivateHintTimer = FParts.Timers->CreateTimer();
         FPrivateHintTimer->SetEnabled(false);
@@ -102,6 +103,7 @@ TMainForm::~TMainForm() {
         // The core outlives the window; it must not reach into destroyed controls.
         FParts.ChatTabs->SetPageControl(nullptr);
         FParts.ChatTabs->SetMsgEdit(nullptr);
+        FParts.ChatTabs->OnHiddenPageMessage = nullptr;
     }
 }
 
@@ -487,11 +489,15 @@ void TMainForm::ApplyCaptions() {
     btPreferences->setToolTip(Text(kTextHintPreferences));
     for (int panel = 0; panel < spCount; ++panel)
         StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(kTextHintChatState + panel));
+    ApplyAccessibleTexts();
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
-    if (panel >= 0 && panel < spCount)
-        StatusPanels[static_cast<size_t>(panel)]->setText(text);
+    if (panel < 0 || panel >= spCount)
+        return;
+    // The panel is named by its hint; what it shows now is its description.
+    StatusPanels[static_cast<size_t>(panel)]->setText(text);
+    StatusPanels[static_cast<size_t>(panel)]->setAccessibleDescription(text);
 }
 
 QString TMainForm::StatusText(int panel) const {

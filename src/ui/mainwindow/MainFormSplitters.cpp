@@ -127,6 +127,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             PageCtrlMessages->setCurrentIndex(1 - PageCtrlMessages->currentIndex());
             return true;
         }
+        // F6 is the way out of the editor, where Tab is a character.
+        if (key->key() == Qt::Key_F6 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            FocusNextPane();
+            return true;
+        }
     } else if (event->type() == QEvent::MouseButtonRelease && widget->parentWidget() == SplitterH &&
                qobject_cast<QSplitterHandle*>(widget) != nullptr) {
         // The end of a drag is one more report, as live resizing gives one per step.
