@@ -279,6 +279,7 @@ private:
     QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;
     bool FSkipNextSplitterMove = false;
+    bool FFrameFitPending = true; // the first showing waits for the window manager's frame
     bool FHasPopupContact = false;
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;

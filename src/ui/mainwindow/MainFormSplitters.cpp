@@ -3,6 +3,7 @@
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "ui/mainwindow/Placement.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -107,6 +108,9 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     DoAdjustLayout();
+    // The restored rectangle was fitted without the frame, unknown until the window manager adds it.
+    if (FFrameFitPending)
+        FFrameFitPending = !KeepFramedWindowInside(this);
     // A window manager may keep a new window inactive (focus stealing prevention); the chat must still
     // connect, so the first showing counts as the first activation too.
     if (HasChat() && ChatState() == csStarting)
@@ -132,6 +136,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             FocusNextPane();
             return true;
         }
+    } else if (event->type() == QEvent::Move && widget == this && FFrameFitPending) {
+        FFrameFitPending = !KeepFramedWindowInside(this);
     } else if (event->type() == QEvent::MouseButtonRelease && widget->parentWidget() == SplitterH &&
                qobject_cast<QSplitterHandle*>(widget) != nullptr) {
         // The end of a drag is one more report, as live resizing gives one per step.

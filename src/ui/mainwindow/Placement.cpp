@@ -91,6 +91,19 @@ void ApplyNormalRect(QWidget* window, const TWindowPlacement& placement) {
     window->move(rect.Left, rect.Top);
 }
 
+bool KeepFramedWindowInside(QWidget* window) {
+    if (!window || window->frameGeometry() == window->geometry())
+        return false;
+    if (window->isMaximized() || window->isMinimized() || window->isFullScreen())
+        return true;
+    const QRect primary = PrimaryWorkArea();
+    TWindowPlacement now;
+    now.Normal = ToWorkAreaCoordinates(FromQt(QRect(window->frameGeometry().topLeft(), window->size())),
+                                       FromQt(primary));
+    ApplyNormalRect(window, now);
+    return true;
+}
+
 void ApplyLayout(const TPlacementParts& parts, const TWindowPlacement& placement) {
     if (parts.Window && placement.Maximized)
         parts.Window->showMaximized();

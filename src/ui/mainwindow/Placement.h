@@ -34,6 +34,9 @@ TWindowPlacement CapturePlacement(const TPlacementParts& parts);
 void ApplyNormalRect(QWidget* window, const TWindowPlacement& placement);
 // Maximizes when saved so, then opens the saved page and sizes the editor area and the contact list;
 // a collapsed list is collapsed again through the window's own splitter handler.
+// Once the window manager has framed a shown, normal window: the same rule on where it is now, frame
+// included. False while the frame is not known yet.
+bool KeepFramedWindowInside(QWidget* window);
 void ApplyLayout(const TPlacementParts& parts, const TWindowPlacement& placement);
 
 // Sets one pane of a splitter to size pixels along the splitter, the neighbour pane taking the difference.

@@ -1,5 +1,6 @@
 // The main window's layout rules on a shown window: splitters, the collapsible contact list, limits.
 #include "ui/mainwindow/MainFormFixture.h"
+#include "ui/mainwindow/Placement.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -96,6 +97,23 @@ TEST_F(MainFormLayoutTest, NarrowWindowsLeaveNoBandBesideTheContactList) {
             << row.ListWidth << " in " << row.Window.width();
         EXPECT_EQ(Form->ClientsPanelWidth(), std::min(row.ListWidth, limit)) << row.Window.width();
         EXPECT_EQ(Form->lvClients->width(), Form->ClientsPanelWidth());
+    }
+}
+
+// The saved rectangle was fitted before the window had a frame; framed, all of it stays on the screen.
+TEST_F(MainFormLayoutTest, ARestoredWindowFitsFrameAndAll) {
+    const QRect work = Form->screen()->availableGeometry();
+    for (const TPlaceRect saved : {TPlaceRect{0, 0, work.width(), work.height()},
+                                   TPlaceRect{work.width() - 500, work.height() - 400, 500, 400}}) {
+        TWindowPlacement placement;
+        placement.Normal = saved;
+        TMainForm form(TMainFormParts{});
+        ApplyNormalRect(&form, placement);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        ASSERT_NE(form.frameGeometry(), form.geometry()) << "the platform draws no frame";
+        EXPECT_TRUE(work.contains(form.frameGeometry())) << saved.Left << "," << saved.Top;
     }
 }
 
