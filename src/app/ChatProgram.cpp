@@ -1,17 +1,40 @@
 #include "app/ChatProgram.h"
 
+#include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
 #include "ui/dialogs/HistoryFileDialog.h"
+#include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/mainwindow/MainForm.h"
+#include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
+#include "ui/update/AboutBox.h"
+#include "ui/update/UpdateDialog.h"
+#include "ui/update/WebLinks.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace murmex {
 
 namespace {
+
+// The program whose chat is running, for the ending at exit().
+TChatProgram* RunningProgram = nullptr;
+
+// Qt's X11 platform ends the process with exit() when the display goes away (the X server ended or
+// crashed without the desktop's logout): the chat still says goodbye and keeps its settings then.
+void EndChatAtExit() {
+    if (TChatProgram* program = std::exchange(RunningProgram, nullptr))
+        program->Session().Finish();
+}
 
 TProcessValues StartGlobals() {
     TProcessValues globals;
@@ -66,12 +89,15 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
                           [this] { return ConfigStore().GetInt(ciBlinkTabCount); }}),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
-      FNickSettings(FSession.Settings()) {
+      FNickSettings(FSession.Settings()), FMenuPainter(std::make_unique<TMenuPainter>()) {
+    // A burst of received lines is laid out once when the window gets its turn, not once a line.
+    FWriter.SetBatchUntilIdle(true);
     TMainFormParts parts;
     parts.Timers = &FTimers;
     parts.ChatTabs = &FChatTabs;
     parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
     parts.MakeConsole = [](QWidget* parent) -> QTextEdit* { return new TRichConsole(parent); };
+    parts.MenuPainter = FMenuPainter.get();
     parts.Globals = &FGlobals;
     parts.Session = &FSession;
     parts.Writer = &FWriter;
@@ -90,18 +116,69 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
         form->SetStatusText(TMainForm::spNick, nick);
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
-    // The Preferences dialog and the update dialog are created here, after the nick dialog, once they exist.
+
+    // The restart label compares with the port the socket is bound to: the one taken when the settings
+    // loaded.
+    FPreferencesDialog = new TPreferencesDialog(
+        ConfigStore(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
+        QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    FMainForm->OnPreferences = [this] { miPreferencesClick(); };
+    FMainForm->miPreferences->setEnabled(true);
+    FMainForm->btPreferences->setEnabled(true);
+    FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
+                                      QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    BindHelpCommands();
+    FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
+    // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
+    ConfigStore().SetStr(ciLanguageFileName, u"");
     ApplyLanguage();
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(EndChatAtExit); });
+    RunningProgram = this;
 }
 
 TChatProgram::~TChatProgram() {
+    if (RunningProgram == this)
+        RunningProgram = nullptr;
     FMainForm.reset();
 }
 
 void TChatProgram::ApplyLanguage() {
+    TLangControl& language = FSession.Language();
+    if (LanguageOnWindows(language, ConfigStore()))
+        return;
+    RelabelWindows();
+    RecordLanguage(language, ConfigStore());
+}
+
+void TChatProgram::RelabelWindows() {
+    const auto text = [this](int number) { return Text(number); };
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
-    FNickDialog->ApplyTexts([this](int number) { return Text(number); });
+    FNickDialog->ApplyTexts(text);
+    FPreferencesDialog->ApplyTexts(text);
+    FUpdateDialog->ApplyTexts(text);
+}
+
+void TChatProgram::miPreferencesClick() {
+    if (!FPreferencesDialog->Execute())
+        return;
+    if (FPreferencesDialog->SettingsStored())
+        ApplyLanguage();
+    FMainForm->ApplySettings();
+}
+
+void TChatProgram::BindHelpCommands() {
+    TMainForm& form = *FMainForm;
+    form.OnWebPage = [] { OpenHomePage(); };
+    form.OnCheckForUpdates = [dialog = FUpdateDialog] { dialog->Execute(); };
+    // The about box is made for each showing, so it always carries the language in force.
+    form.OnAbout = [this] {
+        ShowAbout(
+            FMainForm.get(), [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
+    };
+    for (QAction* item : {form.miMurmexChatOnTheWeb, form.miCheckForUpdates, form.miAbout})
+        item->setEnabled(true);
 }
 
 void TChatProgram::Show() {

@@ -14,7 +14,10 @@
 namespace murmex {
 
 class TMainForm;
+class TMenuPainter;
+class TPreferencesDialog;
 class TQtTimerService;
+class TUpdateDialog;
 
 struct TChatProgramOptions {
     // The timers of the whole program; Qt timers when unset (tests give a manual clock).
@@ -45,8 +48,8 @@ private:
 
 class TChatProgram {
 public:
-    // Creates the shared objects, then the main window (which loads the settings) and the nick dialog,
-    // and puts the language's texts on them. Nothing is shown yet.
+    // Creates the shared objects, then the main window (which loads the settings), the nick dialog and the
+    // Preferences dialog, and puts the language's texts on them. Nothing is shown yet.
     explicit TChatProgram(TChatProgramOptions options = {});
     // The windows first (the main window ends the session and writes the settings), then the shared objects.
     ~TChatProgram();
@@ -58,21 +61,33 @@ public:
     // A normal close from outside (a signal, the end of the desktop session): the main window closes,
     // which announces the leaving and stores the layout, and the event loops end.
     void Close();
-    // Puts the texts of the current language on every window.
+    // Puts the texts of the current language on every window and records the language in
+    // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
+    // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
+    // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
+    // settings are applied, after Cancel or the close box nothing.
+    void miPreferencesClick();
 
     TMainForm& MainForm() { return *FMainForm; }
     TNickDialog& NickDialog() { return *FNickDialog; }
+    TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
+    TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
     TChatSession& Session() { return FSession; }
     TConfigStore& ConfigStore() { return FSession.Settings(); }
     TChatEngine& Engine() { return FSession.Engine(); }
     THistoryLog& HistoryLog() { return FSession.History(); }
     TUdpTransport& Net() { return FSession.Transport(); }
+    TChatTabs& ChatTabs() { return FChatTabs; }
     const TProcessValues& Globals() const { return FGlobals; }
+    TMenuPainter& MenuPainter() { return *FMenuPainter; }
 
 private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
+    void BindHelpCommands();
+    // Every control that carries a text of the language takes it anew.
+    void RelabelWindows();
 
     std::function<std::time_t()> FNow;
     TProcessValues FGlobals;
@@ -82,8 +97,12 @@ private:
     TChatTabs FChatTabs;
     TConsoleWriter FWriter;
     TConfigNickSettings FNickSettings;
+    // Paints every menu of the main window; it outlives the window.
+    std::unique_ptr<TMenuPainter> FMenuPainter;
     std::unique_ptr<TMainForm> FMainForm;
-    TNickDialog* FNickDialog = nullptr; // a child of the main window
+    TNickDialog* FNickDialog = nullptr;               // a child of the main window
+    TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
+    TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
 };
 
 } // namespace murmex

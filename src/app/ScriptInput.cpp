@@ -7,8 +7,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <unistd.h>
@@ -61,10 +65,25 @@ void TScriptInput::Execute(const QString& line) {
         Print(QStringLiteral("page: ") + argument);
     } else if (command == QStringLiteral("contacts")) {
         Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
+    } else if (command == QStringLiteral("last")) {
+        Print(QStringLiteral("last: ") + form.edGeneral->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
+    } else if (command == QStringLiteral("window")) {
+        Print(QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6")
+                  .arg(form.winId())
+                  .arg(int(form.isVisible()))
+                  .arg(int(form.isMinimized()))
+                  .arg(int(form.isActiveWindow()))
+                  .arg(int(form.HiddenByAntiboss()))
+                  .arg(form.StatusText(TMainForm::spHotKey)));
     } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
         const bool saved = form.grab().save(argument, "PNG");
+        Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
+    } else if (command == QStringLiteral("desktop-screenshot") && !argument.isEmpty()) {
+        // The whole screen, window manager's frames and all: where the window stands on the desktop.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const bool saved = screen != nullptr && screen->grabWindow(0).save(argument, "PNG");
         Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
     } else if (command == QStringLiteral("quit")) {
         FProgram.Close();

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     // Being told to stop (the desktop session ends, a kill, Ctrl+C in a terminal) is a normal close.
     murmex::TStopSignals stopSignals({SIGTERM, SIGINT, SIGHUP});
     murmex::TChatProgram program;
+    // A second start asks this copy to show itself: the same toggle as the system hot key.
+    instanceGuard.OnShowRequest = [&program] { program.MainForm().DoSysHotkey(); };
     stopSignals.OnSignal = [&program](int) { program.Close(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&program](QSessionManager&) { program.Close(); });

@@ -164,7 +164,9 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Settings file is read-only and was not written: %s",
     "Settings could not be written: %s",
     "Language file too large, not loaded: %s",
-    // 149-163: names and descriptions for assistive technology; Open History without a program
+    // 149: a repeated error line
+    "(%s more)",
+    // 150-164: names and descriptions for assistive technology; Open History without a program
     "Conference messages",
     "Private messages",
     "Shift and the arrow keys select text, Ctrl+C copies it, F6 moves to the next pane",

@@ -5,9 +5,9 @@
 
 namespace murmex {
 
-inline constexpr int kLangTextCount = 164;
+inline constexpr int kLangTextCount = 165;
 
-// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130 and 144-148 and 162 hold one "%s", filled by
+// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130, 144-149 and 163 hold one "%s", filled by
 // FormatLangText.
 extern const std::array<std::string_view, kLangTextCount> DefaultTexts;
 

@@ -175,21 +175,24 @@ inline constexpr int kTextSettingsReadOnly = 146;
 inline constexpr int kTextSettingsNotWritten = 147;
 inline constexpr int kTextLangFileTooLarge = 148;
 
+// A repeated error line that stands for the ones held back since the last.
+inline constexpr int kTextHeldBackCount = 149;
+
 // What assistive technology is told about the main window, and Open History without a program for it.
-inline constexpr int kTextA11yConferenceConsole = 149;
-inline constexpr int kTextA11yPrivateConsole = 150;
-inline constexpr int kTextA11yConsoleHint = 151;
-inline constexpr int kTextA11yEditor = 152;
-inline constexpr int kTextA11yEditorHint = 153;
-inline constexpr int kTextA11yContacts = 154;
-inline constexpr int kTextA11yContactsHint = 155;
-inline constexpr int kTextA11yUnhideContacts = 156;
-inline constexpr int kTextA11yUnhideContactsHint = 157;
-inline constexpr int kTextA11yPages = 158;
-inline constexpr int kTextA11yPagesHint = 159;
-inline constexpr int kTextA11yToolBar = 160;
-inline constexpr int kTextA11yToolBarHint = 161;
-inline constexpr int kTextHistoryNoProgram = 162;
-inline constexpr int kTextA11yNewMessage = 163;
+inline constexpr int kTextA11yConferenceConsole = 150;
+inline constexpr int kTextA11yPrivateConsole = 151;
+inline constexpr int kTextA11yConsoleHint = 152;
+inline constexpr int kTextA11yEditor = 153;
+inline constexpr int kTextA11yEditorHint = 154;
+inline constexpr int kTextA11yContacts = 155;
+inline constexpr int kTextA11yContactsHint = 156;
+inline constexpr int kTextA11yUnhideContacts = 157;
+inline constexpr int kTextA11yUnhideContactsHint = 158;
+inline constexpr int kTextA11yPages = 159;
+inline constexpr int kTextA11yPagesHint = 160;
+inline constexpr int kTextA11yToolBar = 161;
+inline constexpr int kTextA11yToolBarHint = 162;
+inline constexpr int kTextHistoryNoProgram = 163;
+inline constexpr int kTextA11yNewMessage = 164;
 
 } // namespace murmex

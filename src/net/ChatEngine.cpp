@@ -2,9 +2,13 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/ShownText.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
+
+#include <algorithm>
+#include <random>
 
 namespace murmex {
 
@@ -27,6 +31,15 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConf
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { OnReceiveTick(); });
     FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { OnNickQueryTimeout(); });
     FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
+    FReplyTimer = MakeTimer(timers, kReplySpreadMs, [this] {
+        FReplyTimer->SetEnabled(false);
+        if (FChatState != csRegistering)
+            SendListReply();
+    });
+    FRepairTimer = MakeTimer(timers, kRepairDelayMs, [this] { OnRepairDue(); });
+    FRandom = [generator = std::minstd_rand(std::random_device{}())](int bound) mutable {
+        return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
+    };
     FConferenceFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
         TransmitConference(flood, text);
     };
@@ -112,7 +125,36 @@ void TChatEngine::OnNickQueryTimeout() {
 
 void TChatEngine::OnListQueryTimeout() {
     FQueryUpdateTimer->SetEnabled(false);
+    // Replies that arrived in time but wait in the queue (a busy machine) still count.
+    OnReceiveTick();
     SetChatState(csReady);
+    // Replies the full queue dropped, or a sender the list lacked: ask again later. A refresh that came
+    // out whole ends the repairs.
+    if (FTransport.DroppedDatagrams() != FDroppedAtRefresh || FGrewByUnknown)
+        ScheduleRepair();
+    else
+        FRepairs = 0;
+}
+
+void TChatEngine::ScheduleRepair() {
+    if (FRepairTimer->Enabled() || FRepairs >= kMaxRepairs)
+        return;
+    long long delay = kRepairDelayMs + FRandom(kRepairJitterMs);
+    delay = std::max(delay, FLastRefreshMs + kRefreshGapMs - FTimers.NowMs());
+    FRepairTimer->SetInterval(static_cast<int>(delay));
+    FRepairTimer->SetEnabled(true);
+}
+
+void TChatEngine::OnRepairDue() {
+    FRepairTimer->SetEnabled(false);
+    if (FChatState != csReady) {
+        // Registering, or asked for already: the refresh under way decides; otherwise later again.
+        if (FChatState != csInterrogating)
+            ScheduleRepair();
+        return;
+    }
+    ++FRepairs;
+    RefreshContacts();
 }
 
 void TChatEngine::ChangeUser() {
@@ -148,13 +190,32 @@ void TChatEngine::RefreshContacts() {
     SetChatState(csInterrogating);
     FContacts.ClearAll();
     CallHook(Hooks.FocusEditor);
+    FLastRefreshMs = FTimers.NowMs();
+    FDroppedAtRefresh = FTransport.DroppedDatagrams();
+    FGrewByUnknown = false;
     int error = 0;
     if (!FTransport.SendDatagram(query, error))
         ReportSendError(error);
     FQueryUpdateTimer->SetEnabled(true);
 }
 
+void TChatEngine::ShowReceiveError(int code, int heldBack) {
+    std::u16string message = Text(kTextReceiveError);
+    if (heldBack > 0)
+        message +=
+            u" " + FormatLangTextOrRaw(Text(kTextHeldBackCount), Utf8ToUtf16(std::to_string(heldBack)));
+    CallHook(Hooks.AddErrorLine, TConsole::Conference, message, code, false);
+}
+
+void TChatEngine::ReportReceiveError(int code) {
+    FLastReceiveError = code;
+    if (const std::optional<int> heldBack = FReceiveErrors.Occur(FTimers.NowMs()))
+        ShowReceiveError(code, *heldBack);
+}
+
 void TChatEngine::OnReceiveTick() {
+    if (const std::optional<int> heldBack = FReceiveErrors.Overdue(FTimers.NowMs()))
+        ShowReceiveError(FLastReceiveError, *heldBack);
     // Every waiting datagram, one at a time in arrival order, up to a bound that leaves the window its turn.
     // Reading one per tick would lose list replies on a segment of more than about sixteen peers.
     const long long started = FTimers.NowMs();
@@ -166,8 +227,10 @@ void TChatEngine::OnReceiveTick() {
             return;
         TChatDatagram datagram;
         if (!FTransport.ReceiveDatagram(datagram, error)) {
-            CallHook(Hooks.AddErrorLine, TConsole::Conference, Text(kTextReceiveError), error, false);
-            return;
+            // The datagram is lost, not the ones behind it: a sender of oversized datagrams must not be
+            // able to hold up everybody else's.
+            ReportReceiveError(error);
+            continue;
         }
         HandleDatagram(datagram);
     }
@@ -179,6 +242,11 @@ bool TChatEngine::IsOwnNickIgnoringCase(const std::string& ansiNick) const {
 
 void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     const std::uint8_t kind = datagram.Kind();
+    // What nobody here needs is dropped before anything is decoded: the replies to other peers'
+    // refreshes, and the kinds that are not ours.
+    if (kind > kLastMessageKind || (kind == mkListReply && FChatState != csInterrogating &&
+                                    FTimers.NowMs() - FLastRefreshMs > kLateReplyMs))
+        return;
     // The contact list keeps nicks cut to the field's capacity; a length byte above it must not make a
     // known sender look unknown.
     const std::string nick(SystemAnsi().CutToBytes(datagram.Nick(), NickCapacity));
@@ -186,10 +254,17 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
         if (sender == nullptr) {
-            RefreshContacts();
-            return;
+            // Laid out exactly as a peer sends it, or not taken for one: random bytes add nobody.
+            const bool wellFormed = datagram.Received == datagram.WireSize() &&
+                                    datagram.TextLength() <= MaxTextBytes && datagram.Bytes[1] > 0 &&
+                                    datagram.Bytes[1] <= NickCapacity;
+            if (wellFormed)
+                AddUnknownSender(datagram, nick);
+            else
+                ScheduleRepair();
+            sender = FContacts.Find(nick);
         }
-        if (sender->Ignored)
+        if (sender == nullptr || sender->Ignored)
             return;
     }
 
@@ -211,12 +286,12 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkEnter:
         if (FContacts.Add(nick, datagram.Gender()))
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                     FormatLangTextOrRaw(Text(kTextEntering), FromAnsi(nick)));
+                     FormatLangTextOrRaw(Text(kTextEntering), ShownField(FromAnsi(nick))));
         break;
     case mkLeave:
         FContacts.Remove(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                 FormatLangTextOrRaw(Text(kTextLeaving), FromAnsi(nick)));
+                 FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FromAnsi(nick))));
         break;
     case mkHidden:
         FContacts.SetHidden(nick, true);
@@ -281,7 +356,32 @@ void TChatEngine::HandleNickUsed() {
     ChangeUser();
 }
 
+// A sender the list lacks is on the segment all the same: its datagram carries nick and gender, so it is
+// added and its message shown, and a later refresh (bounded, jittered) repairs whatever else the list
+// missed. The ignore flag it had before the last refresh comes back with it.
+void TChatEngine::AddUnknownSender(const TChatDatagram& datagram, const std::string& nick) {
+    if (!FContacts.Add(nick, datagram.Gender()))
+        return;
+    if (const TContact* before = FContactSnapshot.Find(nick))
+        FContacts.SetIgnored(nick, before->Ignored);
+    FGrewByUnknown = true;
+    ScheduleRepair();
+}
+
 void TChatEngine::ReplyToListQuery() {
+    // One reply pending answers this query too: it goes out after the query arrived.
+    if (FReplyTimer->Enabled())
+        return;
+    const int delay = FRandom(kReplySpreadMs);
+    if (delay <= 0) {
+        SendListReply();
+        return;
+    }
+    FReplyTimer->SetInterval(delay);
+    FReplyTimer->SetEnabled(true);
+}
+
+void TChatEngine::SendListReply() {
     TChatDatagram reply =
         BuildControlDatagram(mkListReply, UserName(), static_cast<std::uint8_t>(UserGender()));
     if (FHiddenByAntiboss)
@@ -292,7 +392,9 @@ void TChatEngine::ReplyToListQuery() {
 }
 
 void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::string& nick) {
-    if (FChatState != csInterrogating || FContacts.Find(nick) != nullptr)
+    // A reply that comes late (its sender was busy, or spread it to the end) is still a peer that is
+    // present: it is added, though the refresh is over.
+    if (FContacts.Find(nick) != nullptr)
         return;
     FContacts.Add(nick, datagram.Gender());
     FContacts.SetHidden(nick, datagram.IsHiddenMarker());

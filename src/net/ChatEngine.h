@@ -17,6 +17,7 @@
 #include "net/ContactList.h"
 #include "net/FloodControl.h"
 #include "net/IMessageEditor.h"
+#include "net/ReportLimiter.h"
 #include "platform/Timer.h"
 
 #include <functional>
@@ -40,6 +41,24 @@ public:
     // and the window still gets its turn.
     static constexpr int kMaxDatagramsPerTick = 500;
     static constexpr long long kTickBudgetMs = 10;
+    // A flood of unreadable datagrams shows one error line per this interval, with a count.
+    static constexpr long long kReceiveErrorIntervalMs = 5000;
+    // A list query is answered after a random delay below this, well inside the asker's 1 s window: when a
+    // whole segment refreshes at once, the replies come as a stream, and one reply answers every query
+    // that arrived before it went out.
+    static constexpr int kReplySpreadMs = 600;
+    // A refresh that lost datagrams (the receive queue overflowed), or a list that grew by a sender it
+    // lacked, is repaired by another refresh this much later (plus up to kRepairJitterMs), at most
+    // kMaxRepairs times in a row, and never sooner than kRefreshGapMs after the last one.
+    static constexpr int kRepairDelayMs = 2000;
+    static constexpr int kRepairJitterMs = 3000;
+    static constexpr int kMaxRepairs = 6;
+    static constexpr long long kRefreshGapMs = 5000;
+    // Replies read this long after a refresh began still add their sender (a busy peer answers late);
+    // later ones are dropped unread.
+    static constexpr long long kLateReplyMs = 6000;
+    // A number in [0, bound); the default is seeded per process.
+    using TRandom = std::function<int(int bound)>;
 
     TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
                 THistoryLog& history, TTextLookup texts);
@@ -48,6 +67,8 @@ public:
     TChatEngine& operator=(const TChatEngine&) = delete;
 
     TChatHooks Hooks;
+    // Tests make the delays of replies and repairs predictable.
+    void SetRandom(TRandom random) { FRandom = std::move(random); }
 
     // --- State ---
     TChatState ChatState() const { return FChatState; }
@@ -109,6 +130,10 @@ private:
     void HandlePrivate(const TChatDatagram& datagram, const std::string& nick);
     void HandleNickUsed();
     void ReplyToListQuery();
+    void SendListReply();
+    void AddUnknownSender(const TChatDatagram& datagram, const std::string& nick);
+    void ScheduleRepair();
+    void OnRepairDue();
     void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
     bool IsOwnNickIgnoringCase(const std::string& ansiNick) const;
     bool CanSendMessages() const;
@@ -116,6 +141,8 @@ private:
     void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
     // intoView: the line scrolls into view even while the user holds the console where it is.
     void ReportSendError(int code, bool intoView = false);
+    void ReportReceiveError(int code);
+    void ShowReceiveError(int code, int heldBack);
     std::u16string Text(int number) const;
     std::u16string UserName() const;
     std::u16string WireUserName() const;
@@ -140,8 +167,17 @@ private:
     std::unique_ptr<ITimer> FRecTimer;
     std::unique_ptr<ITimer> FQueryUniqueTimer;
     std::unique_ptr<ITimer> FQueryUpdateTimer;
+    std::unique_ptr<ITimer> FReplyTimer;
+    std::unique_ptr<ITimer> FRepairTimer;
+    TRandom FRandom;
+    int FRepairs = 0; // repair refreshes since a refresh last came out whole
+    long long FLastRefreshMs = -kRefreshGapMs;
+    std::uint64_t FDroppedAtRefresh = 0;
+    bool FGrewByUnknown = false; // since the last refresh started
     TFloodControl FConferenceFlood;
     TFloodControl FPrivateFlood;
+    TReportLimiter FReceiveErrors{kReceiveErrorIntervalMs};
+    int FLastReceiveError = 0;
 };
 
 } // namespace murmex

@@ -3,6 +3,8 @@
 // Failures give false and an errno value through the out parameter.
 #include "net/ChatDatagram.h"
 
+#include <cstdint>
+
 namespace murmex {
 
 class IChatTransport {
@@ -11,6 +13,8 @@ public:
     virtual bool DataWaiting(int& error) = 0;
     virtual bool ReceiveDatagram(TChatDatagram& datagram, int& error) = 0;
     virtual bool SendDatagram(const TChatDatagram& datagram, int& error) = 0;
+    // Datagrams the receive queue had to drop so far (it was full); 0 where nobody counts them.
+    virtual std::uint64_t DroppedDatagrams() const { return 0; }
 };
 
 } // namespace murmex

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -84,6 +85,8 @@ bool TUdpTransport::OpenChatSocket(int& error) {
     // The forced form passes the system's cap when we may; the plain one asks within it.
     if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    // Each receive then tells how many datagrams the full queue dropped: a refresh that lost replies knows.
+    setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof one);
     FSocket = fd;
     FOpen = true;
     if (!FTargetSet)
@@ -99,7 +102,11 @@ void TUdpTransport::ReadLocalHost() {
     if (!name)
         return;
     FLocalHostName = name->substr(0, 512);
-    if (auto address = ResolveIPv4(*name)) {
+    // Not the host name's address: Debian's /etc/hosts maps the name to 127.0.1.1, which no peer can use.
+    std::optional<std::uint32_t> address = LocalIPv4();
+    if (!address)
+        address = ResolveIPv4(*name);
+    if (address) {
         FLocalAddress = *address;
         FLocalIP = DottedIPv4(*address).substr(0, 16);
     }
@@ -125,8 +132,21 @@ bool TUdpTransport::ReceiveDatagram(TChatDatagram& datagram, int& error) {
     datagram.Bytes.fill(0);
     datagram.Received = 0;
     // MSG_TRUNC gives the real length, so an oversized datagram fails as it did on Windows.
-    ssize_t length = ::recvfrom(FSocket, datagram.Bytes.data(), datagram.Bytes.size(),
-                                MSG_TRUNC | MSG_DONTWAIT, nullptr, nullptr);
+    iovec data{datagram.Bytes.data(), datagram.Bytes.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t length = ::recvmsg(FSocket, &message, MSG_TRUNC | MSG_DONTWAIT);
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); length >= 0 && header != nullptr;
+         header = CMSG_NXTHDR(&message, header))
+        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SO_RXQ_OVFL) {
+            std::uint32_t dropped = 0;
+            std::memcpy(&dropped, CMSG_DATA(header), sizeof dropped);
+            FDropped = dropped;
+        }
     if (length < 0) {
         error = errno;
         return false;

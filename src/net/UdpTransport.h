@@ -31,6 +31,8 @@ public:
     void SetUdpPort(std::uint32_t port) { FUdpPort = port; }
     std::uint32_t UdpPort() const { return FUdpPort; }
     void SetBroadcastTarget(std::uint32_t address);
+    // The destination of every send, in network byte order.
+    std::uint32_t BroadcastTarget() const { return FTargetAddress; }
     bool OpenChatSocket(int& error);
     bool CloseChatSocket(int& error);
     bool IsOpen() const { return FOpen; }
@@ -44,11 +46,15 @@ public:
     std::uint32_t LocalAddress() const { return FLocalAddress; }
     // The receive buffer the kernel granted, in bytes (0 while closed).
     int ReceiveBufferBytes() const;
+    std::uint64_t DroppedDatagrams() const override { return FDropped; }
+    // The socket, for an event loop to wait on (-1 while closed); reading stays with ReceiveDatagram.
+    int Handle() const { return FOpen ? FSocket : -1; }
 
 private:
     void ReadLocalHost();
 
     int FSocket = -1;
+    std::uint64_t FDropped = 0; // the kernel's count of this socket's drops, as the last receive told it
     bool FOpen = false;
     std::uint32_t FUdpPort = 9567;
     std::uint32_t FTargetAddress = 0xFFFFFFFF;

@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 
 #include <ctime>
+#include <utility>
 
 namespace murmex {
 namespace {
@@ -124,6 +125,11 @@ void THeadlessPeer::Start() {
     FSession.OpenSocket();
     FSession.StartReceiving();
     const TUdpTransport& net = FSession.Transport();
+    // Datagrams are read as soon as they arrive, not on the next tick: the tick's bound on one batch
+    // still leaves the commands their turn.
+    FSocketWatched = net.Handle();
+    if (FSocketWatched >= 0)
+        FLoop.Watch(FSocketWatched, [this] { FEngine.OnReceiveTick(); });
     Report(JsonObject({{"event", std::string("started")},
                        {"nick", FSession.Settings().GetStr(ciUserName)},
                        {"ip", net.LocalIP()},
@@ -137,8 +143,8 @@ void THeadlessPeer::Start() {
 // The window's nick dialog is modal with the event loop running; here the "dialog" waits, with the loop
 // running, for a nick or gender command (or the end of the input).
 void THeadlessPeer::ShowNickDialog(bool shortForm) {
-    if (FPreAnswered) {
-        FPreAnswered = false;
+    if (FPendingAnswer) {
+        std::exchange(FPendingAnswer, nullptr)();
         return;
     }
     Report(JsonObject({{"event", std::string("nick_dialog")}, {"short", shortForm}}));
@@ -161,22 +167,25 @@ void THeadlessPeer::Execute(const std::string& line) {
                                {"command", line}}));
             return;
         }
+        std::function<void()> answer;
+        TConfigStore& settings = FSession.Settings();
         if (command == "nick" && !text.empty()) {
-            FSession.Settings().SetStr(ciUserName, text.substr(0, NickCapacity));
+            answer = [&settings, nick = text.substr(0, NickCapacity)] { settings.SetStr(ciUserName, nick); };
         } else if (auto gender = ParseGender(argument); command == "gender" && gender) {
-            FSession.Settings().SetInt(ciUserGender, *gender);
+            answer = [&settings, value = *gender] { settings.SetInt(ciUserGender, value); };
         } else {
             Unknown(line);
             return;
         }
-        // Inside the dialog this answers it; otherwise it is the change of user, whose dialog is answered
-        // at once because the new values are already stored.
+        // Inside the dialog this answers it; otherwise it is the change of user, whose dialog takes it as
+        // its answer at once.
         if (FInDialog) {
+            answer();
             FDialogAnswered = true;
         } else {
-            FPreAnswered = true;
+            FPendingAnswer = std::move(answer);
             FEngine.ChangeUser();
-            FPreAnswered = false;
+            FPendingAnswer = nullptr; // a change of user that opened no dialog takes nothing
         }
     } else if (command == "say") {
         FEditor.SetText(text);
@@ -220,6 +229,9 @@ void THeadlessPeer::InputClosed() {
 void THeadlessPeer::Leave() {
     if (FSession.Finished())
         return;
+    if (FSocketWatched >= 0)
+        FLoop.Unwatch(FSocketWatched);
+    FSocketWatched = -1;
     FSession.Finish();
     Report(JsonObject({{"event", std::string("left")}}));
     FFinished = true;

@@ -51,9 +51,12 @@ private:
     TChatEngine& FEngine;
     TPlainEditor FEditor;
     bool FFinished = false;
+    int FSocketWatched = -1;
     bool FInDialog = false;
     bool FDialogAnswered = false;
-    bool FPreAnswered = false; // a nick command stored the answer before the dialog opened
+    // A nick or gender command given in the chat: the answer of the dialog that the change of user opens.
+    // It is stored only there, so the change of user still sees the old nick and gender first.
+    std::function<void()> FPendingAnswer;
 };
 
 } // namespace murmex

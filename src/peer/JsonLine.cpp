@@ -1,70 +1,155 @@
 #include "peer/JsonLine.h"
 
-#include "platform/AnsiCodec.h"
-
-#include <cstdio>
+#include <charconv>
 
 namespace murmex {
+namespace {
 
-std::string JsonString(std::string_view utf8) {
-    // A round trip through UTF-16 replaces broken sequences, so the output is always valid UTF-8.
-    const std::string clean = Utf16ToUtf8(Utf8ToUtf16(utf8));
-    std::string out = "\"";
-    for (unsigned char c : clean) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
+void AppendEscapedAscii(std::string& out, unsigned char c) {
+    switch (c) {
+    case '"':
+        out += "\\\"";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    default:
+        if (c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        } else {
+            out.push_back(static_cast<char>(c));
         }
     }
-    return out + "\"";
+}
+
+// The length of the well-formed UTF-8 sequence at text[i] (no overlong form, no surrogate, at most
+// U+10FFFF), or 0 when it is broken.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+    if (extra == 0 || i + extra >= text.size())
+        return 0;
+    char32_t c = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto cont = static_cast<unsigned char>(text[i + k]);
+        if ((cont & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (cont & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+
+// A peer's bytes go out as they are when they are UTF-8; a broken sequence becomes U+FFFD for its first
+// byte, so the output is always valid UTF-8.
+void AppendString(std::string& out, std::string_view utf8) {
+    out.push_back('"');
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            AppendEscapedAscii(out, c);
+            ++i;
+        } else if (const std::size_t length = SequenceLength(utf8, i); length > 0) {
+            out.append(utf8, i, length);
+            i += length;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    out.push_back('"');
+}
+
+// UTF-16 straight to escaped UTF-8; a lone surrogate becomes U+FFFD.
+void AppendString(std::string& out, std::u16string_view text) {
+    out.push_back('"');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            AppendEscapedAscii(out, static_cast<unsigned char>(c));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    out.push_back('"');
+}
+
+} // namespace
+
+std::string JsonString(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    AppendString(out, utf8);
+    return out;
 }
 
 std::string JsonObject(std::initializer_list<std::pair<std::string_view, TJsonValue>> fields) {
-    std::string out = "{";
+    std::string out;
+    out.reserve(128);
+    out.push_back('{');
     bool first = true;
     for (const auto& [name, value] : fields) {
         if (!first)
-            out += ",";
+            out.push_back(',');
         first = false;
-        out += JsonString(name) + ":";
-        if (const auto* text = std::get_if<std::string>(&value))
-            out += JsonString(*text);
-        else if (const auto* wide = std::get_if<std::u16string>(&value))
-            out += JsonString(Utf16ToUtf8(*wide));
-        else if (const auto* number = std::get_if<long long>(&value))
-            out += std::to_string(*number);
-        else if (const auto* flag = std::get_if<bool>(&value))
+        AppendString(out, name);
+        out.push_back(':');
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            AppendString(out, *text);
+        } else if (const auto* wide = std::get_if<std::u16string>(&value)) {
+            AppendString(out, std::u16string_view(*wide));
+        } else if (const auto* number = std::get_if<long long>(&value)) {
+            char digits[24];
+            const auto result = std::to_chars(digits, digits + sizeof digits, *number);
+            out.append(digits, result.ptr);
+        } else if (const auto* flag = std::get_if<bool>(&value)) {
             out += *flag ? "true" : "false";
-        else {
-            out += "[";
+        } else {
+            out.push_back('[');
             const auto& items = std::get<std::vector<std::u16string>>(value);
-            for (std::size_t i = 0; i < items.size(); ++i)
-                out += (i > 0 ? "," : "") + JsonString(Utf16ToUtf8(items[i]));
-            out += "]";
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (i > 0)
+                    out.push_back(',');
+                AppendString(out, std::u16string_view(items[i]));
+            }
+            out.push_back(']');
         }
     }
-    return out + "}";
+    out.push_back('}');
+    return out;
 }
 
 } // namespace murmex

@@ -37,6 +37,8 @@ void TPollLoop::RunOnce(int maxWaitMs) {
     long long wait = maxWaitMs;
     if (auto due = FTimers.NextDue())
         wait = std::clamp(*due - NowMs(), 0LL, wait);
+    if (FBeforeWait)
+        FBeforeWait();
     std::vector<pollfd> fds;
     for (const auto& watch : FWatches)
         fds.push_back({watch.fd, POLLIN, 0});

@@ -23,6 +23,8 @@ public:
     void Unwatch(int fd);
     // Runs due timers and ready descriptors, waiting at most maxWaitMs for something to happen.
     void RunOnce(int maxWaitMs);
+    // Runs each time before the loop waits: output gathered meanwhile goes out as one write.
+    void SetBeforeWait(std::function<void()> beforeWait) { FBeforeWait = std::move(beforeWait); }
     void RunUntil(const std::function<bool()>& done);
 
 private:
@@ -33,6 +35,7 @@ private:
     void FireDueTimers();
     TTimerQueue FTimers{[this] { return NowMs(); }};
     std::vector<TWatch> FWatches;
+    std::function<void()> FBeforeWait;
 };
 
 } // namespace murmex

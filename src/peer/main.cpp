@@ -3,6 +3,7 @@
 #include "platform/AnsiCodec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -96,11 +97,27 @@ int main(int argc, char** argv) {
     int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Lines gather while the loop works and go out in one write before it waits again, so a burst of
+    // datagrams costs one system call, not one a line; a reader still sees each line before the peer
+    // sleeps.
+    std::string output;
+    auto flush = [&output] {
+        std::size_t done = 0;
+        while (done < output.size()) {
+            const ssize_t written = ::write(STDOUT_FILENO, output.data() + done, output.size() - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                break; // the reader is gone: nothing to report to
+            done += static_cast<std::size_t>(written);
+        }
+        output.clear();
+    };
     murmex::TPollLoop loop;
-    murmex::THeadlessPeer peer(loop, options, [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+    loop.SetBeforeWait(flush);
+    murmex::THeadlessPeer peer(loop, options, [&output](const std::string& line) {
+        output += line;
+        output += '\n';
     });
 
     std::string pending;
@@ -129,5 +146,6 @@ int main(int argc, char** argv) {
 
     peer.Start();
     loop.RunUntil([&] { return peer.Finished(); });
+    flush();
     return 0;
 }

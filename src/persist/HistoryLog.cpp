@@ -19,7 +19,8 @@ bool IsPlainPath(const std::string& name) {
 }
 
 // Appends all of it or nothing: a line cut short by a full disk would glue itself to the next one.
-void AppendWhole(int fd, const std::string& bytes) {
+// Returns whether it was appended.
+bool AppendWhole(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
@@ -29,11 +30,14 @@ void AppendWhole(int fd, const std::string& bytes) {
             break;
         done += static_cast<std::size_t>(written);
     }
-    if (done == 0 || done == bytes.size())
-        return;
+    if (done == bytes.size())
+        return true;
+    if (done == 0)
+        return false;
     struct stat info {};
     if (fstat(fd, &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= done)
         (void)ftruncate(fd, info.st_size - static_cast<off_t>(done));
+    return false;
 }
 
 // The locale's date and time texts come in its own encoding, UTF-8 on any current desktop; the history
@@ -41,6 +45,32 @@ void AppendWhole(int fd, const std::string& bytes) {
 std::string StampText(const std::string& localeText) {
     std::optional<std::u16string> wide = Utf8ToUtf16Strict(localeText);
     return wide ? ToAnsi(*wide) : localeText;
+}
+
+bool IsControlByte(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x20 || value == 0x7F;
+}
+
+// Bytes below 0x20 are never the second half of a double-byte character in a Windows code page, and 0x7F
+// not in those that matter, so replacing them one by one cannot cut a character.
+void AppendField(std::string& line, std::string_view field) {
+    for (char byte : field)
+        line += IsControlByte(byte) ? '?' : byte;
+}
+
+void AppendText(std::string& line, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char byte = text[i];
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            line += "\r\n";
+            line += THistoryLog::kContinuationIndent;
+        } else {
+            line += IsControlByte(byte) && byte != '\t' ? '?' : byte;
+        }
+    }
 }
 
 } // namespace
@@ -84,6 +114,8 @@ bool THistoryLog::OpenNamed(const std::string& name) {
     }
     FFd = fd;
     FOpenName = name;
+    FKnownSize = static_cast<std::uint64_t>(info.st_size);
+    FLinesSinceStat = 0;
     return true;
 }
 
@@ -99,7 +131,8 @@ void THistoryLog::WriteLine(std::string_view text) {
         return;
     std::string line(text);
     line += "\r\n";
-    AppendWhole(FFd, line);
+    if (AppendWhole(FFd, line))
+        FKnownSize += line.size();
     if (FFirstWrite) {
         FFirstWrite = false;
         if (OnFirstWrite)
@@ -124,18 +157,26 @@ void THistoryLog::LogMessage(std::string_view nick, std::string_view text) {
     if (!FEnabled)
         return;
     std::string line = "[" + StampText(LongTimeText(FClock())) + "] <";
-    line += nick;
+    AppendField(line, nick);
     line += "> ";
-    line += text;
+    AppendText(line, text);
     WriteLine(line);
 }
 
 void THistoryLog::TrimToLimit() {
     if (!IsOpen())
         return;
+    // The size is counted from what this program appended; another writer of the same file (a second
+    // copy of the program) is caught by asking the kernel now and then, not at every line.
+    if (FKnownSize / 1024 < FSizeLimitKB && ++FLinesSinceStat < kLinesPerSizeCheck)
+        return;
+    FLinesSinceStat = 0;
     struct stat info {};
     // Appends go straight to the kernel, so the open handle already knows the size every reader would see.
-    if (fstat(FFd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) / 1024 < FSizeLimitKB)
+    if (fstat(FFd, &info) != 0)
+        return;
+    FKnownSize = static_cast<std::uint64_t>(info.st_size);
+    if (FKnownSize / 1024 < FSizeLimitKB)
         return;
     std::string name = FOpenName;
     CloseLog();

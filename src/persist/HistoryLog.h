@@ -19,6 +19,9 @@ public:
 
     static constexpr const char* kExtension = ".history";
     static constexpr const char* kHistoryFolder = "History/";
+    // The start of every further line of a message that holds line breaks: no line a peer wrote can then
+    // begin like a time stamp or a session event.
+    static constexpr std::string_view kContinuationIndent = "    ";
 
     // exeFolder is the per-user data folder with its trailing "/".
     THistoryLog(std::string exeFolder, TClock clock, TTextLookup texts, TUserName userName);
@@ -41,6 +44,8 @@ public:
     void CloseLog();
     void WriteLine(std::string_view text);
     void LogEvent(std::string_view text, bool blankLine);
+    // Control characters of the nick become "?", and those of the text too, except tab and its line
+    // breaks: each of these starts a continuation line (CR LF, then kContinuationIndent).
     void LogMessage(std::string_view nick, std::string_view text);
     void TrimToLimit();
 
@@ -71,6 +76,9 @@ private:
     std::string FFileName;
     std::uint32_t FSizeLimitKB = 0;
     bool FFirstWrite = true;
+    static constexpr int kLinesPerSizeCheck = 64;
+    std::uint64_t FKnownSize = 0; // of the open file
+    int FLinesSinceStat = 0;
 };
 
 } // namespace murmex

@@ -1,5 +1,6 @@
 #include "platform/AnsiCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -100,6 +101,21 @@ int AnsiCodePageForLocale(std::string_view localeName) {
     return 1252;
 }
 
+int WindowsCharsetOfCodePage(int codePage) {
+    struct TCharset {
+        int CodePage;
+        int Charset;
+    };
+    static constexpr TCharset kCharsets[] = {
+        {1252, 0},   {1250, 238}, {1251, 204}, {1253, 161}, {1254, 162}, {1255, 177}, {1256, 178},
+        {1257, 186}, {1258, 163}, {874, 222},  {932, 128},  {936, 134},  {949, 129},  {950, 136},
+    };
+    for (const TCharset& entry : kCharsets)
+        if (entry.CodePage == codePage)
+            return entry.Charset;
+    return 1;
+}
+
 TAnsiCodec::TAnsiCodec(int codePage) : FCodePage(codePage) {
     const std::string name = "CP" + std::to_string(codePage);
     FToAnsi = iconv_open(name.c_str(), "UTF-16LE");
@@ -113,6 +129,23 @@ TAnsiCodec::TAnsiCodec(int codePage) : FCodePage(codePage) {
         FToAnsi = iconv_open("CP1252", "UTF-16LE");
         FFromAnsi = iconv_open("UTF-16LE", "CP1252");
     }
+    // Hebrew and Vietnamese combine a letter with its marks, so a byte alone does not tell the character.
+    const bool combining = FCodePage == 1255 || FCodePage == 1258;
+    if (!IsDoubleByte() && !combining && FToAnsi != kNoConverter && FFromAnsi != kNoConverter)
+        BuildSingleByteTables();
+}
+
+void TAnsiCodec::BuildSingleByteTables() {
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        const std::u16string decoded = DecodeWithIconv(std::string_view(&byte, 1));
+        FDecode[static_cast<std::size_t>(value)] = decoded.size() == 1 ? decoded[0] : char16_t(value);
+        // A byte the page leaves undefined decodes to its own value but is no encoding of that character.
+        if (decoded.size() == 1 && EncodeWithIconv(decoded) == std::string(1, byte))
+            FEncode.emplace_back(decoded[0], byte);
+    }
+    std::sort(FEncode.begin(), FEncode.end());
+    FTables = true;
 }
 
 TAnsiCodec::~TAnsiCodec() {
@@ -127,6 +160,29 @@ bool TAnsiCodec::IsDoubleByte() const {
 }
 
 std::string TAnsiCodec::Encode(std::u16string_view text) const {
+    if (!FTables)
+        return EncodeWithIconv(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        auto found =
+            std::lower_bound(FEncode.begin(), FEncode.end(), c,
+                             [](const auto& entry, char16_t wanted) { return entry.first < wanted; });
+        if (found != FEncode.end() && found->first == c) {
+            out.push_back(found->second);
+            continue;
+        }
+        // A pair of surrogates is one character outside the page: one "?", as for any other.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+            ++i;
+        out.push_back('?');
+    }
+    return out;
+}
+
+std::string TAnsiCodec::EncodeWithIconv(std::u16string_view text) const {
     std::string out;
     if (FToAnsi == kNoConverter) {
         for (char16_t c : text)
@@ -167,6 +223,15 @@ std::string TAnsiCodec::Encode(std::u16string_view text) const {
 }
 
 std::u16string TAnsiCodec::Decode(std::string_view bytes) const {
+    if (!FTables)
+        return DecodeWithIconv(bytes);
+    std::u16string out(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out[i] = FDecode[static_cast<unsigned char>(bytes[i])];
+    return out;
+}
+
+std::u16string TAnsiCodec::DecodeWithIconv(std::string_view bytes) const {
     std::u16string out;
     out.reserve(bytes.size());
     if (FFromAnsi == kNoConverter) {

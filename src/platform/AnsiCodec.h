@@ -1,16 +1,22 @@
 #pragma once
 // The "ANSI code page" of a Windows system, stood in for on Linux: peers exchange 8-bit text in it, so a
 // Linux peer must pick the page a Windows machine with the same locale would use and convert as Windows does.
+#include <array>
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace murmex {
 
 // The Windows ANSI code page for a POSIX locale name such as "ru_RU.UTF-8" (1252 for C, POSIX and unknowns).
 int AnsiCodePageForLocale(std::string_view localeName);
+// The character set number a Windows font of that code page carries (RUSSIAN_CHARSET 204 for 1251, ...);
+// DEFAULT_CHARSET 1 for a page without one.
+int WindowsCharsetOfCodePage(int codePage);
 // The locale name that decides the code page: LC_ALL, else LC_CTYPE, else LANG, else "C".
 std::string UserCtypeLocaleName();
 
@@ -32,9 +38,18 @@ public:
     std::string_view CutToBytes(std::string_view bytes, std::size_t maxBytes) const;
 
 private:
+    void BuildSingleByteTables();
+    std::string EncodeWithIconv(std::u16string_view text) const;
+    std::u16string DecodeWithIconv(std::string_view bytes) const;
+
     int FCodePage;
-    void* FToAnsi;            // iconv_t, (iconv_t)-1 when the page is unknown to iconv
-    void* FFromAnsi;          // iconv_t
+    // Single-byte pages convert through tables built once from iconv; iconv itself, with its lock, is
+    // left to the double-byte pages and to those that combine letters with marks.
+    bool FTables = false;
+    std::array<char16_t, 256> FDecode{};
+    std::vector<std::pair<char16_t, char>> FEncode; // sorted by character; only bytes the page defines
+    void* FToAnsi;                                  // iconv_t, (iconv_t)-1 when the page is unknown to iconv
+    void* FFromAnsi;                                // iconv_t
     mutable std::mutex FLock; // iconv descriptors carry state; the update thread converts too
 };
 

@@ -22,8 +22,8 @@ void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     FSettings.LoadAll();
     if (overrides)
         overrides(FSettings);
-    // The file name stays in the store even when the file cannot be read: emptying it here would lose the
-    // user's choice when nothing writes it back.
+    // The name stays in the store here: the window empties it and writes the loaded file's name back when it
+    // first puts the texts on its controls; a front end without controls (the headless peer) keeps it.
     FLanguage.SetSubFolder(kLanguageSubFolder);
     FLanguage.SetInstalledFolder(InstalledDataFolder());
     FLanguage.LoadLanguage(Utf16ToUtf8(FSettings.GetStr(ciLanguageFileName)));
@@ -39,7 +39,12 @@ void TChatSession::ApplySettings() {
     const std::uint32_t address = ChooseBroadcastAddress(broadcast);
     FSettings.SetStr(ciBroadcastIp, broadcast);
     FTransport.SetBroadcastTarget(address);
-    FHistory.SetFileName(Utf16ToUtf8(FSettings.GetStr(ciHistoryFileName)));
+    // A new name takes effect at once: a log left open on the old file would go on filling a file that
+    // neither the settings nor Open History name any more.
+    const std::string historyName = Utf16ToUtf8(FSettings.GetStr(ciHistoryFileName));
+    if (FHistory.IsOpen() && FHistory.OpenFileName() != historyName)
+        FHistory.CloseLog();
+    FHistory.SetFileName(historyName);
     FHistory.SetSizeLimitKB(FSettings.GetBool(ciHistoryLimited)
                                 ? static_cast<std::uint32_t>(FSettings.GetInt(ciHistoryFsizeLimit))
                                 : 0);

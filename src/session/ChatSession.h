@@ -47,8 +47,9 @@ public:
 
     // overrides change loaded settings before anything uses them (the peer's command line).
     void Load(const std::function<void(TConfigStore&)>& overrides = {});
-    // Everything the settings decide that is not a window: the broadcast address (a bad one is replaced by
-    // the default and stored so), the history file, its size limit and whether it is written.
+    // Everything the settings decide that is not a window, each at once: the broadcast address (a bad one is
+    // replaced by the default and stored so), the history file (an open log moves to a new name), its size
+    // limit and whether it is written.
     void ApplySettings();
     void OpenSocket();
     void StartReceiving();

@@ -5,6 +5,7 @@
 #include "platform/AnsiCodec.h"
 #include "support/PipedChild.h"
 #include "support/TempDir.h"
+#include "ui/desktop/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +75,18 @@ protected:
         return folder + "/" + name;
     }
 
-    std::unique_ptr<test::TPipedChild> StartChat(const std::string& nick) {
+    // On the offscreen platform, or on an X display when one is given.
+    std::unique_ptr<test::TPipedChild> StartChat(const std::string& nick, const std::string& display = {}) {
         const std::string home = SeedChatHome(nick);
         return std::make_unique<test::TPipedChild>(
             std::vector<std::string>{kChatBinary},
-            std::vector<std::pair<std::string, std::string>>{{"QT_QPA_PLATFORM", "offscreen"},
-                                                             {"XDG_CONFIG_HOME", home + "/config"},
-                                                             {"XDG_DATA_HOME", home + "/data"},
-                                                             {"XDG_RUNTIME_DIR", home + "/run"},
-                                                             {"MURMEX_SCRIPT_INPUT", "1"}});
+            std::vector<std::pair<std::string, std::string>>{
+                {"QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb"},
+                {"DISPLAY", display},
+                {"XDG_CONFIG_HOME", home + "/config"},
+                {"XDG_DATA_HOME", home + "/data"},
+                {"XDG_RUNTIME_DIR", home + "/run"},
+                {"MURMEX_SCRIPT_INPUT", "1"}});
     }
 
     test::TTempDir Home;
@@ -180,6 +184,35 @@ TEST_P(EndToEndStopTest, SignalClosesLikeTheUser) {
     stored.LoadAll();
     EXPECT_NE(stored.GetStr(ciFontName), u"0") << "the font of the run was written at the end";
     EXPECT_NE(test::ReadWholeFile(History("Ann")).find("Session finished"), std::string::npos);
+    carol.Send("quit");
+}
+
+// The display going away without the desktop's logout (the X server ended or crashed) ends the chat as a
+// close does: the others hear the leaving, the history ends, the settings reach the disk.
+TEST_F(EndToEndTest, LostDisplayEndsLikeAClose) {
+    if (!Executable(kChatBinary) || !Executable(PeerBinary()))
+        GTEST_SKIP() << "murmex-chat or murmex-peer is not built";
+    test::TXvfbServer xvfb;
+    if (!xvfb.IsRunning())
+        GTEST_SKIP() << "no Xvfb";
+    test::TPipedChild carol({PeerBinary(), "--home", Home.File("Carol"), "--nick", "Carol", "--broadcast",
+                             "127.255.255.255", "--port", std::to_string(Port())},
+                            {});
+    ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
+    auto ann = StartChat("Ann", xvfb.Display());
+    ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
+    ASSERT_TRUE(carol.WaitFor({"<Ann> entering chat..."})) << carol.Output();
+    xvfb.Kill();
+    ann->Wait();
+    EXPECT_TRUE(carol.WaitFor({"<Ann> leaving chat..."})) << carol.Output() << ann->Output();
+    TConfigStore stored(Home.File("Ann") + "/config/Quorvane Software/Murmex Chat.reg");
+    stored.OpenKey(kSettingsKeyPath);
+    stored.LoadAll();
+    EXPECT_NE(stored.GetStr(ciFontName), u"0") << "the font of the run was written at the end";
+    const std::string history = test::ReadWholeFile(History("Ann"));
+    const std::string last = "Session finished\r\n\r\n"; // the last line, and the blank line after it
+    ASSERT_GE(history.size(), last.size()) << history;
+    EXPECT_EQ(history.substr(history.size() - last.size()), last) << history;
     carol.Send("quit");
 }
 

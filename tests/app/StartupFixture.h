@@ -2,6 +2,7 @@
 // A whole chat program on the offscreen platform: its own settings and data folders in a temporary folder,
 // the loopback broadcast address, a manual clock for the chat's timers and a fixed wall clock.
 #include "app/ChatProgram.h"
+#include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -70,6 +72,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+    }
+
+    // A socket of the test on the chat's port and loopback segment: it hears what the chat sends.
+    void OpenListener(TUdpTransport& listener) {
+        listener.SetUdpPort(static_cast<std::uint32_t>(Port()));
+        listener.SetBroadcastTarget(inet_addr("127.255.255.255"));
+        int error = 0;
+        ASSERT_TRUE(listener.OpenChatSocket(error)) << error;
     }
 
     // Advances the chat's clock in receive-loop steps, letting the loopback datagrams arrive in between.

@@ -33,6 +33,7 @@ TEST(DefaultTexts, WordingsAtTheirNumbers) {
         {143, "Text files"},
         {144, "Settings could not be read: kept as %s; defaults in use"},
         {148, "Language file too large, not loaded: %s"},
+        {149, "(%s more)"},
     };
     for (const TWording& w : wordings)
         EXPECT_EQ(DefaultTexts[static_cast<std::size_t>(w.Number)], w.Text) << w.Number;

@@ -180,20 +180,25 @@ TEST_F(ChatEngine, IgnoreSurvivesARefreshButNotAReEntry) {
     EXPECT_FALSE(a.Engine.Contacts().Find("Bob")->Ignored);
 }
 
-TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
+// An unknown sender is on the segment all the same: in csReady it is added and its message shown at once,
+// and one later refresh repairs whatever else the list missed. Random bytes add nobody.
+TEST_F(ChatEngine, UnknownSendersAreAddedAndRepairedByOneLaterRefresh) {
+    TChatDatagram noise = Message(mkConference, "Zed", "hi");
+    noise.Bytes[1] = 200; // a nick length no peer sends
     struct TRow {
         const char* Name;
         TChatDatagram ChatDatagram;
         bool Refreshing; // receiver is collecting replies already
         std::size_t Shown;
-        bool StartsRefresh;
+        bool Added;
+        bool Repairs;
     } rows[] = {
-        {"conference, ready", Message(mkConference, "Zed", "hi"), false, 0, true},
-        {"conference, refreshing", Message(mkConference, "Zed", "hi"), true, 1, false},
-        {"private to others, ready: sender check first", Message(mkPrivate, "Zed", "psst", "Eve"), false, 0,
-         true},
-        {"private to me, refreshing", Message(mkPrivate, "Zed", "psst", "Ann"), true, 1, false},
-        {"private to me in other case", Message(mkPrivate, "Zed", "psst", "ann"), true, 0, false},
+        {"conference, ready", Message(mkConference, "Zed", "hi"), false, 1, true, true},
+        {"conference, refreshing", Message(mkConference, "Zed", "hi"), true, 1, false, false},
+        {"private to others, ready", Message(mkPrivate, "Zed", "psst", "Eve"), false, 0, true, true},
+        {"private to me, ready", Message(mkPrivate, "Zed", "psst", "Ann"), false, 1, true, true},
+        {"private to me in other case", Message(mkPrivate, "Zed", "psst", "ann"), true, 0, false, false},
+        {"random bytes, ready", noise, false, 0, false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -205,10 +210,14 @@ TEST_F(ChatEngine, UnknownSendersStartARefreshOnlyWhenReady) {
             a.Engine.RefreshContacts();
         const std::size_t queries = segment.CountOf(mkListQuery);
         segment.Inject(row.ChatDatagram);
+        segment.Inject(Message(mkConference, "Yan", "")); // a second one does not ask again
         clock.Advance(TChatEngine::kRecTimerMs);
-        EXPECT_EQ(a.Lines.size(), row.Shown);
-        EXPECT_EQ(segment.CountOf(mkListQuery), queries + (row.StartsRefresh ? 1 : 0));
-        EXPECT_EQ(a.History().size(), row.Shown);
+        EXPECT_EQ(a.Lines.size(), row.Shown + 1) << "and Yan's line";
+        EXPECT_EQ(a.Engine.Contacts().Find("Zed") != nullptr, row.Added);
+        EXPECT_EQ(segment.CountOf(mkListQuery), queries) << "no refresh at once";
+        clock.Advance(TChatEngine::kRefreshGapMs + TChatEngine::kRepairDelayMs +
+                      TChatEngine::kRepairJitterMs);
+        EXPECT_EQ(segment.CountOf(mkListQuery), queries + (row.Repairs ? 1 : 0));
     }
 }
 
@@ -354,6 +363,85 @@ TEST_F(ChatEngine, NetworkFailuresBecomeErrorLines) {
     Tick();
     EXPECT_EQ(a.Errors.back(), (std::pair<std::u16string, int>{u"Data receive error.", EMSGSIZE}));
     EXPECT_EQ(a.Engine.Contacts().Find("Bob"), nullptr);
+}
+
+// A segment that refreshes at once: each peer answers after a random delay, and once for every query that
+// arrived before its reply went out; a registering peer answers none.
+TEST_F(ChatEngine, ListRepliesAreSpreadAndServeEveryWaitingQuery) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    a.Engine.SetRandom([](int bound) { return bound * 3 / 4; }); // 450 ms of the 600
+    const std::size_t replies = Segment.CountOf(mkListReply);
+    for (int i = 0; i < 3; ++i) {
+        Segment.Inject(Control(mkListQuery, ""));
+        Tick();
+    }
+    EXPECT_EQ(Segment.CountOf(mkListReply), replies) << "not at once";
+    Clock.Advance(TChatEngine::kReplySpreadMs * 3 / 4);
+    EXPECT_EQ(Segment.CountOf(mkListReply), replies + 1) << "one reply for the three queries";
+    Segment.Inject(Control(mkListQuery, ""));
+    Clock.Advance(TChatEngine::kReplySpreadMs);
+    EXPECT_EQ(Segment.CountOf(mkListReply), replies + 2) << "a query after the reply gets its own";
+
+    Segment.Inject(Control(mkListQuery, ""));
+    Tick();
+    a.Engine.StartRegistration(); // the reply is due while registering
+    Clock.Advance(TChatEngine::kReplySpreadMs);
+    EXPECT_EQ(Segment.CountOf(mkListReply), replies + 2);
+}
+
+// A busy peer answers late: its reply still adds it for a while after the refresh, then no longer.
+TEST_F(ChatEngine, LateRepliesStillAddTheirSenderForAWhile) {
+    TTestPeer a(Segment, Clock, u"Ann");
+    a.StartAndSettle();
+    a.Engine.RefreshContacts();
+    Clock.Advance(TChatEngine::kQueryUpdateMs + TChatEngine::kRecTimerMs);
+    ASSERT_EQ(a.Engine.ChatState(), csReady);
+    Segment.Inject(Control(mkListReply, "Late"));
+    Tick();
+    EXPECT_NE(a.Engine.Contacts().Find("Late"), nullptr);
+    Clock.Advance(TChatEngine::kLateReplyMs);
+    Segment.Inject(Control(mkListReply, "TooLate"));
+    Tick();
+    EXPECT_EQ(a.Engine.Contacts().Find("TooLate"), nullptr);
+}
+
+// A refresh whose replies the full queue dropped asks again later, jittered, and stops asking once a
+// refresh comes out whole, or after a bounded number of tries.
+TEST_F(ChatEngine, RefreshesThatLostRepliesAreRepaired) {
+    const struct {
+        const char* Name;
+        int LossyRefreshes;
+        std::size_t Repairs;
+    } rows[] = {
+        {"whole at once", 0, 0},
+        {"one lossy", 1, 1},
+        {"two lossy", 2, 2},
+        {"lossy for ever", 100, TChatEngine::kMaxRepairs},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TManualClock clock;
+        TMemorySegment segment;
+        TTestPeer a(segment, clock, u"Ann");
+        int jitter = 0;
+        a.Engine.SetRandom([&jitter](int bound) { return (jitter += 700) % bound; });
+        a.Start();
+        clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kRecTimerMs); // the refresh after joining
+        int lossy = row.LossyRefreshes;
+        std::size_t queries = segment.CountOf(mkListQuery);
+        if (lossy-- > 0)
+            a.Port.CountDrops(7); // while the first refresh collects
+        for (int second = 0; second < 120; ++second) {
+            if (segment.CountOf(mkListQuery) != queries) {
+                queries = segment.CountOf(mkListQuery);
+                if (lossy-- > 0)
+                    a.Port.CountDrops(7);
+            }
+            clock.Advance(1000);
+        }
+        EXPECT_EQ(segment.CountOf(mkListQuery), 1 + row.Repairs);
+    }
 }
 
 TEST_F(ChatEngine, BurstIsReadWithinFewTicks) {

@@ -2,9 +2,13 @@
 #include "net/UdpTransport.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace murmex {
@@ -213,6 +217,65 @@ TEST(UdpTransport, ClosedTransportSendsNothingAndClosesQuietly) {
     setsockopt(listener.fd, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
     std::vector<std::uint8_t> seen;
     EXPECT_LT(listener.Receive(seen), 0) << "nothing reached the wire";
+}
+
+// The address in the status bar is the one the broadcast leaves by. Each case builds its own network in a
+// namespace of a child process (veth pairs, a default route), opens the chat socket there and reports
+// LocalIP; the namespace goes with the child. Needs root: skipped otherwise.
+std::string LocalIPInANewNamespace(const std::string& setup) {
+    int out[2];
+    if (pipe(out) != 0)
+        return "pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string answer = "skip: no network namespace";
+        if (unshare(CLONE_NEWNET) == 0) {
+            answer = "skip: ip failed";
+            if (std::system(("ip link set lo up" + setup + " 2>/dev/null").c_str()) == 0) {
+                TUdpTransport net;
+                net.SetUdpPort(9567);
+                int error = 0;
+                answer = net.OpenChatSocket(error) ? net.LocalIP() : "open failed";
+            }
+        }
+        (void)!write(out[1], answer.data(), answer.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string answer;
+    char buffer[64];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return answer;
+}
+
+TEST(UdpTransport, LocalIPIsTheAddressTheBroadcastLeavesBy) {
+    // Two veth pairs: the first is listed first, the default route leaves by the second.
+    const std::string pairs =
+        " && ip link add fa0 type veth peer name fa1 && ip link add fb0 type veth peer name fb1"
+        " && ip addr add 10.71.0.2/24 dev fa0 && ip addr add 10.72.0.2/24 dev fb0"
+        " && ip link set fa0 up && ip link set fa1 up && ip link set fb0 up"
+        " && ip link set fb1 up";
+    struct TCase {
+        const char* Name;
+        std::string Setup;
+        const char* LocalIP;
+    };
+    const TCase cases[] = {
+        {"by the default route", pairs + " && ip route add default via 10.72.0.1 dev fb0", "10.72.0.2"},
+        {"without a default route, the first up", pairs, "10.71.0.2"},
+        {"loopback only", "", "127.0.0.1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string answer = LocalIPInANewNamespace(c.Setup);
+        if (answer.rfind("skip", 0) == 0)
+            GTEST_SKIP() << answer;
+        EXPECT_EQ(answer, c.LocalIP);
+    }
 }
 
 } // namespace

@@ -90,5 +90,50 @@ TEST_F(PeerProcesses, NickClashAsksAgain) {
     EXPECT_TRUE(first->WaitFor({"<Samantha> entering chat..."}));
 }
 
+// A nick or gender command in the chat is the change of user: the others see the old user leave and the new
+// one enter, and a nick that is taken brings the clash and the dialog as at the start.
+struct TChangeCase {
+    const char* Name;
+    const char* Command;
+    std::vector<std::vector<std::string>> SeenByAlice; // in this order
+    std::vector<std::vector<std::string>> SeenByBob;
+};
+
+class PeerChangeOfUser : public PeerProcesses, public ::testing::WithParamInterface<TChangeCase> {};
+
+TEST_P(PeerChangeOfUser, LeavesWithTheOldAndRegistersTheNew) {
+    const TChangeCase& row = GetParam();
+    const int port = Port() + 3;
+    auto alice = StartPeer(FHome.File("alice"), PeerArgs("Alice", "female", port));
+    ASSERT_TRUE(alice->WaitFor({"\"state\":\"ready\""}));
+    auto bob = StartPeer(FHome.File("bob"), PeerArgs("Bob", "male", port));
+    ASSERT_TRUE(bob->WaitFor({"\"state\":\"ready\""}));
+    ASSERT_TRUE(alice->WaitFor({"<Bob> entering chat..."}));
+    bob->Send(row.Command);
+    for (const auto& parts : row.SeenByAlice)
+        EXPECT_TRUE(alice->WaitFor({parts[0], parts.size() > 1 ? parts[1] : parts[0]})) << alice->Output();
+    for (const auto& parts : row.SeenByBob)
+        EXPECT_TRUE(bob->WaitFor({parts[0], parts.size() > 1 ? parts[1] : parts[0]})) << bob->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PeerChangeOfUser,
+    ::testing::Values(TChangeCase{"NewNick",
+                                  "nick Bobby",
+                                  {{"<Bob> leaving chat..."}, {"<Bobby> entering chat..."}},
+                                  {{"\"state\":\"registering\""}, {"\"state\":\"ready\""}}},
+                      TChangeCase{"NewGender",
+                                  "gender female",
+                                  {{"\"action\":\"removed\"", "\"nick\":\"Bob\""},
+                                   {"\"nick\":\"Bob\"", "\"gender\":1"},
+                                   {"<Bob> entering chat..."}},
+                                  {{"\"state\":\"registering\""}, {"\"state\":\"ready\""}}},
+                      TChangeCase{"TakenNick",
+                                  "nick ALICE",
+                                  {{"<Bob> leaving chat..."}},
+                                  {{"\"event\":\"warning\"", "This nic is already used."},
+                                   {"\"event\":\"nick_dialog\"", "\"short\":true"}}}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
 } // namespace
 } // namespace murmex

@@ -1,6 +1,7 @@
 #include "platform/AnsiCodec.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 namespace murmex {
 namespace {
@@ -36,6 +37,14 @@ TEST(AnsiCodePage, FollowsTheLocaleAsWindowsWould) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(AnsiCodePageForLocale(row.locale), row.codePage) << row.locale;
+}
+
+TEST(AnsiCodePage, FontCharsetAsAWindowsFontOfThePageCarriesIt) {
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("ru_RU.UTF-8")), 204);
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("de_DE.UTF-8")), 0);
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("ja_JP.UTF-8")), 128);
+    EXPECT_EQ(WindowsCharsetOfCodePage(AnsiCodePageForLocale("pl_PL.UTF-8")), 238);
+    EXPECT_EQ(WindowsCharsetOfCodePage(65001), 1) << "no charset of its own: DEFAULT_CHARSET";
 }
 
 TEST(AnsiCodec, RoundTripsWhatThePageHolds) {
@@ -95,6 +104,57 @@ TEST(AnsiCodec, NoByteSequenceLosesTheRest) {
         EXPECT_EQ(decoded.substr(decoded.size() - 4), u"TAIL") << page;
     }
 }
+
+// The single-byte pages convert through tables; iconv, asked one character at a time with the Windows
+// rules, must agree with them on every byte and on every character of the basic plane.
+class AnsiCodecTables : public ::testing::TestWithParam<int> {};
+
+TEST_P(AnsiCodecTables, AgreeWithIconvOnEveryByteAndCharacter) {
+    const int page = GetParam();
+    const std::string name = "CP" + std::to_string(page);
+    iconv_t toWide = iconv_open("UTF-16LE", name.c_str());
+    iconv_t toPage = iconv_open(name.c_str(), "UTF-16LE");
+    ASSERT_NE(toWide, reinterpret_cast<iconv_t>(-1));
+    ASSERT_NE(toPage, reinterpret_cast<iconv_t>(-1));
+    auto convert = [](iconv_t cd, const char* in, std::size_t inLeft, char* out, std::size_t outSize) {
+        char* outPtr = out;
+        std::size_t outLeft = outSize;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const bool ok =
+            iconv(cd, const_cast<char**>(&in), &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+        return ok ? static_cast<std::size_t>(outPtr - out) : std::size_t{0};
+    };
+    TAnsiCodec codec(page);
+    std::string allBytes;
+    std::u16string expected;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        char wide[8];
+        const std::size_t got = convert(toWide, &byte, 1, wide, sizeof wide);
+        allBytes.push_back(byte);
+        expected.push_back(got == 2 ? static_cast<char16_t>(static_cast<unsigned char>(wide[0]) |
+                                                            (static_cast<unsigned char>(wide[1]) << 8))
+                                    : static_cast<char16_t>(b)); // undefined: the byte's own value
+    }
+    EXPECT_EQ(codec.Decode(allBytes), expected);
+    std::u16string plane;
+    std::string encoded;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        char out[8];
+        const std::size_t got = convert(toPage, in, 2, out, sizeof out);
+        plane.push_back(static_cast<char16_t>(c));
+        encoded += got == 1 ? std::string(1, out[0]) : std::string("?");
+    }
+    EXPECT_EQ(codec.Encode(plane), encoded);
+    iconv_close(toWide);
+    iconv_close(toPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AnsiCodecTables,
+                         ::testing::Values(874, 1250, 1251, 1252, 1253, 1254, 1256, 1257));
 
 TEST(AnsiCodec, CutNeverSplitsADoubleByteCharacter) {
     TAnsiCodec japanese(932);

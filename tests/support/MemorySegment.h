@@ -26,6 +26,9 @@ public:
         void FailNextReceive(int error) { FReceiveError = error; }
         // Detached ports hear nothing (a peer whose socket is not open yet).
         void SetListening(bool listening) { FListening = listening; }
+        // What a full receive queue would have dropped (only counted: nothing is lost by it).
+        std::uint64_t DroppedDatagrams() const override { return FDropped; }
+        void CountDrops(std::uint64_t count) { FDropped += count; }
 
     private:
         friend class TMemorySegment;
@@ -34,6 +37,7 @@ public:
         int FSendError = 0;
         int FReceiveError = 0;
         bool FListening = true;
+        std::uint64_t FDropped = 0;
     };
 
     TPort& Attach();

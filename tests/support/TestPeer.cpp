@@ -13,6 +13,8 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
       Engine(Port, clock, Settings, Log, [this](int number) { return Lang.GetLangText(number); }) {
     SetNick(nick);
     SetGender(gender);
+    // Replies and repairs without random delays, unless a test asks for them.
+    Engine.SetRandom([](int) { return 0; });
     Log.SetFileName(Folder.File("peer.history"));
     Log.SetEnabled(true);
     Editor.Color = 0x000000FF;

@@ -29,10 +29,14 @@ void CaretToStartKeepingView(QTextEdit& edit, int verticalBefore, bool wasAtEnd)
 } // namespace
 
 void ConsoleURLClick(const QString& linkText, const QString& url, Qt::MouseButton /*button: both act alike*/,
-                     const TConsoleClickTargets& targets) {
+                     Qt::KeyboardModifiers modifiers, const TConsoleClickTargets& targets) {
     // Only nick links carry no address; a detected address is never a contact, even if its text is a nick.
-    if (url.isEmpty() && targets.IsContact && targets.IsContact(linkText) && targets.InsertRecipient)
-        targets.InsertRecipient(linkText);
+    if (url.isEmpty() && targets.IsContact && targets.IsContact(linkText)) {
+        const bool quote = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        const auto& insert = quote ? targets.InsertQuotedNick : targets.InsertRecipient;
+        if (insert)
+            insert(linkText);
+    }
     if (targets.FocusEditor)
         targets.FocusEditor();
 }

@@ -17,14 +17,16 @@ namespace murmex {
 
 struct TConsoleClickTargets {
     std::function<bool(const QString& nick)> IsContact; // exact, case-sensitive Find in the contact list
-    std::function<void(const QString& nick)> InsertRecipient; // into edMsg
+    std::function<void(const QString& nick)> InsertRecipient;  // into edMsg
+    std::function<void(const QString& nick)> InsertQuotedNick; // into edMsg, with Shift, Ctrl or Alt
     std::function<void()> FocusEditor;
 };
 
-// A nick of a present contact becomes the editor's recipient; the editor gets the focus in every case.
-// Detected addresses are shown as links but not opened: a peer's text never starts a program here.
+// A nick of a present contact becomes the editor's recipient, or its quoted nick with Shift, Ctrl or Alt
+// held, as a click in the contact list does; the editor gets the focus in every case. Detected addresses
+// are shown as links but not opened: a peer's text never starts a program here.
 void ConsoleURLClick(const QString& linkText, const QString& url, Qt::MouseButton button,
-                     const TConsoleClickTargets& targets);
+                     Qt::KeyboardModifiers modifiers, const TConsoleClickTargets& targets);
 
 // What the window puts into its save dialog for the console of the shown page.
 struct TSaveSessionSetup {

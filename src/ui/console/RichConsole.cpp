@@ -2,10 +2,12 @@
 
 #include "ui/qt/ColorRef.h"
 
+#include "persist/HistoryLog.h"
 #include "ui/console/RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -42,11 +44,15 @@ QString HrefOf(const QString& url) {
     return url.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? QStringLiteral("http://") + url : url;
 }
 
+// Marks a paragraph that continues the line above it.
+constexpr int kContinuationProperty = QTextFormat::UserProperty + 1;
+
 // Remote text may carry any line break convention and characters that mean "embedded object" to the
 // document; neither may change what the console shows beyond plain lines of text.
 QString NormalizeText(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar(u'\r'), QChar(u'\n'));
+    text.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
     text.replace(QChar(QChar::ObjectReplacementCharacter), QChar(QChar::ReplacementCharacter));
     return text;
 }
@@ -172,6 +178,40 @@ int TRichConsole::LineCount() const {
     return document()->blockCount();
 }
 
+bool TRichConsole::IsContinuationLine(int index) const {
+    if (index < 0 || index >= LineCount())
+        return false;
+    return document()->findBlockByNumber(index).blockFormat().boolProperty(kContinuationProperty);
+}
+
+qreal TRichConsole::ContinuationIndent() const {
+    // About the width of a time stamp's hours and minutes: plainly in from the edge at any font size.
+    if (FIndent < 0)
+        FIndent = QFontMetricsF(font()).horizontalAdvance(QStringLiteral("00:00"));
+    return FIndent;
+}
+
+void TRichConsole::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        FIndent = -1;
+    QTextEdit::changeEvent(event);
+}
+
+// A line's first row hangs out to the left edge, every further row (wrapped, or after a line break inside
+// the line) stands in by the indent.
+QTextBlockFormat TRichConsole::LineFormat(bool continuation) const {
+    QTextBlockFormat format;
+    const qreal indent = ContinuationIndent();
+    format.setLeftMargin(indent);
+    format.setTextIndent(continuation ? 0 : -indent);
+    // The line's own direction, never one its first strong letter chooses: a peer's text could otherwise
+    // turn the whole line around, stamp and nick included.
+    format.setLayoutDirection(layoutDirection());
+    if (continuation)
+        format.setProperty(kContinuationProperty, true);
+    return format;
+}
+
 QString TRichConsole::Line(int index) const {
     if (index < 0 || index >= LineCount())
         return {};
@@ -192,7 +232,9 @@ int TRichConsole::AddLine(std::span<const TConsolePart> parts) {
     QTextCursor& cursor = FEnd;
     cursor.beginEditBlock();
     if (FHasLines || !document()->isEmpty())
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        cursor.insertBlock(LineFormat(false), QTextCharFormat());
+    else
+        cursor.setBlockFormat(LineFormat(false));
     const int first = cursor.position();
     for (const TConsolePart& part : parts)
         InsertPart(cursor, part);
@@ -203,6 +245,15 @@ int TRichConsole::AddLine(std::span<const TConsolePart> parts) {
 
 void TRichConsole::InsertPart(QTextCursor& cursor, const TConsolePart& part) {
     const QString text = NormalizeText(part.Text);
+    qsizetype start = 0;
+    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
+        InsertText(cursor, text.mid(start, end - start), part);
+        cursor.insertBlock(LineFormat(true), QTextCharFormat());
+    }
+    InsertText(cursor, text.mid(start), part);
+}
+
+void TRichConsole::InsertText(QTextCursor& cursor, const QString& text, const TConsolePart& part) {
     if (text.isEmpty())
         return;
     if (part.Link || !FAutoUrlDetect) {
@@ -238,8 +289,26 @@ void TRichConsole::DeleteFirstLines(int count) {
         FHasLines = false;
         return;
     }
-    cursor.setPosition(document()->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
+    const QTextBlock kept = document()->findBlockByNumber(count);
+    // The line that becomes the first would take the format of the first one removed: a continuation line
+    // must stay indented even when the line it continued is gone.
+    const QTextBlockFormat format = kept.blockFormat();
+    cursor.beginEditBlock(); // one change for the views: the cut and the kept line's format
+    cursor.setPosition(kept.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    if (cursor.blockFormat() != format)
+        cursor.setBlockFormat(format);
+    cursor.endEditBlock();
+}
+
+void TRichConsole::BeginBatch() {
+    if (FBatchDepth++ == 0)
+        QTextCursor(document()).beginEditBlock();
+}
+
+void TRichConsole::EndBatch() {
+    if (FBatchDepth > 0 && --FBatchDepth == 0)
+        QTextCursor(document()).endEditBlock();
 }
 
 void TRichConsole::BeginUpdate() {
@@ -255,8 +324,18 @@ void TRichConsole::EndUpdate() {
 }
 
 void TRichConsole::Clear() {
+    // A batch still open (a clear command that was queued before the batch's end) closes around it.
+    const int batchDepth = FBatchDepth;
+    if (batchDepth > 0) {
+        FBatchDepth = 1;
+        EndBatch();
+    }
     clear();
     FHasLines = false;
+    if (batchDepth > 0) {
+        BeginBatch();
+        FBatchDepth = batchDepth;
+    }
 }
 
 QString TRichConsole::Text() const {
@@ -462,7 +541,7 @@ void TRichConsole::mouseReleaseEvent(QMouseEvent* event) {
         FPressedLink = QTextCursor();
         FPressedButton = Qt::NoButton;
         if (same)
-            emit LinkClicked(text, href, button);
+            emit LinkClicked(text, href, button, event->modifiers());
     }
     if (button == Qt::RightButton)
         emit PopupRequested(event->globalPosition().toPoint());
@@ -481,9 +560,16 @@ QByteArray TRichConsole::ToRtf() const {
 QByteArray TRichConsole::ToPlainTextBytes() const {
     QByteArray out;
     const int lines = LineCount();
+    const QString indent =
+        QString::fromLatin1(THistoryLog::kContinuationIndent.data(),
+                            static_cast<qsizetype>(THistoryLog::kContinuationIndent.size()));
     for (int i = 0; i < lines; ++i) {
         QString line = Line(i);
-        line.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+        line.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n") + indent);
+        // What the console shows as a replaced control character is "?" in a file, as in the history.
+        line.replace(QChar(QChar::ReplacementCharacter), u'?');
+        if (IsContinuationLine(i))
+            out += indent.toUtf8();
         out += line.toUtf8();
         out += "\r\n";
     }

@@ -43,11 +43,20 @@ public:
     // Lines: one per paragraph, so a line is never cut in half by trimming.
     int LineCount() const;
     QString Line(int index) const;
-    // Adds a line at the end; a CR, LF or CR LF inside it starts a further line. Returns the position of
-    // the first character of the new line.
+    // Adds a line at the end; a CR, LF or CR LF inside it starts a continuation line. Returns the position
+    // of the first character of the new line. Only a line's first row starts at the left edge: its
+    // continuation lines and wrapped rows are indented, so no text inside a line can pass for a line of its
+    // own with a time stamp in front.
     int AddLine(const QString& line);
     int AddLine(std::span<const TConsolePart> parts);
     void DeleteFirstLines(int count);
+    // The line continues the one above it (it came after a line break inside one line).
+    bool IsContinuationLine(int index) const;
+    // How far continuation lines and wrapped rows stand in from the left edge, in pixels.
+    qreal ContinuationIndent() const;
+    // Lines added between these two are one edit of the document, laid out once at its end; they may nest.
+    void BeginBatch();
+    void EndBatch();
     // Changes between these two reach the screen as one change; brackets may nest.
     void BeginUpdate();
     void EndUpdate();
@@ -79,7 +88,8 @@ public:
     void FlushScroll();
 
     // RTF, or plain UTF-8 text with CR LF line ends when the name ends in ".txt" (any case). The file is
-    // replaced only when it was written whole; on failure the reason goes to error.
+    // replaced only when it was written whole; on failure the reason goes to error. Continuation lines keep
+    // their indent in both: the history's fixed one in plain text, the paragraph's in RTF.
     bool SaveToFile(const QString& fileName, QString* error = nullptr) const;
     QByteArray ToRtf() const;
     QByteArray ToPlainTextBytes() const;
@@ -90,14 +100,16 @@ signals:
     // Ahead of every vertical-scroll action, with its TScrollCode.
     void VScroll(int scrollCode);
     // Left or right button pressed and released over the same link. url is empty for a nick link and
-    // the address for a detected URL.
-    void LinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button);
+    // the address for a detected URL; modifiers are the keys held at the release.
+    void LinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                     Qt::KeyboardModifiers modifiers);
     // The right button was released over the console: where its popup menu belongs.
     void PopupRequested(const QPoint& globalPos);
 
 protected:
     // A view at the end stays at the end; any other keeps the line at its top.
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -111,12 +123,16 @@ private:
     };
     TLinkHit LinkAt(const QPoint& viewportPos) const;
     void InsertPart(QTextCursor& cursor, const TConsolePart& part);
+    void InsertText(QTextCursor& cursor, const QString& text, const TConsolePart& part);
+    QTextBlockFormat LineFormat(bool continuation) const;
     void SetCursorKeepingView(const QTextCursor& cursor);
     void OnScrollAction(int action);
 
     bool FHasLines = false; // tells an empty first line from an empty console
     bool FAutoUrlDetect = true;
     int FUpdateDepth = 0;
+    mutable qreal FIndent = -1; // measured from the font when first needed
+    int FBatchDepth = 0;
     bool FScrollPending = false;
     QTextCursor FEnd;         // where lines are added
     QTextCursor FPressedLink; // selects the link under the pressed button; follows edits

@@ -91,6 +91,14 @@ int TRtfWriter::ColorIndex(const std::optional<QColor>& color) {
     return static_cast<int>(FColors.size());
 }
 
+void TRtfWriter::BeginParagraph(int leftTwips, int firstLineTwips) {
+    FBody += "\\pard\\li";
+    FBody += QByteArray::number(leftTwips);
+    FBody += "\\fi";
+    FBody += QByteArray::number(firstLineTwips);
+    FBody += ' ';
+}
+
 void TRtfWriter::AddRun(const TRtfRun& run) {
     if (run.Text.isEmpty())
         return;
@@ -144,7 +152,11 @@ QByteArray TRtfWriter::Finish() const {
 QByteArray DocumentToRtf(const QTextDocument& document) {
     TRtfWriter writer;
     const QFont base = document.defaultFont();
+    // The document measures in pixels at 96 per inch, RTF in twips, 1440 per inch.
+    auto twips = [](qreal pixels) { return static_cast<int>(std::lround(pixels * 15)); };
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat paragraph = block.blockFormat();
+        writer.BeginParagraph(twips(paragraph.leftMargin()), twips(paragraph.textIndent()));
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())

@@ -26,6 +26,9 @@ struct TRtfRun {
 
 class TRtfWriter {
 public:
+    // Starts a paragraph standing in leftTwips from the left, its first row by firstLineTwips more (a
+    // negative value hangs it out).
+    void BeginParagraph(int leftTwips, int firstLineTwips);
     void AddRun(const TRtfRun& run);
     void EndParagraph();
     // The whole document: header with font and colour tables, then the body written so far.
@@ -44,7 +47,8 @@ private:
     QByteArray FBody;
 };
 
-// The document's text as RTF: one paragraph per block, each run of one character format as one run.
+// The document's text as RTF: one paragraph per block with its indents, each run of one character format as
+// one run.
 QByteArray DocumentToRtf(const QTextDocument& document);
 
 } // namespace murmex

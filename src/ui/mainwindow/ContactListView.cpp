@@ -12,7 +12,6 @@ namespace murmex {
 
 namespace {
 constexpr int kIconRole = Qt::UserRole + 1;
-constexpr int kNickRole = Qt::UserRole + 2; // the nick's bytes as the wire carries them
 
 const char* const kIconNames[TContactListView::kIconCount] = {
     "contact-undefined", "contact-undefined-hidden", "contact-male",   "contact-male-hidden",
@@ -44,18 +43,18 @@ TContactListView::TContactListView(QWidget* parent) : QListWidget(parent), FImag
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-QListWidgetItem* TContactListView::RowOf(const QString& nick) const {
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->text() == nick)
-            return item(i);
-    return nullptr;
+TContactListView::TRow* TContactListView::RowOfContact(const std::string& ansiNick) const {
+    auto found = FRows.find(ansiNick);
+    return found == FRows.end() ? nullptr : const_cast<TRow*>(&found->second);
 }
 
-QListWidgetItem* TContactListView::RowOfContact(const std::string& ansiNick) const {
-    const QByteArray key = QByteArray::fromStdString(ansiNick);
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->data(kNickRole).toByteArray() == key)
-            return item(i);
+TContactListView::TRow* TContactListView::RowOf(const QString& nick) const {
+    if (TRow* row = RowOfContact(ToAnsi(nick.toStdU16String())); row != nullptr && row->Item->text() == nick)
+        return row;
+    // A caption that does not come back to its bytes (a nick the code page cannot encode) is rare.
+    for (TRow* row : FOrder)
+        if (row->Item->text() == nick)
+            return row;
     return nullptr;
 }
 
@@ -67,63 +66,100 @@ void TContactListView::SetIcon(QListWidgetItem* row, int iconIndex) {
 }
 
 void TContactListView::ItemAdded(const TContact& contact, int iconIndex) {
-    if (FContacts.count(contact.Nick) != 0) {
+    if (FRows.count(contact.Nick) != 0) {
         ItemIconChanged(contact, iconIndex);
         return;
     }
-    FContacts[contact.Nick] = contact;
+    TRow& row = FRows[contact.Nick];
+    row.Contact = contact;
     // Remote bytes become plain item text: a list item never interprets markup.
-    auto* row = new QListWidgetItem(QString::fromStdU16String(FromAnsi(contact.Nick)));
-    row->setFlags(Qt::ItemIsEnabled);
-    row->setData(kNickRole, QByteArray::fromStdString(contact.Nick));
-    addItem(row);
-    SetIcon(row, iconIndex);
-    Resort();
+    row.Item = new QListWidgetItem(QString::fromStdU16String(FromAnsi(contact.Nick)));
+    row.Item->setFlags(Qt::ItemIsEnabled);
+    SetIcon(row.Item, iconIndex);
+    if (!FSorted) {
+        // Rows out of order since a flag changed or a row left: the whole list is sorted again, as before.
+        FOrder.push_back(&row);
+        addItem(row.Item);
+        SortAll();
+        return;
+    }
+    // The rows are a finished insertion sort, so sorting again would only move the new row leftwards past
+    // every row it orders before. Walking from the end keeps that exactly: the gender order is not
+    // transitive, so a binary search could land elsewhere.
+    std::size_t place = FOrder.size();
+    while (place > 0 && TContactList::CompareItems(contact, FOrder[place - 1]->Contact, FSortMode) < 0)
+        --place;
+    FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(place), &row);
+    insertItem(static_cast<int>(place), row.Item);
 }
 
 void TContactListView::ItemRemoved(const std::string& nick) {
-    delete RowOfContact(nick);
-    FContacts.erase(nick);
+    TRow* row = RowOfContact(nick);
+    if (row == nullptr)
+        return;
+    const auto place =
+        static_cast<std::size_t>(std::find(FOrder.begin(), FOrder.end(), row) - FOrder.begin());
+    FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(place));
+    delete row->Item;
+    FRows.erase(nick);
+    // The rows either side now meet, and in an order that is not transitive they may not be in order.
+    if (place > 0 && place < FOrder.size())
+        FSorted = FSorted && InOrder(place);
 }
 
 void TContactListView::ItemIconChanged(const TContact& contact, int iconIndex) {
-    auto known = FContacts.find(contact.Nick);
-    if (known == FContacts.end())
+    TRow* row = RowOfContact(contact.Nick);
+    if (row == nullptr)
         return;
-    known->second = contact;
-    SetIcon(RowOfContact(contact.Nick), iconIndex);
+    row->Contact = contact;
+    SetIcon(row->Item, iconIndex);
+    const auto place =
+        static_cast<std::size_t>(std::find(FOrder.begin(), FOrder.end(), row) - FOrder.begin());
+    FSorted = FSorted && (place == 0 || InOrder(place)) && (place + 1 >= FOrder.size() || InOrder(place + 1));
+}
+
+// A sort leaves no row ordered before the one above it, and moves nothing in rows that keep to that.
+bool TContactListView::InOrder(std::size_t place) const {
+    return TContactList::CompareItems(FOrder[place]->Contact, FOrder[place - 1]->Contact, FSortMode) >= 0;
 }
 
 void TContactListView::Cleared() {
     clear();
-    FContacts.clear();
+    FRows.clear();
+    FOrder.clear();
+    FSorted = true;
 }
 
 void TContactListView::SetSortMode(TContactSortMode mode) {
     FSortMode = mode;
-    Resort();
+    SortAll();
 }
 
 void TContactListView::Resort() {
-    std::vector<const TContact*> order;
-    order.reserve(FContacts.size());
+    if (!FSorted)
+        SortAll();
+}
+
+void TContactListView::SortAll() {
     // Rows in their present order, so the stable sort keeps equal rows where they stand.
-    for (int i = 0; i < count(); ++i) {
-        auto known = FContacts.find(item(i)->data(kNickRole).toByteArray().toStdString());
-        if (known != FContacts.end())
-            order.push_back(&known->second);
-    }
+    std::vector<const TContact*> order;
+    order.reserve(FOrder.size());
+    for (const TRow* row : FOrder)
+        order.push_back(&row->Contact);
     TContactList::SortForView(order, FSortMode);
-    QList<QListWidgetItem*> rows;
-    while (count() > 0)
-        rows.push_back(takeItem(0));
-    for (const TContact* contact : order)
-        for (QListWidgetItem*& row : rows)
-            if (row != nullptr && row->data(kNickRole).toByteArray().toStdString() == contact->Nick) {
-                addItem(row);
-                row = nullptr;
-                break;
-            }
+    FSorted = true;
+    bool moved = false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        TRow* row = RowOfContact(order[i]->Nick);
+        moved = moved || FOrder[i] != row;
+        FOrder[i] = row;
+    }
+    if (!moved)
+        return;
+    for (int i = count() - 1; i >= 0; --i)
+        takeItem(i);
+    for (TRow* row : FOrder)
+        addItem(row->Item);
 }
 
 void TContactListView::AddRow(const QString& nick, int iconIndex) {
@@ -141,7 +177,8 @@ void TContactListView::RemoveRow(const QString& nick) {
 }
 
 void TContactListView::SetRowIcon(const QString& nick, int iconIndex) {
-    SetIcon(RowOf(nick), iconIndex);
+    if (TRow* row = RowOf(nick))
+        SetIcon(row->Item, iconIndex);
 }
 
 void TContactListView::ClearRows() {
@@ -156,16 +193,13 @@ QStringList TContactListView::Nicks() const {
 }
 
 int TContactListView::RowIcon(const QString& nick) const {
-    QListWidgetItem* row = RowOf(nick);
-    return row == nullptr ? -1 : row->data(kIconRole).toInt();
+    const TRow* row = RowOf(nick);
+    return row == nullptr ? -1 : row->Item->data(kIconRole).toInt();
 }
 
 const TContact* TContactListView::RowContact(const QString& nick) const {
-    QListWidgetItem* row = RowOf(nick);
-    if (row == nullptr)
-        return nullptr;
-    auto known = FContacts.find(row->data(kNickRole).toByteArray().toStdString());
-    return known == FContacts.end() ? nullptr : &known->second;
+    const TRow* row = RowOf(nick);
+    return row == nullptr ? nullptr : &row->Contact;
 }
 
 QString TContactListView::FocusedNick() const {

@@ -1,9 +1,11 @@
 #pragma once
 // lvClients: the contact list as the user sees it. One row per contact with its icon; a click addresses
 // the message to the contact, a right press opens the contact popup; the list never keeps a selection.
+// It is the contact list's view: every row keeps its contact, and rows follow the list's sort order. A new
+// contact goes straight to its sorted place and rows are found through a hash, so a refresh that brings a
+// thousand replies costs a thousand insertions, not a thousand re-sorts.
 // From the keyboard the arrows, Home and End move between rows, Enter acts as a click and the Menu key or
 // Shift+F10 opens the popup for the row.
-// It is the contact list's view: every row keeps its contact, and rows follow the list's sort order.
 #include "net/ContactList.h"
 
 #include <QIcon>
@@ -11,8 +13,9 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace murmex {
 
@@ -62,14 +65,24 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QListWidgetItem* RowOf(const QString& nick) const;
-    QListWidgetItem* RowOfContact(const std::string& ansiNick) const;
+    struct TRow {
+        TContact Contact;
+        QListWidgetItem* Item = nullptr;
+    };
+    TRow* RowOf(const QString& nick) const;
+    TRow* RowOfContact(const std::string& ansiNick) const;
     void SetIcon(QListWidgetItem* row, int iconIndex);
+    void SortAll();
+    bool InOrder(std::size_t place) const;
     void Unfocus();
 
     std::array<QIcon, kIconCount> FImages;
-    // Each row's contact, by its nick as the wire carries it (unique in the list).
-    std::map<std::string, TContact> FContacts;
+    // Each row, by its contact's nick as the wire carries it (unique in the list).
+    std::unordered_map<std::string, TRow> FRows;
+    // The rows in the order shown.
+    std::vector<TRow*> FOrder;
+    // FOrder is what a sort would leave; a changed flag or a removed row may break that until the next sort.
+    bool FSorted = true;
     TContactSortMode FSortMode = TContactSortMode::ByGender;
 };
 

@@ -5,17 +5,20 @@
 #include <QMainWindow>
 
 #include "net/ChatHooks.h"
+#include "ui/desktop/X11HotKey.h"
 
 #include <array>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
+class QSocketNotifier;
 class QSplitter;
 class QTabWidget;
 class QTextEdit;
@@ -29,10 +32,15 @@ class ITimerService;
 class TChatTabs;
 class TChatEngine;
 class TChatSession;
+class TColorMenuCtrl;
 class TConsoleWriter;
 class TContactListView;
+class TMenuDisabledImages;
+class TMenuPainter;
 class TMessageEditor;
+class TWindowSnapper;
 struct TProcessValues;
+struct TSnapOptions;
 
 // Everything the window is given rather than owns.
 struct TMainFormParts {
@@ -42,6 +50,9 @@ struct TMainFormParts {
     std::function<QString(int)> LangText;
     // Makes one console (edGeneral or edPrivate); a plain read-only text view when unset.
     std::function<QTextEdit*(QWidget* parent)> MakeConsole;
+    // The program's one menu painter; every menu of the window is handed to it. The desktop's style
+    // draws them when unset. It must outlive the window.
+    TMenuPainter* MenuPainter = nullptr;
 
     // The program's shared objects. With all of them given, the window runs the chat's start-up and
     // shut-down through the session; without them it is its body alone (layout and commands). All must
@@ -139,12 +150,15 @@ public:
     QAction* mipClearWindow = nullptr;
     QAction* mipSaveSession = nullptr;
     QMenu* PopupMenuColor = nullptr;
+    // Fills PopupMenuColor and miFontColor with the same colour items and reports a choice.
+    TColorMenuCtrl* ColorMenu = nullptr;
 
     // Commands that belong to other parts of the program; they do nothing while unbound.
     std::function<void()> OnChangeUser;    // miNewUser
     std::function<void()> OnSaveSession;   // miSaveSession, mipSaveSession
     std::function<void()> OnOpenHistory;   // miOpenHistory
     std::function<void()> OnUpdateClients; // miUpdateClients, mipUpdateList
+    std::function<void()> OnPreferences;   // miPreferences, btPreferences
     // The contact popup's Ignore: asked to set the flag, answers whether the nick was found.
     std::function<bool(const QString& nick, bool ignored)> OnSetIgnored;
     // Asked whether a nick is a known contact and, if so, whether it is ignored.
@@ -157,6 +171,12 @@ public:
     std::function<QString()> UserName;
     // StoreFontSettings writes the editor font and colour here.
     std::function<void(const QFont& font, const QColor& color)> OnStoreFont;
+    // The Help menu's commands; each item is enabled by whoever binds it.
+    std::function<void()> OnWebPage;         // miMurmexChatOnTheWeb
+    std::function<void()> OnCheckForUpdates; // miCheckForUpdates
+    std::function<void()> OnAbout;           // miAbout
+    // After a language was chosen in the Language submenu: puts its texts on every window.
+    std::function<void()> OnApplyLanguage;
 
     // Puts the texts of the current language on every caption and hint of the window.
     void ApplyCaptions();
@@ -195,6 +215,9 @@ public:
     void PopupMenuClientsPopup();
     void mipIgnoreClick();
     QString PopupContact() const { return FPopupContact; }
+    // A link clicked in either console (ConsoleURLClick): a contact's nick goes into the editor.
+    void ConsoleLinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                            Qt::KeyboardModifiers modifiers);
     void ShowNicInStatusBar();
     void StoreFontSettings();
     void FocusEditor();
@@ -206,6 +229,18 @@ public:
     bool PrivateHintVisible() const;
     QColor EditorColor() const;
     void SetEditorColor(const QColor& color);
+    // A choice in either colour menu: the editor writes in it and the font settings keep it.
+    void OnColorSelected(const QColor& color);
+    // Hands the Language submenu to the menu painter again; run after every rebuild of its items.
+    void AttachLanguageMenu();
+    // The grey forms of the menu pictures, for disabled items.
+    TMenuDisabledImages& MenuDisabledImages() { return *FMenuDisabledImages; }
+
+    // The Language submenu, rebuilt each time it opens: the built-in language, then one radio item per
+    // language file (its path in the item's data), the current language checked.
+    void miLanguageClick();
+    // A choice in that submenu. The checked item and a file that can no longer be loaded change nothing.
+    void OnLanguageSelect(QAction* item);
 
     void SetStatusText(int panel, const QString& text);
     QString StatusText(int panel) const;
@@ -230,6 +265,13 @@ public:
     bool AutoScroll() const;
     // The system hot key, or a second copy of the program: minimize, or restore and come to the front.
     void DoSysHotkey();
+    // The antiboss command, by antiboss_action: off the desktop and the taskbar, minimized, or Clear All.
+    void miAntibossClick();
+    bool HiddenByAntiboss() const;
+    // The hot key value held (0: none), whether X11 grabbed it, and the snapping the window follows.
+    int SysHotKey() const;
+    bool SysHotKeyGrabbed() const;
+    const TSnapOptions* SnapOptions() const;
     void SavePlacement();
     void RestorePlacement();
     void RestoreLayout();
@@ -254,6 +296,8 @@ private:
     void SetUpKeyboard();
     void ApplyAccessibleTexts();
     void AnnounceMessage(int page);
+    void BuildColorMenu();
+    void AttachMenus();
     void ConnectCommands();
     void ApplyFontToRichEdit(QTextEdit* edit, const QFont& font);
     void ApplyFontSizeToRichEdit(QTextEdit* edit, int size);
@@ -272,9 +316,16 @@ private:
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();
+    void CreateDesktop();
+    void ApplyDesktopSettings();
+    // Whether the toggle should bring the window back rather than minimize it.
+    bool LooksAway() const;
+    void NoteDesktopChange(QEvent* event);
+    void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
     bool FChatClosed = false;
+    QSocketNotifier* FSocketNotifier = nullptr; // the chat socket became readable
     QString FSaveFolder;
     QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;
@@ -284,6 +335,16 @@ private:
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;
     QActionGroup* FSortGroup = nullptr;
+    std::unique_ptr<TX11HotKey> FSysHotKey;
+    TWindowSnapper* FSnapper = nullptr; // a child of the window
+    bool FToggledAway = false;          // the last toggle or antiboss action took the window off the screen
+    // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
+    // font or none was stored yet, then the system code page's.
+    int FFontCharset = 0;
+    std::unique_ptr<TMenuDisabledImages> FMenuDisabledImages;
+    QActionGroup* FLanguageGroup = nullptr;
+    // The item the last rebuild checked: by the time a click is reported Qt has checked the clicked one.
+    QAction* FCheckedLanguage = nullptr;
 };
 
 } // namespace murmex

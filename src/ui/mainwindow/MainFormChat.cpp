@@ -105,6 +105,7 @@ void TMainForm::UnbindChat() {
     engine.Contacts().BindView(nullptr);
     FParts.Session->History().OnFirstWrite = nullptr;
     FParts.Session->OnStoreFrontEndSettings = nullptr;
+    FParts.Session->OnSettingsProblem = nullptr;
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = nullptr;
         FParts.ChatTabs->OnPrivateSend = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
+#include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void TMainForm::ConnectCommands() {
     hook(miOpenHistory, &TMainForm::OnOpenHistory);
     hook(miUpdateClients, &TMainForm::OnUpdateClients);
     hook(mipUpdateList, &TMainForm::OnUpdateClients);
+    hook(miPreferences, &TMainForm::OnPreferences);
     connect(miExit, &QAction::triggered, this, &QWidget::close);
     bind(miCut, &TMainForm::miCutClick);
     bind(miCopy, &TMainForm::miCopyClick);
@@ -61,6 +63,9 @@ void TMainForm::ConnectCommands() {
     bind(mipSortByGender, &TMainForm::miSortByGenderClick);
     bind(mipSortByNic, &TMainForm::miSortByNicClick);
     bind(mipIgnore, &TMainForm::mipIgnoreClick);
+    hook(miMurmexChatOnTheWeb, &TMainForm::OnWebPage);
+    hook(miCheckForUpdates, &TMainForm::OnCheckForUpdates);
+    hook(miAbout, &TMainForm::OnAbout);
     connect(btFontSizeMinus, &QToolButton::clicked, this, &TMainForm::miFontSizeMinusClick);
     connect(btFontSizePlus, &QToolButton::clicked, this, &TMainForm::miFontSizePlusClick);
     connect(btFont, &QToolButton::clicked, this, &TMainForm::miFontClick);
@@ -70,6 +75,8 @@ void TMainForm::ConnectCommands() {
     connect(SplitterV, &QSplitter::splitterMoved, this, [this] { DoAdjustLayout(); });
     connect(PopupMenuEditors, &QMenu::aboutToShow, this, &TMainForm::UpdateEditCommands);
     connect(PopupMenuClients, &QMenu::aboutToShow, this, &TMainForm::PopupMenuClientsPopup);
+    connect(miLanguage, &QMenu::aboutToShow, this, &TMainForm::miLanguageClick);
+    connect(miLanguage, &QMenu::triggered, this, &TMainForm::OnLanguageSelect);
 
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate}) {
         connect(edit, &QTextEdit::selectionChanged, this, &TMainForm::UpdateEditCommands);
@@ -91,6 +98,23 @@ void TMainForm::ConnectCommands() {
         FocusEditor();
     };
     lvClients->OnPopup = [this](const QPoint& globalPos) { PopupMenuClients->popup(globalPos); };
+
+    for (QTextEdit* console : {edGeneral, edPrivate})
+        if (auto* rich = qobject_cast<TRichConsole*>(console))
+            connect(rich, &TRichConsole::LinkClicked, this, &TMainForm::ConsoleLinkClicked);
+}
+
+void TMainForm::ConsoleLinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                                   Qt::KeyboardModifiers modifiers) {
+    TConsoleClickTargets targets;
+    targets.IsContact = [this](const QString& nick) {
+        bool ignored = false;
+        return OnFindContact && OnFindContact(nick, ignored);
+    };
+    targets.InsertRecipient = [this](const QString& nick) { TChatTabs::InsertRecipient(*edMsg, nick); };
+    targets.InsertQuotedNick = [this](const QString& nick) { TChatTabs::InsertQuotedNick(*edMsg, nick); };
+    targets.FocusEditor = [this] { FocusEditor(); };
+    ConsoleURLClick(linkText, url, button, modifiers, targets);
 }
 
 void TMainForm::FocusEditor() {
@@ -167,16 +191,26 @@ void TMainForm::miClearEditorClick() {
     UpdateEditCommands();
 }
 
+namespace {
+// A console may be in the middle of a batch of lines; its own Clear keeps that whole.
+void ClearConsole(QTextEdit* console) {
+    if (auto* rich = qobject_cast<TRichConsole*>(console))
+        rich->Clear();
+    else
+        console->clear();
+}
+} // namespace
+
 void TMainForm::miClearCurrentPageClick() {
     // Always the Conference console, whichever page is shown: the Private page is cleared only by Clear All.
-    edGeneral->clear();
+    ClearConsole(edGeneral);
     FocusEditor();
 }
 
 void TMainForm::miClearAllClick() {
     miClearEditorClick();
     miClearCurrentPageClick();
-    edPrivate->clear();
+    ClearConsole(edPrivate);
     FocusEditor();
 }
 
@@ -255,6 +289,7 @@ void TMainForm::ApplyChosenFont(const QFont& chosen) {
     font.setPointSize(
         std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
     font.setStrikeOut(false); // no effects but underline
+    FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
     StoreFontSettings();

@@ -6,6 +6,9 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 #include "ui/mainwindow/StatusPanelStrip.h"
+#include "ui/menus/ColorMenuCtrl.h"
+#include "ui/menus/MenuDisabledImages.h"
+#include "ui/menus/MenuPainter.h"
 
 #include "persist/WindowPlacement.h"
 #include "platform/Timer.h"
@@ -72,6 +75,8 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     BuildToolBar();
     BuildMenus();
     BuildPopups();
+    BuildColorMenu();
+    AttachMenus();
     ConnectCommands();
     SetUpKeyboard();
     if (FParts.Timers != nullptr) {
@@ -99,6 +104,9 @@ TMainForm::~TMainForm() {
         UnbindChat();
     }
     qApp->removeEventFilter(this);
+    // The painter outlives the window and must not keep its pictures.
+    if (FParts.MenuPainter != nullptr && FParts.MenuPainter->DisabledImages == FMenuDisabledImages.get())
+        FParts.MenuPainter->DisabledImages = nullptr;
     if (FParts.ChatTabs != nullptr) {
         // The core outlives the window; it must not reach into destroyed controls.
         FParts.ChatTabs->SetPageControl(nullptr);
@@ -330,9 +338,6 @@ void TMainForm::BuildMenus() {
     miFontColor = miView->addMenu(PopupMenuColor->icon(), QString());
     miFontColor->setObjectName(QStringLiteral("miFontColor"));
     miFontColor->setIcon(btColor->icon());
-    // The colour items are filled in by the colour menu, which shares them with btColor's drop-down.
-    miFontColor->setEnabled(false);
-    btColor->setEnabled(false);
     miView->addAction(miFont);
     miView->addSeparator();
     miView->addAction(miShowNic);
@@ -353,8 +358,11 @@ void TMainForm::BuildMenus() {
     miDefLanguage->setObjectName(QStringLiteral("miDefLanguage"));
     miDefLanguage->setCheckable(true);
     miDefLanguage->setChecked(true);
-    // The language menu lists and switches the language files; it fills and binds these items.
-    miDefLanguage->setEnabled(false);
+    // Without the session there is no language to switch (the window's body alone, in tests).
+    miDefLanguage->setEnabled(FParts.Session != nullptr);
+    FLanguageGroup = new QActionGroup(this);
+    FLanguageGroup->setExclusive(true);
+    FLanguageGroup->addAction(miDefLanguage);
 
     miHelpContents = MakeAction(this, "miHelpContents", QKeySequence(Qt::Key_F1));
     miHelpContents->setIcon(Picture("help-contents", "help"));
@@ -470,6 +478,7 @@ void TMainForm::ApplyCaptions() {
     for (const auto& caption : captions)
         caption.Item->setText(Text(caption.Number));
     miFontColor->setTitle(Text(kTextMenuMessageColor));
+    ColorMenu->ApplyTexts();
     // Popup items show the shortcut of their main-menu twin without owning it, so no key is claimed twice.
     const std::pair<QAction*, QAction*> twins[] = {{mipUpdateList, miUpdateClients},
                                                    {mipSortByGender, miSortByGender},

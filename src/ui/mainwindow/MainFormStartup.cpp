@@ -10,6 +10,7 @@
 
 #include "ui/mainwindow/Placement.h"
 #include <QFontInfo>
+#include <QSocketNotifier>
 
 #include "net/ChatEngine.h"
 #include "persist/ConfigStore.h"
@@ -20,6 +21,7 @@
 #include "platform/LocaleTime.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/menus/ColorMenuCtrl.h"
 #include "ui/qt/ColorRef.h"
 
 #include <QCloseEvent>
@@ -85,6 +87,7 @@ void TMainForm::CreateChat() {
     engine.Contacts().BindView(lvClients);
     BindEngineHooks();
     BindWindowCommands();
+    CreateDesktop();
 
     edMsg->SetMaxLength(kMsgMaxLength);
     edMsg->clear();
@@ -94,13 +97,21 @@ void TMainForm::CreateChat() {
     ApplyFontSizeToRichEdit(edPrivate, edMsg->font().pointSize());
     engine.SetHiddenByAntiboss(false);
     FSaveFolder = QString::fromStdString(globals.ExeFolder);
-    // The colour menu and the owner-drawn menus attach here once they exist (btColor and miFontColor stay
-    // disabled until the colour menu fills PopupMenuColor).
     FParts.Writer->SetConsoleStyle(1024, 50, 0x808080, 0x008000, 0xFF00FF, 0x0000FF);
     FParts.Session->OnStoreFrontEndSettings = [this] { StoreWindowSettings(); };
     SetChatState(csStarting);
     ApplyWindowSettings();
     RestorePlacement();
+    // Now that the consoles stand: the problems of the start (a settings file that could not be read), then
+    // whatever comes later (the write at the end).
+    FParts.Session->OnSettingsProblem = [this](const std::u16string& line) { ShowSettingsProblem(line); };
+    for (const std::u16string& line : FParts.Session->TakePendingSettingsProblems())
+        ShowSettingsProblem(line);
+}
+
+void TMainForm::ShowSettingsProblem(const std::u16string& line) {
+    if (auto* conference = qobject_cast<TRichConsole*>(edGeneral))
+        FParts.Writer->AddProblemLine(*conference, true, QString::fromStdU16String(line));
 }
 
 void TMainForm::ApplySettings() {
@@ -112,21 +123,18 @@ void TMainForm::ApplySettings() {
 
 void TMainForm::ApplyWindowSettings() {
     TConfigStore& config = FParts.Session->Settings();
-    // The system hot key registers here and shows its key names in panel 1 once the desktop integration
-    // provides it; until then no key is registered and the panel is empty.
-    SetStatusText(spHotKey, QString());
+    ApplyDesktopSettings(); // the hot key, snapping, the antiboss command
     edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
-    // Snapping to the desktop borders (snap_enabled, snap_threshold, move_inside_desktop) is applied here
-    // by the window snapping once it exists.
-
     OnHistoryFileCreated(); // Open History follows the file's existence
-
-    // The antiboss command (antiboss_enabled, antiboss_hotkey_enabled, antiboss_hotkey) is enabled and
-    // given its shortcut here by the antiboss action once it exists; until then miAntiboss stays disabled.
     miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
-    SetEditorColor(FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor))));
-    if (config.GetStr(ciFontName) == u"0")
+    const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor)));
+    SetEditorColor(stored);
+    // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
+    ColorMenu->SetSelectedColor(stored);
+    if (config.GetStr(ciFontName) == u"0") {
+        FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
+    }
     ApplyEditorFontSettings();
 }
 
@@ -143,6 +151,7 @@ void TMainForm::ApplyEditorFontSettings() {
     font.setItalic(config.GetBool(ciFontIsItalic));
     font.setUnderline(config.GetBool(ciFontIsUnderline));
     font.setStrikeOut(false);
+    FFontCharset = config.GetInt(ciFontCharset);
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
 }
@@ -162,6 +171,12 @@ void TMainForm::DeferredStartup() {
     raise();
     activateWindow();
     FParts.Session->StartReceiving();
+    // Datagrams are read as soon as they arrive; one batch is bounded in time, so the window keeps its turn.
+    if (const int socket = FParts.Session->Transport().Handle(); socket >= 0 && !FSocketNotifier) {
+        FSocketNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        connect(FSocketNotifier, &QSocketNotifier::activated, this,
+                [this] { FParts.Session->Engine().OnReceiveTick(); });
+    }
     RestoreLayout();
     DoAdjustLayout();
     UpdateEditorMinHeight();
@@ -204,6 +219,8 @@ void TMainForm::CloseChat() {
     if (!HasChat() || FChatClosed)
         return;
     FChatClosed = true;
+    if (FSocketNotifier)
+        FSocketNotifier->setEnabled(false); // the socket closes now
     FParts.Session->Leave();
     SavePlacement();
 }
@@ -226,26 +243,10 @@ void TMainForm::StoreWindowSettings() {
 
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    NoteDesktopChange(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && HasChat() &&
         ChatState() == csStarting)
         FirstActivation();
-}
-
-void TMainForm::DoSysHotkey() {
-    if (!IsAppMinimized(this)) {
-        showMinimized();
-        return;
-    }
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
-    if (FParts.Session && FParts.Session->Engine().HiddenByAntiboss()) {
-        show();
-        FParts.Session->Engine().SetHiddenByAntiboss(false);
-        FParts.Session->Engine().AnnounceVisible();
-    }
-    FocusEditor();
 }
 
 namespace {
@@ -333,6 +334,7 @@ void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color
     config.SetStr(ciFontName, font.family().toStdU16String());
     config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
     config.SetInt(ciFontSize, font.pointSize());
+    config.SetInt(ciFontCharset, FFontCharset);
     config.SetBool(ciFontIsBold, font.bold());
     config.SetBool(ciFontIsItalic, font.italic());
     config.SetBool(ciFontIsUnderline, font.underline());

@@ -66,12 +66,17 @@ void TMessageEditor::SetFontColor(const QColor& color) {
     setPalette(colours);
 }
 
+// Windows peers send, show and log CR LF between lines, as their editor gives it; Qt's gives LF.
 std::u16string TMessageEditor::Text() const {
-    return EditText().toStdU16String();
+    QString text = EditText();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text.toStdU16String();
 }
 
 void TMessageEditor::SetText(const std::u16string& text) {
-    SetEditText(QString::fromStdU16String(text));
+    SetEditText(QString::fromStdU16String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 int TMessageEditor::CaretPosition() const {

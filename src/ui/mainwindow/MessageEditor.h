@@ -50,7 +50,8 @@ public:
     void SetFontColor(const QColor& color);
     QColor FontQColor() const { return FColor; }
 
-    // What the send paths read and write. Positions count UTF-16 characters from 0.
+    // What the send paths read and write: CR LF between lines, as the Windows peers' editor gives it.
+    // Positions count UTF-16 characters from 0, a line break as one.
     std::u16string Text() const override;
     void SetText(const std::u16string& text) override;
     int CaretPosition() const override;

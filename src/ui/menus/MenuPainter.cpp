@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
@@ -104,6 +105,26 @@ void TMenuPainter::Attach(QMenuBar* bar) {
     bar->setFont(MenuFont);
     for (QAction* action : bar->actions())
         Attach(action->menu());
+    // The bar's own overflow menu lists the menus a narrow window has no room for; the bar makes it when
+    // it first runs out of room.
+    for (QMenu* overflow : bar->findChildren<QMenu*>())
+        Attach(overflow);
+    bar->installEventFilter(this);
+}
+
+bool TMenuPainter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded && qobject_cast<QMenuBar*>(watched) != nullptr) {
+        // The child is not built yet: it is looked at once the event loop runs again.
+        QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+        QMetaObject::invokeMethod(
+            this,
+            [this, child] {
+                if (auto* menu = qobject_cast<QMenu*>(child.data()))
+                    Attach(menu);
+            },
+            Qt::QueuedConnection);
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 QString TMenuPainter::ShortcutText(const QKeySequence& shortcut) {

@@ -35,8 +35,9 @@ public:
     // A menu and, recursively, all its submenus. Again after a submenu is rebuilt: new submenus
     // need it, the items of an attached menu are painted anyway.
     void Attach(QMenu* menu);
-    // The bar's own items (their size is left to the desktop's style) and every menu on it. A bar that
-    // the desktop shows itself (a global menu) is not painted by anyone; the menus still work.
+    // The bar's own items (their size is left to the desktop's style), every menu on it and its overflow
+    // menu, also when that comes later. A bar that the desktop shows itself (a global menu) is not
+    // painted by anyone; the menus still work.
     void Attach(QMenuBar* bar);
 
     const TMenuColors& Colors() const { return FColors; }
@@ -57,6 +58,7 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QSize MeasureItem(const QStyleOptionMenuItem& item) const;

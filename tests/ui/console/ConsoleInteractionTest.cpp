@@ -156,6 +156,9 @@ TEST_F(ConsoleLinkTest, PressAndReleaseOnTheSameLinkReportsIt) {
     EXPECT_EQ(clicks.at(0).at(1).toString(), "");
     EXPECT_EQ(clicks.at(0).at(2).value<Qt::MouseButton>(), Qt::LeftButton);
     EXPECT_EQ(clicks.at(1).at(2).value<Qt::MouseButton>(), Qt::RightButton);
+    QTest::mouseClick(Console->viewport(), Qt::LeftButton, Qt::ShiftModifier, At(2));
+    ASSERT_EQ(clicks.size(), 3);
+    EXPECT_EQ(clicks.at(2).at(3).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
 }
 
 TEST_F(ConsoleLinkTest, ReleaseElsewhereReportsNothing) {
@@ -191,26 +194,35 @@ TEST(ConsoleURLClickTest, NickOfAContactBecomesTheRecipientAndEveryClickFocusesT
         const char* Name;
         QString Text, Url;
         Qt::MouseButton Button;
-        QString Recipient;
+        Qt::KeyboardModifiers Modifiers;
+        QString Recipient, Quoted;
     };
     const TCase cases[] = {
-        {"contact, left", "Ann", "", Qt::LeftButton, "Ann"},
-        {"contact, right", "Ann", "", Qt::RightButton, "Ann"},
-        {"nick of no contact", "ann", "", Qt::LeftButton, ""},
-        {"url, left", "www.x.org", "http://www.x.org", Qt::LeftButton, ""},
-        {"url, right", "www.x.org", "http://www.x.org", Qt::RightButton, ""},
-        {"url named like a contact", "Ann", "javascript:alert(1)", Qt::LeftButton, ""},
+        {"contact, left", "Ann", "", Qt::LeftButton, {}, "Ann", ""},
+        {"contact, right", "Ann", "", Qt::RightButton, {}, "Ann", ""},
+        {"contact, shift", "Ann", "", Qt::LeftButton, Qt::ShiftModifier, "", "Ann"},
+        {"contact, ctrl", "Ann", "", Qt::LeftButton, Qt::ControlModifier, "", "Ann"},
+        {"contact, alt", "Ann", "", Qt::RightButton, Qt::AltModifier, "", "Ann"},
+        {"nick of no contact", "ann", "", Qt::LeftButton, {}, "", ""},
+        {"nick of no contact, shift", "ann", "", Qt::LeftButton, Qt::ShiftModifier, "", ""},
+        {"url, left", "www.x.org", "http://www.x.org", Qt::LeftButton, {}, "", ""},
+        {"url, right", "www.x.org", "http://www.x.org", Qt::RightButton, {}, "", ""},
+        {"url named like a contact", "Ann", "javascript:alert(1)", Qt::LeftButton, {}, "", ""},
+        {"url named like a contact, ctrl", "Ann", "javascript:alert(1)", Qt::LeftButton, Qt::ControlModifier,
+         "", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        QString recipient;
+        QString recipient, quoted;
         int focused = 0;
         TConsoleClickTargets targets;
         targets.IsContact = [](const QString& nick) { return nick == "Ann"; };
         targets.InsertRecipient = [&](const QString& nick) { recipient = nick; };
+        targets.InsertQuotedNick = [&](const QString& nick) { quoted = nick; };
         targets.FocusEditor = [&] { ++focused; };
-        ConsoleURLClick(c.Text, c.Url, c.Button, targets);
+        ConsoleURLClick(c.Text, c.Url, c.Button, c.Modifiers, targets);
         EXPECT_EQ(recipient, c.Recipient);
+        EXPECT_EQ(quoted, c.Quoted);
         EXPECT_EQ(focused, 1);
     }
 }

@@ -135,25 +135,33 @@ TEST_F(ConsoleWriterTest, MessageWithLineBreaksBecomesSeveralColouredLines) {
     ASSERT_EQ(Console.LineCount(), 4);
     EXPECT_EQ(Console.Line(0), "<Ann> one");
     EXPECT_EQ(Console.Line(3), "four");
+    for (int line = 0; line < 4; ++line)
+        EXPECT_EQ(Console.IsContinuationLine(line), line > 0) << line;
     EXPECT_EQ(ColorAt(Console, Console.document()->findBlockByNumber(2).position()), 0x00FF00u);
 }
 
-// Nicks and texts from the network are shown exactly; none may load, open or format anything.
+// Nicks and texts from the network are shown exactly, but for control characters; none may load, open or
+// format anything.
 TEST_F(ConsoleWriterTest, RemoteTextIsShownLiterally) {
-    const QString payloads[] = {
-        R"(<img src="/some/fifo">)",
-        "<b>bold</b><a href=\"http://x\">x</a>",
-        "%1 %2 %n",
-        R"({\rtf1\b x}\par \\ )",
-        QString::fromUtf16(u"a\u0001b\u0007c\u001bd\u007fe"),
-        QString::fromUtf16(u"\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600"),
-        "&lt;&amp;&#65;",
+    struct TPayload {
+        QString Sent, Shown;
     };
-    for (const QString& payload : payloads) {
+    const TPayload payloads[] = {
+        {R"(<img src="/some/fifo">)", R"(<img src="/some/fifo">)"},
+        {"<b>bold</b><a href=\"http://x\">x</a>", "<b>bold</b><a href=\"http://x\">x</a>"},
+        {"%1 %2 %n", "%1 %2 %n"},
+        {R"({\rtf1\b x}\par \\ )", R"({\rtf1\b x}\par \\ )"},
+        {QString::fromUtf16(u"a\u0001b\u0007c\u001bd\u007fe"),
+         QString::fromUtf16(u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe")},
+        {QString::fromUtf16(u"\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600"),
+         QString::fromUtf16(u"\u041f\u0440\u0438\u0432\u0435\u0442 \U0001F600")},
+        {"&lt;&amp;&#65;", "&lt;&amp;&#65;"},
+    };
+    for (const auto& [payload, shown] : payloads) {
         SCOPED_TRACE(payload.toStdString());
         Console.Clear();
         Writer.AddChatLine(Console, false, false, 0x000000, payload, payload, payload, false, false);
-        EXPECT_EQ(Console.Line(0), "<" + payload + "> " + payload + ": " + payload);
+        EXPECT_EQ(Console.Line(0), "<" + shown + "> " + shown + ": " + shown);
         for (QTextBlock block = Console.document()->begin(); block.isValid(); block = block.next())
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 EXPECT_FALSE(it.fragment().charFormat().isImageFormat());

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -44,12 +45,27 @@ TXvfbServer::TXvfbServer() {
 }
 
 TXvfbServer::~TXvfbServer() {
+    if (FWmPid > 0) {
+        kill(FWmPid, SIGTERM);
+        waitpid(FWmPid, nullptr, 0);
+    }
     if (FConnection)
         xcb_disconnect(FConnection);
     if (FPid > 0) {
         kill(FPid, SIGTERM);
         waitpid(FPid, nullptr, 0);
     }
+}
+
+void TXvfbServer::Kill() {
+    if (FConnection)
+        xcb_disconnect(FConnection);
+    FConnection = nullptr;
+    if (FPid > 0) {
+        kill(FPid, SIGKILL);
+        waitpid(FPid, nullptr, 0);
+    }
+    FPid = -1;
 }
 
 std::uint32_t TXvfbServer::Root() const {
@@ -92,6 +108,62 @@ std::uint16_t TXvfbServer::ModifierState() const {
 
 void TXvfbServer::Sync() const {
     std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
+}
+
+std::uint32_t TXvfbServer::Atom(const char* name) const {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(
+            FConnection, xcb_intern_atom(FConnection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : XCB_NONE;
+}
+
+bool TXvfbServer::StartWindowManager() {
+    if (!IsRunning() || access("/usr/bin/openbox", X_OK) != 0)
+        return false;
+    FWmPid = fork();
+    if (FWmPid == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        setenv("DISPLAY", FDisplay.c_str(), 1);
+        execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Up once it has named itself on the root window; a bounded wait on a program starting.
+    const std::uint32_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+    for (int i = 0; i < 500; ++i) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                FConnection, xcb_get_property(FConnection, 0, Root(), check, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            &std::free);
+        if (reply && xcb_get_property_value_length(reply.get()) == 4)
+            return true;
+        if (waitpid(FWmPid, nullptr, WNOHANG) == FWmPid) {
+            FWmPid = -1;
+            return false;
+        }
+        poll(nullptr, 0, 20);
+    }
+    return false;
+}
+
+bool TXvfbServer::IsViewable(std::uint32_t window) const {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+        xcb_get_window_attributes_reply(FConnection, xcb_get_window_attributes(FConnection, window), nullptr),
+        &std::free);
+    return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void TXvfbServer::ReportMinimized(std::uint32_t window, bool minimized) const {
+    const std::uint32_t wmState = Atom("WM_STATE");
+    const std::uint32_t iccc[2] = {minimized ? 3u : 1u, XCB_NONE}; // IconicState or NormalState
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, wmState, wmState, 32, 2, iccc);
+    const std::uint32_t hidden = Atom("_NET_WM_STATE_HIDDEN");
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                        minimized ? 1 : 0, &hidden);
+    Sync();
 }
 
 } // namespace murmex::test

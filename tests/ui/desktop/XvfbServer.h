@@ -28,9 +28,22 @@ public:
     std::uint16_t ModifierState() const;
     // A round trip: everything sent before has reached the server.
     void Sync() const;
+    // Ends the server at once, as a crash would, and waits until it is gone.
+    void Kill();
+
+    // Starts openbox on the display, so windows are minimized and focused as on a desktop; false when it
+    // is not installed or does not come up. It ends with the server.
+    bool StartWindowManager();
+    // Whether the window is mapped and on the screen (a minimized one is not), as the server knows it.
+    bool IsViewable(std::uint32_t window) const;
+    // Writes the ICCCM and EWMH state a desktop would write: the window reports itself minimized or not.
+    void ReportMinimized(std::uint32_t window, bool minimized) const;
 
 private:
+    std::uint32_t Atom(const char* name) const;
+
     pid_t FPid = -1;
+    pid_t FWmPid = -1;
     std::string FDisplay;
     xcb_connection_t* FConnection = nullptr;
 };

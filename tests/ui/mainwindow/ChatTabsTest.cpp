@@ -244,15 +244,18 @@ namespace {
 
 TEST(MessageEditorTest, SendPathsSeeUtf16TextPositionsAndColour) {
     TMessageEditor editor;
-    editor.SetText(u"Bob: h\u00e9\nthere \U0001F600");
-    EXPECT_EQ(editor.Text(), std::u16string(u"Bob: h\u00e9\nthere \U0001F600"));
+    // The send paths give and get CR LF between lines, as the Windows peers' editor does; the editor
+    // itself holds one line break, which counts as one position.
+    editor.SetText(u"Bob: h\u00e9\r\nthere \U0001F600");
+    EXPECT_EQ(editor.EditText(), QString::fromUtf16(u"Bob: h\u00e9\nthere \U0001F600"));
+    EXPECT_EQ(editor.Text(), std::u16string(u"Bob: h\u00e9\r\nthere \U0001F600"));
     editor.SetSelection(5, 2);
     EXPECT_EQ(editor.SelectionStart(), 5);
     EXPECT_EQ(editor.SelectionLength(), 2);
     EXPECT_EQ(editor.CaretPosition(), 7);
     EXPECT_EQ(editor.SelText(), QStringLiteral("h\u00e9"));
     editor.SetCaretPosition(100); // past the end: at the end
-    EXPECT_EQ(editor.CaretPosition(), static_cast<int>(editor.Text().size()));
+    EXPECT_EQ(editor.CaretPosition(), static_cast<int>(editor.EditText().size()));
     EXPECT_EQ(editor.SelectionLength(), 0);
     editor.SetFontColor(QColor(0x11, 0x22, 0x33));
     EXPECT_EQ(editor.FontColor(), 0x332211u);

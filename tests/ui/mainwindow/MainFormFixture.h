@@ -3,6 +3,7 @@
 #include "lang/LangControl.h"
 #include "platform/ManualClock.h"
 #include "ui/QtPrint.h"
+#include "ui/console/RichConsole.h"
 #include "ui/mainwindow/ChatTabs.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
@@ -18,12 +19,15 @@ namespace murmex {
 
 class MainFormFixture : public ::testing::Test {
 protected:
-    MainFormFixture()
+    // richConsoles: the program's own consoles (nick links, URL detection) instead of plain text views.
+    explicit MainFormFixture(bool richConsoles = false)
         : Lang("/nonexistent"), Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}) {
         TMainFormParts parts;
         parts.Timers = &Clock;
         parts.ChatTabs = &Core;
         parts.LangText = [this](int number) { return QString::fromStdU16String(Lang.GetLangText(number)); };
+        if (richConsoles)
+            parts.MakeConsole = [](QWidget* parent) -> QTextEdit* { return new TRichConsole(parent); };
         Form = std::make_unique<TMainForm>(std::move(parts));
         Core.Init();
     }

@@ -36,15 +36,8 @@ TEST_P(MenuScreenshot, ViewColourAndContextMenus) {
     TMenuPainter painter(theme == QLatin1String("dark") ? test::DarkPalette() : test::LightPalette());
     TMenuDisabledImages greys;
     painter.DisabledImages = &greys;
-    TColorMenuCtrl colours([this](int number) { return QString::fromStdU16String(Lang.GetLangText(number)); },
-                           Form.get());
-    colours.ColorButton = Form->btColor;
-    colours.ColorPopup = Form->PopupMenuColor;
-    colours.ColorMenuItem = Form->miFontColor;
-    colours.OnSelect = [](const QColor&) {};
-    colours.BuildMenu();
-    Form->ApplyCaptions();
-    colours.ApplyTexts();
+    // The window's own colour menu has its items and captions; this window was given no painter.
+    ASSERT_EQ(Form->PopupMenuColor->actions().size(), TColorMenuCtrl::kItemCount);
     painter.Attach(Form->PopupMenuColor);
     painter.Attach(Form->menuBar());
     painter.Attach(Form->PopupMenuClients);
@@ -53,6 +46,7 @@ TEST_P(MenuScreenshot, ViewColourAndContextMenus) {
     Form->mipCopy->setEnabled(false);
 
     ShowForm();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus")));
     const QPixmap bar = Form->menuBar()->grab();
     EXPECT_TRUE(bar.save(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus/menubar-") + theme +
                          QStringLiteral(".png")));

@@ -1,0 +1,195 @@
+// The window's desktop settings as the program applies them, and the antiboss command's three actions with
+// what they put on the loopback wire.
+#include "app/StartupFixture.h"
+
+#include "net/UdpTransport.h"
+#include "persist/WindowSnap.h"
+#include "support/WireWatch.h"
+#include "ui/mainwindow/MessageEditor.h"
+
+#include <QAction>
+
+namespace murmex {
+namespace {
+
+struct TDesktopCase {
+    const char* Name;
+    int HotKey;
+    bool SnapEnabled;
+    int SnapThreshold;
+    bool MoveInside;
+    bool AntibossEnabled;
+    bool AntibossKeyEnabled;
+    int AntibossKey;
+    const char* Panel;
+    QKeySequence Shortcut;
+};
+
+class DesktopSettingsTest : public StartupFixture, public ::testing::WithParamInterface<TDesktopCase> {};
+
+// Offscreen nothing is grabbed, yet panel 1 shows the key the settings hold.
+TEST_P(DesktopSettingsTest, TheWindowTakesThemAtStart) {
+    const TDesktopCase& row = GetParam();
+    SeedSettings(false, true, u"Ann", [&row](TConfigStore& config) {
+        config.SetInt(ciHotKey, row.HotKey);
+        config.SetBool(ciSnapEnabled, row.SnapEnabled);
+        config.SetInt(ciSnapThreshold, row.SnapThreshold);
+        config.SetBool(ciMoveInsideDesktop, row.MoveInside);
+        config.SetBool(ciAntibossEnabled, row.AntibossEnabled);
+        config.SetBool(ciAntibossHotkeyEnabled, row.AntibossKeyEnabled);
+        config.SetInt(ciAntibossHotkey, row.AntibossKey);
+    });
+    Start();
+    EXPECT_EQ(Form->StatusText(TMainForm::spHotKey), QString::fromUtf8(row.Panel));
+    EXPECT_EQ(Form->SysHotKey(), row.HotKey);
+    EXPECT_FALSE(Form->SysHotKeyGrabbed());
+    ASSERT_NE(Form->SnapOptions(), nullptr);
+    EXPECT_EQ(Form->SnapOptions()->SnapEnabled, row.SnapEnabled);
+    EXPECT_EQ(Form->SnapOptions()->SnapThreshold, row.SnapThreshold);
+    EXPECT_EQ(Form->SnapOptions()->MoveInsideDesktop, row.MoveInside);
+    EXPECT_EQ(Form->miAntiboss->isEnabled(), row.AntibossEnabled);
+    EXPECT_EQ(Form->miAntiboss->shortcut(), row.Shortcut);
+}
+
+const TDesktopCase kDesktopCases[] = {
+    {"Defaults", 24666, true, 5, false, true, true, 0, "Shift+Ctrl+Z", QKeySequence(Qt::Key_Escape)},
+    {"NoHotKeyF12", 0, false, 12, true, false, true, 1, "", QKeySequence(Qt::Key_F12)},
+    {"CtrlAltF12Pause", 0x4000 | 0x8000 | 0x7B, true, 0, true, true, true, 2, "Ctrl+Alt+F12",
+     QKeySequence(Qt::Key_Pause)},
+    {"NoAntibossKey", 0x2000 | 0x70, true, 5, false, true, false, 1, "Shift+F1", QKeySequence()},
+    // A key number outside the three leaves the shortcut as it was: Esc at the first application.
+    {"KeyThreeKeepsEsc", 24666, true, 5, false, true, true, 3, "Shift+Ctrl+Z", QKeySequence(Qt::Key_Escape)},
+    {"KeyMinusOneKeepsEsc", 24666, true, 5, false, true, true, -1, "Shift+Ctrl+Z",
+     QKeySequence(Qt::Key_Escape)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DesktopSettingsTest, ::testing::ValuesIn(kDesktopCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(DesktopSettingsTest, ApplyingAgainReplacesTheKeysOrKeepsTheShortcut) {
+    SeedSettings(false, true, u"Ann", [](TConfigStore& config) { config.SetInt(ciAntibossHotkey, 1); });
+    Start();
+    TConfigStore& config = Program->ConfigStore();
+    struct TStep {
+        int HotKey;
+        bool KeyEnabled;
+        int Key;
+        const char* Panel;
+        QKeySequence Shortcut;
+    };
+    const TStep steps[] = {{0x7B, true, 7, "F12", QKeySequence(Qt::Key_F12)},
+                           {0, false, 7, "", QKeySequence()},
+                           {24666, true, 9, "Shift+Ctrl+Z", QKeySequence()},
+                           {24666, true, 2, "Shift+Ctrl+Z", QKeySequence(Qt::Key_Pause)}};
+    for (const TStep& step : steps) {
+        config.SetInt(ciHotKey, step.HotKey);
+        config.SetBool(ciAntibossHotkeyEnabled, step.KeyEnabled);
+        config.SetInt(ciAntibossHotkey, step.Key);
+        Form->ApplySettings();
+        EXPECT_EQ(Form->StatusText(TMainForm::spHotKey), QString::fromUtf8(step.Panel)) << step.Panel;
+        EXPECT_EQ(Form->SysHotKey(), step.HotKey);
+        EXPECT_EQ(Form->miAntiboss->shortcut(), step.Shortcut) << step.Key;
+    }
+}
+
+class AntibossTest : public StartupFixture {
+protected:
+    // The window up with a draft in the editor, the chat ready on the segment unless told otherwise.
+    void StartWith(const std::function<void(TConfigStore&)>& settings, bool ready = true) {
+        SeedSettings(false, true, u"Ann", settings);
+        Start();
+        ShowAndSettle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+        if (ready)
+            Run(1700);
+        ASSERT_EQ(Form->ChatState() == csReady, ready);
+        Form->edMsg->SetEditText(QStringLiteral("draft"));
+        Form->edMsg->setFocus();
+    }
+    void PressAntibossKey(Qt::Key key = Qt::Key_Escape) { QTest::keyClick(Form->edMsg, key); }
+
+    test::TWireWatch Wire{WirePort(static_cast<std::uint32_t>(Port()))};
+};
+
+TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
+    StartWith([](TConfigStore& config) { config.SetInt(ciAntibossAction, 0); });
+    ASSERT_TRUE(Wire.Bound());
+    PressAntibossKey();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Form->HiddenByAntiboss());
+    EXPECT_TRUE(Wire.WaitFor(mkHidden, "Ann"));
+    TChatDatagram reply;
+    Wire.AskForList();
+    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
+    ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
+    EXPECT_TRUE(reply.IsHiddenMarker());
+
+    Form->DoSysHotkey();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->isMinimized());
+    EXPECT_FALSE(Form->HiddenByAntiboss());
+    EXPECT_TRUE(Wire.WaitFor(mkVisible, "Ann"));
+    Wire.AskForList();
+    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
+    ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
+    EXPECT_FALSE(reply.IsHiddenMarker());
+    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("draft")) << "hiding loses nothing";
+}
+
+TEST_F(AntibossTest, BeforeTheChatIsReadyNothingIsAnnounced) {
+    StartWith([](TConfigStore& config) { config.SetInt(ciAntibossAction, 0); }, false);
+    PressAntibossKey();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Form->HiddenByAntiboss());
+    Form->DoSysHotkey();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->HiddenByAntiboss());
+    EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
+    EXPECT_FALSE(Wire.Heard(mkVisible, "Ann"));
+}
+
+struct TActionCase {
+    const char* Name;
+    int Action;
+    Qt::Key Key;   // the antiboss key set for the run
+    int KeyNumber; // antiboss_hotkey
+    bool Minimized;
+    bool Cleared;
+};
+
+class AntibossActionTest : public AntibossTest, public ::testing::WithParamInterface<TActionCase> {};
+
+TEST_P(AntibossActionTest, KeyRunsTheChosenAction) {
+    const TActionCase& row = GetParam();
+    StartWith([&row](TConfigStore& config) {
+        config.SetInt(ciAntibossAction, row.Action);
+        config.SetInt(ciAntibossHotkey, row.KeyNumber);
+    });
+    PressAntibossKey(row.Key);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->HiddenByAntiboss());
+    EXPECT_EQ(Form->isMinimized(), row.Minimized);
+    EXPECT_EQ(Form->edMsg->EditText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->edGeneral->toPlainText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->edPrivate->toPlainText().isEmpty(), row.Cleared);
+    EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
+}
+
+const TActionCase kActionCases[] = {
+    {"MinimizeWithF12", 1, Qt::Key_F12, 1, true, false},
+    {"ClearAllWithPause", 2, Qt::Key_Pause, 2, false, true},
+    {"UnknownActionDoesNothing", 5, Qt::Key_Escape, 0, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, AntibossActionTest, ::testing::ValuesIn(kActionCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(AntibossTest, ADisabledCommandIgnoresItsKey) {
+    StartWith([](TConfigStore& config) { config.SetBool(ciAntibossEnabled, false); });
+    PressAntibossKey();
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_FALSE(Form->HiddenByAntiboss());
+}
+
+} // namespace
+} // namespace murmex

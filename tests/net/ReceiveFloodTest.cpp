@@ -1,0 +1,127 @@
+// Unreadable datagrams amid good ones, on a real socket on the loopback broadcast address: the good ones are
+// all handled in the tick that finds them, and a flood of bad ones shows a bounded number of error lines.
+#include "lang/LangControl.h"
+#include "net/ChatEngine.h"
+#include "net/UdpTransport.h"
+#include "persist/ConfigStore.h"
+#include "persist/HistoryLog.h"
+#include "platform/AnsiCodec.h"
+#include "platform/ManualClock.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace murmex {
+namespace {
+
+const std::uint32_t kLoopbackBroadcast = inet_addr("127.255.255.255");
+
+struct TSender {
+    int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    TSender() {
+        int one = 1;
+        setsockopt(Fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    }
+    ~TSender() { ::close(Fd); }
+    void Send(std::uint32_t udpPort, const std::vector<std::uint8_t>& bytes) const {
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = WirePort(udpPort);
+        target.sin_addr.s_addr = kLoopbackBroadcast;
+        ASSERT_EQ(
+            ::sendto(Fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof target),
+            static_cast<ssize_t>(bytes.size()));
+    }
+};
+
+std::vector<std::uint8_t> ConferenceBytes(const std::string& text) {
+    TChatDatagram datagram;
+    datagram.SetKind(mkConference);
+    datagram.SetNick("Bob");
+    PutText(text, datagram);
+    return {datagram.Bytes.begin(), datagram.Bytes.begin() + static_cast<long>(datagram.WireSize())};
+}
+
+struct ReceiveFlood : ::testing::Test {
+    TManualClock Clock;
+    TLangControl Lang{"/nonexistent/"};
+    TConfigStore Settings{"/nonexistent/settings.reg"};
+    THistoryLog Log{"/nonexistent/", [] { return std::time_t{0}; }, {}, {}};
+    TUdpTransport Net;
+    TChatEngine Engine{Net, Clock, Settings, Log, [this](int n) { return Lang.GetLangText(n); }};
+    std::uint32_t Port = 20000u + static_cast<std::uint32_t>((getpid() * 13 + 5) % 20000);
+    std::vector<std::u16string> Texts;
+    std::vector<std::pair<std::u16string, int>> Errors;
+
+    void SetUp() override {
+        Net.SetUdpPort(Port);
+        Net.SetBroadcastTarget(kLoopbackBroadcast);
+        Net.InitNetState();
+        int error = 0;
+        ASSERT_TRUE(Net.OpenChatSocket(error)) << error;
+        Engine.Hooks.AddChatLine = [this](const TChatLine& line) { Texts.push_back(line.Text); };
+        Engine.Hooks.AddErrorLine = [this](TConsole, const std::u16string& message, int code, bool) {
+            Errors.emplace_back(message, code);
+        };
+        Settings.SetStr(ciUserName, u"Ann");
+        Engine.SetChatState(csConnecting); // messages are shown unchecked: no contact list needed
+        Engine.StartReceiveLoop();
+    }
+    void Tick() { Clock.Advance(TChatEngine::kRecTimerMs); }
+};
+
+TEST_F(ReceiveFlood, EveryGoodDatagramIsHandledInTheTickThatFindsIt) {
+    // O: 600 bytes, over the 557 a datagram may have; S: a 2-byte datagram of no kind of ours; V: a message.
+    struct TRow {
+        const char* Queue;
+    };
+    const TRow rows[] = {{"OV"},   {"VOV"}, {"OSVOOSVOV"}, {"OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOV"},
+                         {"SVSV"}, {"OOO"}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Queue);
+        Texts.clear();
+        Errors.clear();
+        TSender sender;
+        std::vector<std::u16string> expected;
+        int oversized = 0;
+        for (const char* c = row.Queue; *c != '\0'; ++c) {
+            if (*c == 'O') {
+                sender.Send(Port, std::vector<std::uint8_t>(600, 'A'));
+                ++oversized;
+            } else if (*c == 'S') {
+                sender.Send(Port, {42, 0});
+            } else {
+                const std::string text = "v" + std::to_string(expected.size());
+                sender.Send(Port, ConferenceBytes(text));
+                expected.push_back(Utf8ToUtf16(text));
+            }
+        }
+        Tick();
+        EXPECT_EQ(Texts, expected);
+        int error = 0;
+        EXPECT_FALSE(Net.DataWaiting(error)) << "the tick left datagrams waiting";
+        // One line for the first of a flood, then one per interval telling the rest.
+        const std::vector<std::pair<std::u16string, int>> first =
+            oversized > 0 ? std::vector<std::pair<std::u16string, int>>{{u"Data receive error.", EMSGSIZE}}
+                          : std::vector<std::pair<std::u16string, int>>{};
+        EXPECT_EQ(Errors, first);
+        Clock.Advance(TChatEngine::kReceiveErrorIntervalMs + TChatEngine::kRecTimerMs);
+        auto told = first;
+        if (oversized > 1)
+            told.emplace_back(
+                u"Data receive error. (" + Utf8ToUtf16(std::to_string(oversized - 1)) + u" more)", EMSGSIZE);
+        EXPECT_EQ(Errors, told);
+        Clock.Advance(3 * TChatEngine::kReceiveErrorIntervalMs);
+        EXPECT_EQ(Errors, told) << "nothing more to tell";
+    }
+}
+
+} // namespace
+} // namespace murmex

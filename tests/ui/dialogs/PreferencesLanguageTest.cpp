@@ -1,0 +1,93 @@
+// The Preferences dialog taking the shipped Russian texts: every labelled control, the antiboss action
+// list keeping its selection, and a picture of it.
+#include "PreferencesFixture.h"
+
+#include "lang/DefaultTexts.h"
+
+#include <QDir>
+
+namespace murmex::test {
+namespace {
+
+class PreferencesLanguageTest : public PreferencesFixture {
+protected:
+    void SwitchToRussian() {
+        std::filesystem::copy_file(std::string(MURMEX_BUILD_LANGUAGE_DIR) + "/russian.lng",
+                                   Dir.Path() + "/Language/russian.lng");
+        ASSERT_TRUE(Lang.LoadLanguage("russian.lng"));
+        Dialog->ApplyTexts([this](int number) { return Lang.GetLangText(number); });
+    }
+    QString Russian(int number) const { return QString::fromStdU16String(Lang.GetLangText(number)); }
+};
+
+TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossChoiceStays) {
+    Dialog->cbAntibossAction->setCurrentIndex(2);
+    SwitchToRussian();
+    TPreferencesDialog& d = *Dialog;
+    struct TRow {
+        const char* Control;
+        int Number;
+        QString Shown;
+    };
+    const TRow rows[] = {
+        {"FormParams", 44, d.windowTitle()},
+        {"tsGeneral", 45, d.pcPref->tabText(d.pcPref->indexOf(d.tsGeneral))},
+        {"lblHotkeyToRestore", 51, d.lblHotkeyToRestore->text()},
+        {"lblSendMsgKey", 52, d.lblSendMsgKey->text()},
+        {"cSaveUserSettings", 53, d.cSaveUserSettings->text()},
+        {"tsView", 46, d.pcPref->tabText(d.pcPref->indexOf(d.tsView))},
+        {"cBlink", 54, d.cBlink->text()},
+        {"lblTimesToBlink", 55, d.lblTimesToBlink->text()},
+        {"cSnap", 56, d.cSnap->text()},
+        {"lblThreshold", 57, d.lblThreshold->text()},
+        {"cMoveInsideDesktop", 58, d.cMoveInsideDesktop->text()},
+        {"tsNetwork", 47, d.pcPref->tabText(d.pcPref->indexOf(d.tsNetwork))},
+        {"lblIP", 59, d.lblIP->text()},
+        {"lblPort", 60, d.lblPort->text()},
+        {"btDefIP", 61, d.btDefIP->text()},
+        {"btDefPort", 62, d.btDefPort->text()},
+        {"lblYouHaveToRestart", 63, d.lblYouHaveToRestart->text()},
+        {"tsHistory", 48, d.pcPref->tabText(d.pcPref->indexOf(d.tsHistory))},
+        {"cHistory", 39, d.cHistory->text()},
+        {"lblHistoryFileName", 40, d.lblHistoryFileName->text()},
+        {"cHistoryLimit", 64, d.cHistoryLimit->text()},
+        {"tsAntiboss", 49, d.pcPref->tabText(d.pcPref->indexOf(d.tsAntiboss))},
+        {"cAntiboss", 65, d.cAntiboss->text()},
+        {"lblAntibossAction", 66, d.lblAntibossAction->text()},
+        {"cbAntibossAction 0", 67, d.cbAntibossAction->itemText(0)},
+        {"cbAntibossAction 1", 68, d.cbAntibossAction->itemText(1)},
+        {"cbAntibossAction 2", 69, d.cbAntibossAction->itemText(2)},
+        {"cAntibossHotkey", 70, d.cAntibossHotkey->text()},
+        {"tsLanguage", 50, d.pcPref->tabText(d.pcPref->indexOf(d.tsLanguage))},
+        {"btOK", 71, d.btOK->text()},
+        {"btCancel", 72, d.btCancel->text()},
+    };
+    for (const TRow& row : rows) {
+        // Only "OK" reads the same in both, so elsewhere a control left in English is caught.
+        const std::string_view english = DefaultTexts.at(static_cast<std::size_t>(row.Number));
+        if (row.Number != 71) {
+            ASSERT_NE(Russian(row.Number),
+                      QString::fromLatin1(english.data(), static_cast<qsizetype>(english.size())))
+                << row.Control;
+        }
+        EXPECT_EQ(row.Shown, Russian(row.Number)) << row.Control;
+    }
+    EXPECT_EQ(d.cbAntibossAction->currentIndex(), 2);
+    EXPECT_EQ(d.cbAntibossAction->currentText(), Russian(69));
+}
+
+TEST_F(PreferencesLanguageTest, PictureOfTheGeneralAndAntibossTabsInRussian) {
+    SwitchToRussian();
+    Open();
+    const QString folder = QStringLiteral(MURMEX_BINARY_DIR "/screenshots/lang");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (QWidget* page : {Dialog->tsGeneral, Dialog->tsAntiboss}) {
+        Dialog->pcPref->setCurrentWidget(page);
+        QApplication::processEvents();
+        EXPECT_TRUE(Dialog->grab().save(folder + QStringLiteral("/preferences-") + page->objectName() +
+                                        QStringLiteral(".png")));
+    }
+}
+
+} // namespace
+} // namespace murmex::test
