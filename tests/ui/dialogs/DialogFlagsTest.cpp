@@ -2,26 +2,12 @@
 #include "PreferencesFixture.h"
 
 #include "lang/DefaultTexts.h"
-#include "ui/dialogs/NickDialog.h"
+#include "ui/dialogs/FixedNickSettings.h"
 #include "ui/update/AboutBox.h"
 #include "ui/update/UpdateDialog.h"
 
 namespace murmex {
 namespace {
-
-struct TNoNickSettings : INickSettings {
-    std::u16string UserName() const override { return u"Ann"; }
-    void SetUserName(const std::u16string&) override {}
-    int UserGender() const override { return 0; }
-    void SetUserGender(int) override {}
-    bool HistoryEnabled() const override { return false; }
-    void SetHistoryEnabled(bool) override {}
-    std::u16string HistoryFileName() const override { return {}; }
-    void SetHistoryFileName(const std::u16string&) override {}
-    bool SaveSettings() const override { return true; }
-    void SetSaveSettings(bool) override {}
-    bool ShowNicAtStatusbar() const override { return false; }
-};
 
 std::u16string DefaultText(int number) {
     const std::string_view text = DefaultTexts.at(static_cast<std::size_t>(number));
@@ -31,7 +17,7 @@ std::u16string DefaultText(int number) {
 class DialogFlagsTest : public test::PreferencesFixture {};
 
 TEST_F(DialogFlagsTest, FixedSizeDialogsHaveACloseButtonOnly) {
-    TNoNickSettings nickSettings;
+    test::TFixedNickSettings nickSettings;
     TNickDialog nick(nickSettings, {}, QSize(92, 24), nullptr);
     TUpdateDialog update(DefaultText, TVersionNumbers{1, 0, 0, 1}, QSize(92, 24), nullptr);
     TAboutBox about("1.0 (build 1)", nullptr);

@@ -1,7 +1,7 @@
 // Pictures of the window at its smallest, restored from a placement saved on a larger screen, and of the
 // nick dialog, for a person to look at. MURMEX_SHOTS_DIR and MURMEX_SHOTS_TAG choose the folder and a name
 // prefix; under X11 the whole screen is taken, so the window manager's frame shows too.
-#include "ui/dialogs/NickDialog.h"
+#include "ui/dialogs/FixedNickSettings.h"
 #include "ui/mainwindow/MainFormFixture.h"
 #include "ui/mainwindow/Placement.h"
 
@@ -41,20 +41,6 @@ QPixmap Picture(QWidget* window) {
     return OnX11() ? window->screen()->grabWindow(0) : window->grab();
 }
 
-struct TNoSettings : INickSettings {
-    std::u16string UserName() const override { return u"Quib"; }
-    void SetUserName(const std::u16string&) override {}
-    int UserGender() const override { return 0; }
-    void SetUserGender(int) override {}
-    bool HistoryEnabled() const override { return true; }
-    void SetHistoryEnabled(bool) override {}
-    std::u16string HistoryFileName() const override { return u"/home/quib/Quib.history"; }
-    void SetHistoryFileName(const std::u16string&) override {}
-    bool SaveSettings() const override { return true; }
-    void SetSaveSettings(bool) override {}
-    bool ShowNicAtStatusbar() const override { return true; }
-};
-
 class PolishScreenshotTest : public MainFormFixture {
 protected:
     void Fill() {
@@ -89,7 +75,7 @@ TEST_F(PolishScreenshotTest, RestoredWindow) {
 
 TEST_F(PolishScreenshotTest, NickDialogFrame) {
     ShowForm();
-    TNoSettings settings;
+    test::TFixedNickSettings settings;
     TNickHistoryHooks hooks;
     hooks.HistoryFileForNick = [](const QString& nick) { return "/home/quib/" + nick + ".history"; };
     hooks.DefaultHistoryFile = [] { return QStringLiteral("/home/quib/Quib.history"); };
