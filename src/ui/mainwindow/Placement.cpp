@@ -96,11 +96,16 @@ bool KeepFramedWindowInside(QWidget* window) {
         return false;
     if (window->isMaximized() || window->isMinimized() || window->isFullScreen())
         return true;
-    const QRect primary = PrimaryWorkArea();
-    TWindowPlacement now;
-    now.Normal = ToWorkAreaCoordinates(FromQt(QRect(window->frameGeometry().topLeft(), window->size())),
-                                       FromQt(primary));
-    ApplyNormalRect(window, now);
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const TPlaceRect now = FromQt(QRect(window->frameGeometry().topLeft(), window->size()));
+    const TPlaceRect fitted = RestoredNormalRect(
+        ToWorkAreaCoordinates(now, FromQt(PrimaryWorkArea())), FromQt(PrimaryWorkArea()), AllWorkAreas(),
+        window->minimumWidth(), window->minimumHeight(), frame.width(), frame.height());
+    // A window that fits is not touched: the window manager is sent no request at all.
+    if (!(fitted == now)) {
+        window->resize(fitted.Width, fitted.Height);
+        window->move(fitted.Left, fitted.Top);
+    }
     return true;
 }
 
