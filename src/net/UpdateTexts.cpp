@@ -1,6 +1,7 @@
 #include "net/UpdateTexts.h"
 
 #include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 
 namespace murmex {
 
@@ -17,19 +18,20 @@ TUpdateTexts::TUpdateTexts(TTextLookup text, std::string ownVersionText, std::u1
     : FText(std::move(text)), FOwnVersion(Widen(ownVersionText)), FServerRoot(std::move(serverRoot)) {}
 
 std::u16string TUpdateTexts::Started() const {
-    return FText(kCurrentVersion) + u' ' + FOwnVersion + u'\r' + FText(kStarted);
+    return FText(kTextUpdateCurrentVersion) + u' ' + FOwnVersion + u'\r' + FText(kTextUpdateStarted);
 }
 
 std::u16string TUpdateTexts::Connecting() const {
-    return FormatLangTextOrRaw(FText(kConnecting), FServerRoot);
+    return FormatLangTextOrRaw(FText(kTextUpdateConnecting), FServerRoot);
 }
 
 std::u16string TUpdateTexts::Getting() const {
-    return FText(kGetting);
+    return FText(kTextUpdateGettingInformation);
 }
 
 std::u16string TUpdateTexts::ConnectError() const {
-    return FormatLangTextOrRaw(FText(kCannotConnect), FServerRoot) + u"\r\n" + FText(kCheckConnection);
+    return FormatLangTextOrRaw(FText(kTextUpdateCantConnect), FServerRoot) + u"\r\n" +
+           FText(kTextUpdateCheckConnection);
 }
 
 std::u16string TUpdateTexts::Result(const TUpdateResult& result) const {
@@ -37,12 +39,12 @@ std::u16string TUpdateTexts::Result(const TUpdateResult& result) const {
     case uvIncomplete:
         return {};
     case uvCorrupted:
-        return FText(kCorrupted) + u"\r\n" + FText(kCheckConnection);
+        return FText(kTextUpdateCorrupted) + u"\r\n" + FText(kTextUpdateCheckConnection);
     case uvNewer:
-        return FText(kNewVersion) + u"\r\n" +
+        return FText(kTextUpdateNewVersion) + u"\r\n" +
                Widen(FormatVersion(result.Version.Major, result.Version.Minor, result.Version.Build));
     case uvLatest:
-        return FText(kLatestVersion) + u"\r\n" + FOwnVersion;
+        return FText(kTextUpdateLatest) + u"\r\n" + FOwnVersion;
     }
     return {};
 }

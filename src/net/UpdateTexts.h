@@ -22,17 +22,6 @@ public:
     // 134 + 131, 132 + the reply's version, or 133 + the own version; empty for an incomplete reply.
     std::u16string Result(const TUpdateResult& result) const;
 
-    // Text numbers of the check.
-    static constexpr int kCurrentVersion = 126;
-    static constexpr int kStarted = 127;
-    static constexpr int kConnecting = 128;
-    static constexpr int kGetting = 129;
-    static constexpr int kCannotConnect = 130;
-    static constexpr int kCheckConnection = 131;
-    static constexpr int kNewVersion = 132;
-    static constexpr int kLatestVersion = 133;
-    static constexpr int kCorrupted = 134;
-
 private:
     TTextLookup FText;
     std::u16string FOwnVersion;

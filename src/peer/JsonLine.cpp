@@ -1,5 +1,7 @@
 #include "peer/JsonLine.h"
 
+#include "platform/AnsiCodec.h"
+
 #include <charconv>
 
 namespace murmex {
@@ -79,30 +81,17 @@ void AppendString(std::string& out, std::string_view utf8) {
 // UTF-16 straight to escaped UTF-8; a lone surrogate becomes U+FFFD.
 void AppendString(std::string& out, std::u16string_view text) {
     out.push_back('"');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            AppendEscapedAscii(out, static_cast<unsigned char>(c));
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] < 0x80) {
+            AppendEscapedAscii(out, static_cast<unsigned char>(text[i++]));
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        }
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        // A run of other characters keeps its surrogate pairs together.
+        std::size_t end = i;
+        while (end < text.size() && text[end] >= 0x80)
+            ++end;
+        out += Utf16ToUtf8(text.substr(i, end - i));
+        i = end;
     }
     out.push_back('"');
 }

@@ -66,13 +66,21 @@ bool WriteAll(int fd, const char* data, std::size_t length) {
     return true;
 }
 
+// One read of at most the buffer's size, and never past end; an interrupted read is tried again. The count
+// read (0 at the end of the file), or -1 on an error.
+ssize_t ReadAt(int fd, std::vector<char>& buffer, std::uint64_t offset, std::uint64_t end) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
+    for (;;) {
+        const ssize_t got = pread(fd, buffer.data(), want, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
 bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t end) {
     std::vector<char> buffer(kChunk);
     while (offset < end) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - offset));
-        ssize_t got = pread(from, buffer.data(), want, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ReadAt(from, buffer, offset, end);
         if (got <= 0) // a file that shrank under us: better keep the old history than write a short one
             return false;
         if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got)))
@@ -108,10 +116,7 @@ std::optional<std::uint64_t> OffsetAfterLines(int fd, std::uint64_t size, std::u
     std::uint64_t counted = 0;
     bool afterCr = false;
     while (offset < size) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
-        ssize_t got = pread(fd, buffer.data(), want, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ReadAt(fd, buffer, offset, size);
         if (got < 0)
             return std::nullopt;
         if (got == 0)
@@ -147,10 +152,7 @@ std::optional<std::uint64_t> LineStartAtOrAfter(int fd, std::uint64_t size, std:
     bool havePrevious = false;
     char previous = 0;
     while (offset < size) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
-        ssize_t got = pread(fd, buffer.data(), want, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ReadAt(fd, buffer, offset, size);
         if (got < 0)
             return std::nullopt;
         if (got == 0)

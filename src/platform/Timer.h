@@ -3,6 +3,7 @@
 // The window backs them with real timers; tests back them with TManualClock.
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace murmex {
 
@@ -15,6 +16,38 @@ public:
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool Enabled() const = 0;
     virtual void SetOnTimer(std::function<void()> handler) = 0;
+};
+
+// What every backing of a timer keeps alike; each says in Rearm how a change of interval or of the flag
+// restarts its count.
+class TTimerBase : public ITimer {
+public:
+    void SetInterval(int ms) override {
+        FInterval = ms;
+        Rearm();
+    }
+    int Interval() const override { return FInterval; }
+    void SetEnabled(bool enabled) override {
+        FEnabled = enabled;
+        Rearm();
+    }
+    bool Enabled() const override { return FEnabled; }
+    void SetOnTimer(std::function<void()> handler) override { FHandler = std::move(handler); }
+
+protected:
+    virtual void Rearm() = 0;
+    // Through a copy, since the handler may destroy this timer.
+    void RunHandler() const {
+        auto handler = FHandler;
+        if (handler)
+            handler();
+    }
+
+    int FInterval = 1000; // the toolkit's default
+    bool FEnabled = true;
+
+private:
+    std::function<void()> FHandler;
 };
 
 class ITimerService {

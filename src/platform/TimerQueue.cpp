@@ -4,7 +4,7 @@
 
 namespace murmex {
 
-class TTimerQueue::TQueuedTimer final : public ITimer {
+class TTimerQueue::TQueuedTimer final : public TTimerBase {
 public:
     explicit TQueuedTimer(TTimerQueue& queue) : FQueue(&queue) {
         queue.FTimers.push_back(this);
@@ -14,20 +14,8 @@ public:
         if (FQueue != nullptr)
             std::erase(FQueue->FTimers, this);
     }
-    void SetInterval(int ms) override {
-        FInterval = ms;
-        Rearm();
-    }
-    int Interval() const override { return FInterval; }
-    void SetEnabled(bool enabled) override {
-        FEnabled = enabled;
-        Rearm();
-    }
-    bool Enabled() const override { return FEnabled; }
-    void SetOnTimer(std::function<void()> handler) override { FHandler = std::move(handler); }
-
     bool Armed() const { return FQueue != nullptr && FEnabled && FInterval > 0; }
-    void Rearm() {
+    void Rearm() override {
         if (FQueue == nullptr)
             return;
         FDue = FQueue->FNow() + FInterval;
@@ -35,20 +23,15 @@ public:
     }
     void Fire() {
         Rearm();
-        auto handler = FHandler; // the handler may destroy this timer
-        if (handler)
-            handler();
+        RunHandler();
     }
     bool Before(const TQueuedTimer& other) const {
         return FDue < other.FDue || (FDue == other.FDue && FSequence < other.FSequence);
     }
 
     TTimerQueue* FQueue;
-    int FInterval = 1000; // the toolkit's default
-    bool FEnabled = true;
     long long FDue = 0;
     unsigned long long FSequence = 0;
-    std::function<void()> FHandler;
 };
 
 TTimerQueue::~TTimerQueue() {

@@ -4,10 +4,12 @@
 
 #include "lang/DefaultTexts.h"
 #include "lang/TextIds.h"
+#include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/update/UpdateDialog.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -103,48 +105,48 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
     for (const auto& [menu, number] : menus)
         caption(menu, number);
     const std::pair<QAction*, int> items[] = {
-        {form.miNewUser, 11},
-        {form.miSaveSession, 12},
-        {form.miOpenHistory, 13},
-        {form.miAntiboss, 14},
-        {form.miExit, 15},
-        {form.miCut, 16},
-        {form.miCopy, 17},
-        {form.miPaste, 18},
-        {form.miSelectAll, 19},
-        {form.miClearEditor, 20},
-        {form.miClearCurrentPage, 21},
-        {form.miClearAll, 22},
-        {form.miUpdateClients, 23},
-        {form.miFontSizeMinus, 25},
-        {form.miFontSizePlus, 24},
-        {form.miFont, 86},
-        {form.miShowNic, 26},
-        {form.miSortByGender, 27},
-        {form.miSortByNic, 28},
-        {form.miPreferences, 29},
-        {form.miHelpContents, 30},
-        {form.miMurmexChatOnTheWeb, 31},
-        {form.miCheckForUpdates, 32},
-        {form.miAbout, 33},
-        {form.mipCut, 16},
-        {form.mipCopy, 17},
-        {form.mipPaste, 18},
-        {form.mipSelectAll, 19},
-        {form.mipClearWindow, 87},
-        {form.mipSaveSession, 12},
-        {form.mipIgnore, 88},
-        {form.mipUpdateList, 23},
-        {form.mipSortByGender, 27},
-        {form.mipSortByNic, 28},
+        {form.miNewUser, kTextChangeUser},
+        {form.miSaveSession, kTextSaveSession},
+        {form.miOpenHistory, kTextOpenHistory},
+        {form.miAntiboss, kTextAntiboss},
+        {form.miExit, kTextExit},
+        {form.miCut, kTextCut},
+        {form.miCopy, kTextCopy},
+        {form.miPaste, kTextPaste},
+        {form.miSelectAll, kTextSelectAll},
+        {form.miClearEditor, kTextClearEditor},
+        {form.miClearCurrentPage, kTextClearCurrentPage},
+        {form.miClearAll, kTextClearAll},
+        {form.miUpdateClients, kTextUpdateContactList},
+        {form.miFontSizeMinus, kTextDecreaseFontSize},
+        {form.miFontSizePlus, kTextIncreaseFontSize},
+        {form.miFont, kTextSelectFont},
+        {form.miShowNic, kTextShowNickInStatusBar},
+        {form.miSortByGender, kTextSortByGender},
+        {form.miSortByNic, kTextSortByNick},
+        {form.miPreferences, kTextPreferences},
+        {form.miHelpContents, kTextHelpContents},
+        {form.miMurmexChatOnTheWeb, kTextOnTheWeb},
+        {form.miCheckForUpdates, kTextCheckForUpdates},
+        {form.miAbout, kTextAbout},
+        {form.mipCut, kTextCut},
+        {form.mipCopy, kTextCopy},
+        {form.mipPaste, kTextPaste},
+        {form.mipSelectAll, kTextSelectAll},
+        {form.mipClearWindow, kTextClearWindow},
+        {form.mipSaveSession, kTextSaveSession},
+        {form.mipIgnore, kTextIgnore},
+        {form.mipUpdateList, kTextUpdateContactList},
+        {form.mipSortByGender, kTextSortByGender},
+        {form.mipSortByNic, kTextSortByNick},
     };
     for (const auto& [item, number] : items)
         caption(item, number);
-    const std::pair<QWidget*, int> hints[] = {{form.btFontSizeMinus, 89},
-                                              {form.btFontSizePlus, 90},
-                                              {form.btColor, 91},
-                                              {form.btFont, 92},
-                                              {form.btPreferences, 93}};
+    const std::pair<QWidget*, int> hints[] = {{form.btFontSizeMinus, kTextHintDecreaseFontSize},
+                                              {form.btFontSizePlus, kTextHintIncreaseFontSize},
+                                              {form.btColor, kTextHintMessageColor},
+                                              {form.btFont, kTextHintSelectFont},
+                                              {form.btPreferences, kTextHintPreferences}};
     for (const auto& [button, number] : hints)
         hint(button, number);
     // Before the first showing the chat is starting, which the panel calls connecting.
@@ -152,20 +154,79 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
                     [&form] { return form.StatusText(TMainForm::spChatState); }});
 
     QWidget& nick = program.NickDialog();
-    caption(&nick, 43);
-    const std::pair<const char*, int> nickControls[] = {
-        {"lblNic", 4},          {"gbGender", 34},  {"rbUndefined", 35},     {"rbMale", 36},
-        {"rbFemale", 37},       {"gbHistory", 38}, {"cbEnableHistory", 39}, {"lblHistoryFileName", 40},
-        {"cbSaveSettings", 41}, {"btRegister", 42}};
+    caption(&nick, kTextNickDialogTitle);
+    const std::pair<const char*, int> nickControls[] = {{"lblNic", kTextNickPrompt},
+                                                        {"gbGender", kTextGenderPrompt},
+                                                        {"rbUndefined", kTextGenderUndefined},
+                                                        {"rbMale", kTextGenderMale},
+                                                        {"rbFemale", kTextGenderFemale},
+                                                        {"gbHistory", kTextMessageHistory},
+                                                        {"cbEnableHistory", kTextEnableHistory},
+                                                        {"lblHistoryFileName", kTextHistoryFileName},
+                                                        {"cbSaveSettings", kTextDontAskAgain},
+                                                        {"btRegister", kTextNickDialogOk}};
     for (const auto& [name, number] : nickControls)
         child(nick, name, number);
 
     QWidget& update = program.UpdateDialog();
-    caption(&update, 122);
+    caption(&update, kTextUpdateTitle);
     const std::pair<const char*, int> updateControls[] = {
-        {"btDownload", 123}, {"btRetry", 124}, {"btCancel", 125}};
+        {"btDownload", kTextUpdateDownload}, {"btRetry", kTextUpdateRetry}, {"btCancel", kTextUpdateCancel}};
     for (const auto& [name, number] : updateControls)
         child(update, name, number);
+
+    TPreferencesDialog& preferences = program.PreferencesDialog();
+    caption(&preferences, kTextPreferencesTitle);
+    const std::pair<QWidget*, int> pages[] = {
+        {preferences.tsGeneral, kTextPageGeneral},   {preferences.tsView, kTextPageView},
+        {preferences.tsNetwork, kTextPageNetwork},   {preferences.tsHistory, kTextPageHistory},
+        {preferences.tsAntiboss, kTextPageAntiboss}, {preferences.tsLanguage, kTextPageLanguage}};
+    for (const auto& [page, number] : pages)
+        rows.push_back({page->objectName() + QStringLiteral(" tab"), number,
+                        [tabs = preferences.pcPref, page] { return tabs->tabText(tabs->indexOf(page)); }});
+    const std::pair<const char*, int> preferencesControls[] = {
+        {"lblHotkeyToRestore", kTextSystemHotKey},
+        {"lblSendMsgKey", kTextSendMessageBy},
+        {"cSaveUserSettings", kTextDontShowRegistration},
+        {"cBlink", kTextBlinkInactiveTab},
+        {"lblTimesToBlink", kTextBlinkSeconds},
+        {"cSnap", kTextSnapToBorders},
+        {"lblThreshold", kTextSnapThreshold},
+        {"cMoveInsideDesktop", kTextMoveInsideDesktop},
+        {"lblIP", kTextBroadcastIp},
+        {"lblPort", kTextUdpPort},
+        {"btDefIP", kTextDefaultIp},
+        {"btDefPort", kTextDefaultPort},
+        {"lblYouHaveToRestart", kTextRestartForUdpPort},
+        {"cHistory", kTextEnableHistory},
+        {"lblHistoryFileName", kTextHistoryFileName},
+        {"cHistoryLimit", kTextHistorySizeLimit},
+        {"cAntiboss", kTextEnableAntiboss},
+        {"lblAntibossAction", kTextAntibossAction},
+        {"cAntibossHotkey", kTextAntibossHotKey},
+        {"btOK", kTextPreferencesOk},
+        {"btCancel", kTextPreferencesCancel}};
+    for (const auto& [name, number] : preferencesControls)
+        child(preferences, name, number);
+    const QComboBox* actions = preferences.cbAntibossAction;
+    for (int action = 0; action < 3; ++action)
+        rows.push_back({QStringLiteral("cbAntibossAction item %1").arg(action), kTextAntibossHide + action,
+                        [actions, action] { return actions->itemText(action); }});
+
+    // The colour items, in the toolbar's drop-down and in the View menu's submenu alike: the eleven colours
+    // in the order of their texts, then the entry that opens the colour dialog.
+    const auto colourItems = [&rows](const QMenu* menu) {
+        QList<QAction*> colourActions = menu->actions();
+        colourActions.removeIf([](const QAction* item) { return item->isSeparator(); });
+        ASSERT_EQ(colourActions.size(), kTextColorMore - kTextColorBlack + 1)
+            << menu->objectName().toStdString();
+        for (int position = 0; position < colourActions.size(); ++position)
+            rows.push_back({menu->objectName() + QStringLiteral(" item %1").arg(position),
+                            kTextColorBlack + position,
+                            [item = colourActions[position]] { return Shown(item); }});
+    };
+    colourItems(form.PopupMenuColor);
+    colourItems(form.miFontColor);
     return rows;
 }
 
@@ -245,15 +306,21 @@ TEST_F(LanguageMenuTest, RussianReachesEveryControlOfEveryWindowAndEnglishComesB
     for (const TLabelled& row : LabelledControls(*Program))
         if (inRussian(row.Number) == English(row.Number))
             alike.insert(row.Number);
-    EXPECT_EQ(alike, (std::set<int>{kTextMenuHelp, kTextNickDialogOk})) << "\"&?\" and \"OK\" in both";
+    EXPECT_EQ(alike, (std::set<int>{kTextMenuHelp, kTextNickDialogOk, kTextPreferencesOk}))
+        << "\"&?\" and \"OK\" in both";
+    // Relabelling the antiboss actions must not lose the one chosen.
+    QComboBox* antibossAction = Program->PreferencesDialog().cbAntibossAction;
+    antibossAction->setCurrentIndex(2);
 
     ChooseFile(kRussianFile);
     ExpectEveryControl(inRussian);
+    EXPECT_EQ(antibossAction->currentIndex(), 2);
     EXPECT_EQ(Recorded(), u"russian.lng");
     EXPECT_EQ(CheckedItems(), QStringList{inRussian(0) + QStringLiteral(" (") + inRussian(1) + u')'});
 
     ChooseEnglish();
     ExpectEveryControl(English);
+    EXPECT_EQ(antibossAction->currentIndex(), 2);
     EXPECT_EQ(Recorded(), u"");
     EXPECT_EQ(CheckedItems(), QStringList{QStringLiteral("English (default)")});
 }

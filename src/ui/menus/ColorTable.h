@@ -1,6 +1,8 @@
 #pragma once
 // The eleven named colours of the colour menu, by menu item tag 100 to 110; the colour menu builds its
 // items from it and the menu painter writes each entry in its own colour.
+#include "lang/TextIds.h"
+
 #include <QColor>
 
 #include <array>
@@ -29,8 +31,10 @@ inline constexpr std::array<std::uint32_t, kColorCount> ColorTable = {
 };
 
 // The caption text numbers: the eleven colours, then "<more...>".
-inline constexpr std::array<int, kColorCount + 1> ColorCaptionTexts = {73, 74, 75, 76, 77, 78,
-                                                                       79, 80, 81, 82, 83, 84};
+inline constexpr std::array<int, kColorCount + 1> ColorCaptionTexts = {
+    kTextColorBlack,  kTextColorBlue,   kTextColorDarkGray, kTextColorFuchsia,
+    kTextColorGreen,  kTextColorMaroon, kTextColorNavy,     kTextColorOlive,
+    kTextColorPurple, kTextColorRed,    kTextColorTeal,     kTextColorMore};
 
 inline constexpr bool IsColorTag(int tag) {
     return tag >= kColorTagFirst && tag <= kColorTagLast;

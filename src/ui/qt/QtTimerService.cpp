@@ -9,31 +9,16 @@ namespace {
 
 // Interval and enabled flag are kept here, since a stopped QTimer is not "enabled" in the toolkit sense
 // until started, and a zero interval must not turn into a busy loop.
-class TQtTimer final : public ITimer {
+class TQtTimer final : public TTimerBase {
 public:
     TQtTimer() {
         FTimer.setTimerType(Qt::CoarseTimer);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto handler = FHandler; // the handler may destroy this timer
-            if (handler)
-                handler();
-        });
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { RunHandler(); });
         Rearm();
     }
-    void SetInterval(int ms) override {
-        FInterval = ms;
-        Rearm();
-    }
-    int Interval() const override { return FInterval; }
-    void SetEnabled(bool enabled) override {
-        FEnabled = enabled;
-        Rearm();
-    }
-    bool Enabled() const override { return FEnabled; }
-    void SetOnTimer(std::function<void()> handler) override { FHandler = std::move(handler); }
 
 private:
-    void Rearm() {
+    void Rearm() override {
         if (FEnabled && FInterval > 0)
             FTimer.start(FInterval);
         else
@@ -41,9 +26,6 @@ private:
     }
 
     QTimer FTimer;
-    int FInterval = 1000; // the toolkit's default
-    bool FEnabled = true;
-    std::function<void()> FHandler;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/update/AboutBox.h"
 
+#include "lang/TextIds.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/update/LinkLabel.h"
 #include "ui/update/WebLinks.h"
@@ -142,7 +143,7 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 void ShowAbout(QWidget* mainForm, const std::function<std::u16string(int)>& text,
                const std::string& ownVersionText) {
     TAboutBox box(ownVersionText, mainForm);
-    box.setWindowTitle(QString::fromStdU16String(text(135)));
+    box.setWindowTitle(QString::fromStdU16String(text(kTextAboutTitle)));
     box.exec();
 }
 

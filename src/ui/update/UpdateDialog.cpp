@@ -1,5 +1,6 @@
 #include "ui/update/UpdateDialog.h"
 
+#include "lang/TextIds.h"
 #include "ui/dialogs/DialogHelpers.h"
 
 #include <QFrame>
@@ -67,10 +68,10 @@ void TUpdateDialog::Execute() {
 }
 
 void TUpdateDialog::ApplyTexts(const TTextLookup& text) {
-    setWindowTitle(QString::fromStdU16String(text(122)));
-    btDownload->setText(QString::fromStdU16String(text(123)));
-    btRetry->setText(QString::fromStdU16String(text(124)));
-    btCancel->setText(QString::fromStdU16String(text(125)));
+    setWindowTitle(QString::fromStdU16String(text(kTextUpdateTitle)));
+    btDownload->setText(QString::fromStdU16String(text(kTextUpdateDownload)));
+    btRetry->setText(QString::fromStdU16String(text(kTextUpdateRetry)));
+    btCancel->setText(QString::fromStdU16String(text(kTextUpdateCancel)));
 }
 
 void TUpdateDialog::LayoutControls() {

@@ -3,6 +3,7 @@
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "lang/LangControl.h"
+#include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
@@ -134,36 +135,36 @@ void TPreferencesDialog::StoreLanguage() {
 
 void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     auto t = [&text](int number) { return QString::fromStdU16String(text(number)); };
-    setWindowTitle(t(44));
+    setWindowTitle(t(kTextPreferencesTitle));
     const QWidget* pages[] = {tsGeneral, tsView, tsNetwork, tsHistory, tsAntiboss, tsLanguage};
     for (int i = 0; i < 6; ++i)
-        pcPref->setTabText(pcPref->indexOf(const_cast<QWidget*>(pages[i])), t(45 + i));
-    lblHotkeyToRestore->setText(t(51));
-    lblSendMsgKey->setText(t(52));
-    cSaveUserSettings->setText(t(53));
-    cBlink->setText(t(54));
-    lblTimesToBlink->setText(t(55));
-    cSnap->setText(t(56));
-    lblThreshold->setText(t(57));
-    cMoveInsideDesktop->setText(t(58));
-    lblIP->setText(t(59));
-    lblPort->setText(t(60));
-    btDefIP->setText(t(61));
-    btDefPort->setText(t(62));
-    lblYouHaveToRestart->setText(t(63));
-    cHistory->setText(t(39));
-    lblHistoryFileName->setText(t(40));
-    cHistoryLimit->setText(t(64));
-    cAntiboss->setText(t(65));
-    lblAntibossAction->setText(t(66));
+        pcPref->setTabText(pcPref->indexOf(const_cast<QWidget*>(pages[i])), t(kTextPageGeneral + i));
+    lblHotkeyToRestore->setText(t(kTextSystemHotKey));
+    lblSendMsgKey->setText(t(kTextSendMessageBy));
+    cSaveUserSettings->setText(t(kTextDontShowRegistration));
+    cBlink->setText(t(kTextBlinkInactiveTab));
+    lblTimesToBlink->setText(t(kTextBlinkSeconds));
+    cSnap->setText(t(kTextSnapToBorders));
+    lblThreshold->setText(t(kTextSnapThreshold));
+    cMoveInsideDesktop->setText(t(kTextMoveInsideDesktop));
+    lblIP->setText(t(kTextBroadcastIp));
+    lblPort->setText(t(kTextUdpPort));
+    btDefIP->setText(t(kTextDefaultIp));
+    btDefPort->setText(t(kTextDefaultPort));
+    lblYouHaveToRestart->setText(t(kTextRestartForUdpPort));
+    cHistory->setText(t(kTextEnableHistory));
+    lblHistoryFileName->setText(t(kTextHistoryFileName));
+    cHistoryLimit->setText(t(kTextHistorySizeLimit));
+    cAntiboss->setText(t(kTextEnableAntiboss));
+    lblAntibossAction->setText(t(kTextAntibossAction));
     for (int i = 0; i < 3; ++i)
-        cbAntibossAction->setItemText(i, t(67 + i));
-    cAntibossHotkey->setText(t(70));
-    btOK->setText(t(71));
-    btCancel->setText(t(72));
-    FWarningCaption = t(117);
-    FWarningText = t(118);
-    FWarningReenter = t(119);
+        cbAntibossAction->setItemText(i, t(kTextAntibossHide + i));
+    cAntibossHotkey->setText(t(kTextAntibossHotKey));
+    btOK->setText(t(kTextPreferencesOk));
+    btCancel->setText(t(kTextPreferencesCancel));
+    FWarningCaption = t(kTextIncorrectFileNameTitle);
+    FWarningText = t(kTextIncorrectHistoryFileName);
+    FWarningReenter = t(kTextPleaseReenter);
     LayoutControls();
 }
 
