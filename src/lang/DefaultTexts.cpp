@@ -178,6 +178,22 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Ctrl+Enter sends",
     "Enter sends",
     "Ctrl sends",
+    // 156-170: names and descriptions for assistive technology; Open History without a program
+    "Conference messages",
+    "Private messages",
+    "Shift and the arrow keys select text, Ctrl+C copies it, F6 moves to the next pane",
+    "Message",
+    "Type your message here. F6 moves to the next pane, Ctrl+Tab to the other page",
+    "Contacts",
+    "Enter addresses your message to the contact; the Menu key or Shift+F10 opens its menu",
+    "Show the contact list",
+    "The contact list is collapsed; this brings it back",
+    "Message pages",
+    "Ctrl+Tab switches between the conference and the private page",
+    "Message toolbar",
+    "Font size, colour and font of your messages, and the preferences",
+    "No program is set to open the history file. You can open it by hand: %s",
+    "new message",
 };
 
 } // namespace murmex

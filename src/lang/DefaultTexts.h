@@ -5,9 +5,10 @@
 
 namespace murmex {
 
-inline constexpr int kLangTextCount = 156;
+inline constexpr int kLangTextCount = 171;
 
-// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130, 144-149, 151 hold one "%s", filled by FormatLangText.
+// 8-bit texts (plain ASCII). Texts 120, 121, 128, 130, 144-149, 151 and 169 hold one "%s", filled by
+// FormatLangText.
 extern const std::array<std::string_view, kLangTextCount> DefaultTexts;
 
 } // namespace murmex

@@ -188,5 +188,21 @@ inline constexpr int kTextNetworkUnreachable = 152;
 inline constexpr int kTextSendKeyCtrlEnter = 153;
 inline constexpr int kTextSendKeyEnter = 154;
 inline constexpr int kTextSendKeyCtrl = 155;
+// What assistive technology is told about the main window, and Open History without a program for it.
+inline constexpr int kTextA11yConferenceConsole = 156;
+inline constexpr int kTextA11yPrivateConsole = 157;
+inline constexpr int kTextA11yConsoleHint = 158;
+inline constexpr int kTextA11yEditor = 159;
+inline constexpr int kTextA11yEditorHint = 160;
+inline constexpr int kTextA11yContacts = 161;
+inline constexpr int kTextA11yContactsHint = 162;
+inline constexpr int kTextA11yUnhideContacts = 163;
+inline constexpr int kTextA11yUnhideContactsHint = 164;
+inline constexpr int kTextA11yPages = 165;
+inline constexpr int kTextA11yPagesHint = 166;
+inline constexpr int kTextA11yToolBar = 167;
+inline constexpr int kTextA11yToolBarHint = 168;
+inline constexpr int kTextHistoryNoProgram = 169;
+inline constexpr int kTextA11yNewMessage = 170;
 
 } // namespace murmex

@@ -38,11 +38,13 @@ inline constexpr int kMainMinHeight = 240;
 TPlaceRect ToWorkAreaCoordinates(const TPlaceRect& onScreen, const TPlaceRect& primaryWorkArea);
 
 // Where a saved normal rectangle goes in this run, in screen coordinates: relative to the primary work
-// area, at least the window's minimum size, and, when it would lie completely outside every screen's work
-// area (a monitor unplugged since), moved into the nearest one as far as it fits. A rectangle that is
-// only partly off screen stays where it was put.
+// area and at least the window's minimum size. A window lying wholly inside one work area stays exactly
+// where it was put. Any other goes to the work area holding most of it (the nearest one when it is off
+// every screen, a monitor unplugged since), shrinks to that area where it is larger, and moves the least
+// that puts all of it inside. frameWidth and frameHeight: what the window's frame adds to the saved inside
+// size (the saved position is the frame's).
 TPlaceRect RestoredNormalRect(const TPlaceRect& saved, const TPlaceRect& primaryWorkArea,
                               const std::vector<TPlaceRect>& workAreas, int minWidth = kMainMinWidth,
-                              int minHeight = kMainMinHeight);
+                              int minHeight = kMainMinHeight, int frameWidth = 0, int frameHeight = 0);
 
 } // namespace murmex

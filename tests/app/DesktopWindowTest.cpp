@@ -101,6 +101,9 @@ TEST_F(DesktopWindowTest, TheHotKeyMinimizesAndRestoresWithNumLockOffAndOn) {
         ExpectOnScreen(false, numLock ? "minimized, Num Lock on" : "minimized, Num Lock off");
         PressHotKey();
         ExpectOnScreen(true, numLock ? "restored, Num Lock on" : "restored, Num Lock off");
+        // The next press must find the window where the user sees it, and the window learns that it is back
+        // (shown and focused) a little after the X server maps it.
+        EXPECT_TRUE(Chat->AskUntil("window", {"visible=1", "active=1"})) << Chat->Output();
     }
 }
 

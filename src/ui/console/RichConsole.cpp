@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -127,7 +128,12 @@ TRichConsole::TRichConsole(QWidget* parent) : QTextEdit(parent) {
     setMouseTracking(true);
     QScrollBar* bar = verticalScrollBar();
     connect(bar, &QAbstractSlider::actionTriggered, this, &TRichConsole::OnScrollAction);
-    connect(bar, &QAbstractSlider::sliderPressed, this, [this] { emit VScroll(sbThumbTrack); });
+    connect(bar, &QAbstractSlider::sliderPressed, this, [this] {
+        FAnchor.Active = false;
+        emit VScroll(sbThumbTrack);
+    });
+    connect(bar, &QAbstractSlider::rangeChanged, this, [this] { RestoreAnchor(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { FAnchor.Active = false; });
     connect(bar, &QAbstractSlider::sliderReleased, this, [this] {
         emit VScroll(sbThumbPosition);
         emit VScroll(sbEndScroll);
@@ -143,6 +149,7 @@ QColor TRichConsole::ColorOf(std::uint32_t color, bool* automatic) {
 }
 
 void TRichConsole::OnScrollAction(int action) {
+    FAnchor.Active = false; // the user moves the view: it is no longer the one before the resize
     switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
         emit VScroll(sbLineDown);
@@ -458,6 +465,39 @@ void TRichConsole::FlushScroll() {
     // Laying out the last block first makes the scroll range cover every line added so far.
     document()->documentLayout()->blockBoundingRect(document()->lastBlock());
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+double TRichConsole::LineTop(int pos) const {
+    const QTextBlock block = document()->findBlock(pos);
+    const QTextLine line = block.layout()->lineForTextPosition(pos - block.position());
+    return document()->documentLayout()->blockBoundingRect(block).top() + (line.isValid() ? line.y() : 0);
+}
+
+void TRichConsole::resizeEvent(QResizeEvent* event) {
+    // The base lays the text out for the new size and only clamps the scroll position, so what the user
+    // saw is measured here, on the old layout, and put back on the new one.
+    if (!FAnchor.Active) {
+        QScrollBar* bar = verticalScrollBar();
+        FAnchor.AtEnd = FScrollPending || bar->value() >= bar->maximum();
+        FAnchor.TopPos = FAnchor.AtEnd ? 0 : cursorForPosition(QPoint(0, 0)).position();
+        FAnchor.IntoLine = FAnchor.AtEnd ? 0 : std::max(bar->value() - LineTop(FAnchor.TopPos), 0.0);
+        FAnchor.Active = true;
+    }
+    QTextEdit::resizeEvent(event);
+    RestoreAnchor();
+}
+
+void TRichConsole::RestoreAnchor() {
+    if (!FAnchor.Active)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (FAnchor.AtEnd) {
+        document()->documentLayout()->blockBoundingRect(document()->lastBlock()); // lays out every line
+        bar->setValue(bar->maximum());
+    } else {
+        const int pos = std::clamp(FAnchor.TopPos, 0, std::max(document()->characterCount() - 1, 0));
+        bar->setValue(static_cast<int>(LineTop(pos) + FAnchor.IntoLine));
+    }
 }
 
 TRichConsole::TLinkHit TRichConsole::LinkAt(const QPoint& viewportPos) const {

@@ -107,6 +107,8 @@ signals:
     void PopupRequested(const QPoint& globalPos);
 
 protected:
+    // A view at the end stays at the end; any other keeps the line at its top.
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -132,6 +134,17 @@ private:
     mutable qreal FIndent = -1; // measured from the font when first needed
     int FBatchDepth = 0;
     bool FScrollPending = false;
+    // What the view showed before a resize: put back on the new layout, and again each time the layout,
+    // which may finish later, changes the scroll range, until the user scrolls or the text changes.
+    struct TViewAnchor {
+        bool Active = false;
+        bool AtEnd = false;
+        int TopPos = 0;
+        double IntoLine = 0;
+    };
+    TViewAnchor FAnchor;
+    double LineTop(int pos) const;
+    void RestoreAnchor();
     QTextCursor FEnd;         // where lines are added
     QTextCursor FPressedLink; // selects the link under the pressed button; follows edits
     QString FPressedHref;

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <Qt>
 #include <string>
 
 class QWidget;
@@ -20,6 +21,12 @@ QPoint CenteredOverMain(const QRect& mainFrame, const QSize& dialogFrame, const 
 // Moves the dialog there, with the available geometry of the main window's screen as the work area
 // (the primary screen's when there is no main window).
 void CenterOverMainForm(QWidget* dialog, const QWidget* mainForm);
+
+// A dialog of a fixed size: a title and a close button, nothing to minimise or maximise. Without the
+// customize flag the platform would put its default buttons back.
+inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint |
+                                                     Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                     Qt::MSWindowsFixedSizeDialogHint;
 
 // The layout grid: horizontal positions step by 16, vertical gaps by 4, a right margin of 16.
 inline constexpr int kGridX = 16;

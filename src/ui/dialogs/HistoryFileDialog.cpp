@@ -1,8 +1,12 @@
 #include "ui/dialogs/HistoryFileDialog.h"
 
+#include "lang/LangFormat.h"
+#include "lang/TextIds.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
 
@@ -66,8 +70,16 @@ TNickHistoryHooks NickHistoryHooks(THistoryLog& log, TTextOfNumber texts, THisto
     return hooks;
 }
 
-void OpenHistoryFile(const THistoryLog& log) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(PathText(log.FileName())));
+void OpenHistoryFile(const THistoryLog& log, QWidget* parent, const TTextOfNumber& texts,
+                     const TDocumentOpener& open) {
+    const QString name = PathText(log.FileName());
+    const QUrl url = QUrl::fromLocalFile(name);
+    if (open ? open(url) : QDesktopServices::openUrl(url))
+        return;
+    // The desktop reports the failure only on standard error, where the user never looks.
+    const std::u16string text =
+        FormatLangText(texts(kTextHistoryNoProgram), name.toStdU16String()).value_or(name.toStdU16String());
+    QMessageBox::warning(parent, QStringLiteral("Murmex Chat"), QString::fromStdU16String(text));
 }
 
 } // namespace murmex

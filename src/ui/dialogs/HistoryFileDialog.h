@@ -3,9 +3,11 @@
 #include "ui/dialogs/HistoryFileChoice.h"
 #include "ui/dialogs/NickDialog.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
+class QUrl;
 class QWidget;
 
 namespace murmex {
@@ -18,7 +20,13 @@ std::optional<std::string> RunHistoryFileDialog(QWidget* parent, const THistoryF
 // the dialog.
 TNickHistoryHooks NickHistoryHooks(THistoryLog& log, TTextOfNumber texts, THistoryFileChooser choose);
 
-// Opens the log's file in the desktop's own application for it; no shell ever sees the name.
-void OpenHistoryFile(const THistoryLog& log);
+// Hands a file to the desktop's own application for it; false when none took it.
+using TDocumentOpener = std::function<bool(const QUrl&)>;
+
+// Opens the log's file in the desktop's own application for it; no shell ever sees the name. When no
+// application takes it, a message box over parent names the file (text 162), so it can be opened by hand.
+// open: QDesktopServices::openUrl when empty.
+void OpenHistoryFile(const THistoryLog& log, QWidget* parent, const TTextOfNumber& texts,
+                     const TDocumentOpener& open = {});
 
 } // namespace murmex

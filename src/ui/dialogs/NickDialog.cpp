@@ -75,7 +75,7 @@ TNickDialog::TNickDialog(INickSettings& settings, TNickHistoryHooks history, QSi
     : QDialog(mainForm), FSettings(settings), FHistory(std::move(history)), FButtonSize(buttonSize),
       FMainForm(mainForm) {
     setObjectName(QStringLiteral("NickDialog"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     setModal(true);
     Beep = [] { QApplication::beep(); };
 

@@ -80,9 +80,11 @@ void TChatTabs::EditorKeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TChatTabs::StartBlink(int page) {
-    if (!FSettings.BlinkOnMessage || !FSettings.BlinkOnMessage())
-        return;
     if (FPageControl != nullptr && FPageControl->currentIndex() == page)
+        return;
+    if (OnHiddenPageMessage)
+        OnHiddenPageMessage(page);
+    if (!FSettings.BlinkOnMessage || !FSettings.BlinkOnMessage())
         return;
     auto& tab = FTab[static_cast<size_t>(page)];
     tab.Blink = true;

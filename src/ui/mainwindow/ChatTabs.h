@@ -40,6 +40,8 @@ public:
     void SetBlinkImages(const QIcon& first, const QIcon& second) { FBlinkImages = {first, second}; }
     std::function<void()> OnConferenceSend;
     std::function<void()> OnPrivateSend;
+    // A message arrived on a page out of view (whether or not its tab blinks); for assistive technology.
+    std::function<void(int page)> OnHiddenPageMessage;
 
     // Hooks the page control and the editor, empties both kept texts and starts the blink timer.
     void Init();

@@ -2,6 +2,8 @@
 
 #include "platform/AnsiCodec.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -33,7 +35,7 @@ TContactListView::TContactListView(QWidget* parent) : QListWidget(parent), FImag
     setIconSize(QSize(16, 16));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus); // not a tab stop
+    setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
@@ -208,6 +210,59 @@ QString TContactListView::FocusedNick() const {
 void TContactListView::Unfocus() {
     setCurrentItem(nullptr);
     clearSelection();
+}
+
+void TContactListView::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    // Reached by the keyboard, the list stands on a contact, so there is one to name and to act on.
+    if (event->reason() != Qt::MouseFocusReason && currentItem() == nullptr && count() > 0)
+        setCurrentRow(0, QItemSelectionModel::NoUpdate);
+}
+
+void TContactListView::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int last = count() - 1;
+    const int row = currentRow();
+    int target = -2;
+    if (key == Qt::Key_Down)
+        target = std::min(row + 1, last);
+    else if (key == Qt::Key_Up)
+        target = std::max(row - 1, 0);
+    else if (key == Qt::Key_Home)
+        target = 0;
+    else if (key == Qt::Key_End)
+        target = last;
+    if (target != -2) {
+        if (last >= 0) {
+            setCurrentRow(target, QItemSelectionModel::NoUpdate);
+            scrollToItem(item(target));
+        }
+        event->accept();
+        return;
+    }
+    QListWidgetItem* current = currentItem();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (current != nullptr) {
+            const auto& handler = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)
+                                      ? OnNickQuoteClick
+                                      : OnNickClick;
+            if (handler)
+                handler(current->text());
+        }
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        // Beside the row, or at the list's corner when there is none, never where the mouse happens to be.
+        const QRect rect = current != nullptr ? visualItemRect(current) : QRect();
+        const QPoint at = rect.isValid() ? rect.center() : QPoint(0, 0);
+        if (OnPopup)
+            OnPopup(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void TContactListView::mousePressEvent(QMouseEvent* event) {

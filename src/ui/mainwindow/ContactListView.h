@@ -4,6 +4,8 @@
 // It is the contact list's view: every row keeps its contact, and rows follow the list's sort order. A new
 // contact goes straight to its sorted place and rows are found through a hash, so a refresh that brings a
 // thousand replies costs a thousand insertions, not a thousand re-sorts.
+// From the keyboard the arrows, Home and End move between rows, Enter acts as a click and the Menu key or
+// Shift+F10 opens the popup for the row.
 #include "net/ContactList.h"
 
 #include <QIcon>
@@ -55,6 +57,8 @@ public:
     std::function<void(const QPoint& globalPos)> OnPopup;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -224,6 +224,8 @@ public:
     void ShowNicInStatusBar();
     void StoreFontSettings();
     void FocusEditor();
+    // F6: the focus to the next pane of the window (console, editor, contact list), round.
+    void FocusNextPane();
     // The missing-recipient hint over the editor; PrivateHintTimer hides it.
     void ShowPrivateHint(const QString& text);
     void PrivateHintTimerTimer();
@@ -296,6 +298,9 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildPopups();
+    void SetUpKeyboard();
+    void ApplyAccessibleTexts();
+    void AnnounceMessage(int page);
     void BuildColorMenu();
     void AttachMenus();
     void ConnectCommands();
@@ -337,6 +342,7 @@ private:
     QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;
     bool FSkipNextSplitterMove = false;
+    bool FFrameFitPending = true; // the first showing waits for the window manager's frame
     bool FHasPopupContact = false;
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;

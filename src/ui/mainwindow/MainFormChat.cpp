@@ -96,7 +96,9 @@ void TMainForm::BindWindowCommands() {
     OnChangeUser = [&engine] { engine.ChangeUser(); };
     OnUpdateClients = [&engine] { engine.RefreshContacts(); };
     OnSaveSession = [this] { miSaveSessionClick(); };
-    OnOpenHistory = [&history] { OpenHistoryFile(history); };
+    OnOpenHistory = [this, &history] {
+        OpenHistoryFile(history, this, [this](int number) { return Text(number).toStdU16String(); });
+    };
     OnFindContact = [&engine](const QString& nick, bool& ignored) {
         const TContact* contact = engine.Contacts().Find(ToAnsi(nick.toStdU16String()));
         if (contact != nullptr)

@@ -78,6 +78,7 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     BuildColorMenu();
     AttachMenus();
     ConnectCommands();
+    SetUpKeyboard();
     if (FParts.Timers != nullptr) {
         FPrivateHintTimer = FParts.Timers->CreateTimer();
         FPrivateHintTimer->SetEnabled(false);
@@ -110,6 +111,7 @@ TMainForm::~TMainForm() {
         // The core outlives the window; it must not reach into destroyed controls.
         FParts.ChatTabs->SetPageControl(nullptr);
         FParts.ChatTabs->SetMsgEdit(nullptr);
+        FParts.ChatTabs->OnHiddenPageMessage = nullptr;
     }
 }
 
@@ -498,11 +500,15 @@ void TMainForm::ApplyCaptions() {
         StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(kTextHintChatState + panel));
     if (HasChat())
         ShowSendKeyHint();
+    ApplyAccessibleTexts();
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
-    if (panel >= 0 && panel < spCount)
-        StatusPanels[static_cast<size_t>(panel)]->setText(text);
+    if (panel < 0 || panel >= spCount)
+        return;
+    // The panel is named by its hint; what it shows now is its description.
+    StatusPanels[static_cast<size_t>(panel)]->setText(text);
+    StatusPanels[static_cast<size_t>(panel)]->setAccessibleDescription(text);
 }
 
 QString TMainForm::StatusText(int panel) const {

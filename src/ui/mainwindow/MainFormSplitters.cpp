@@ -3,6 +3,7 @@
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "ui/mainwindow/Placement.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -46,8 +47,11 @@ void TMainForm::DoAdjustLayout() {
         SetEditorAreaHeight(half);
     const int limit = std::max(width() - 2 * kTabWidth - 10, PanelClients->minimumWidth());
     PanelClients->setMaximumWidth(limit);
-    if (PanelClients->width() > limit)
-        SetClientsPanelWidth(limit);
+    // The splitter itself hands the width a capped pane cannot take to nobody, leaving a bare band. Until
+    // it is shown its panes have no widths worth keeping.
+    const int columns = PanelMessages->width() + SplitterH->handleWidth() + PanelClients->width();
+    if (PanelClients->width() > limit || (SplitterH->isVisible() && columns != SplitterH->width()))
+        SetClientsPanelWidth(std::min(PanelClients->width(), limit));
     if (!sbUnhideCL->isHidden())
         sbUnhideCL->setGeometry(PanelClients->rect());
 }
@@ -104,6 +108,9 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     DoAdjustLayout();
+    // The restored rectangle was fitted without the frame, unknown until the window manager adds it.
+    if (FFrameFitPending)
+        FFrameFitPending = !KeepFramedWindowInside(this);
     // A window manager may keep a new window inactive (focus stealing prevention); the chat must still
     // connect, so the first showing counts as the first activation too.
     if (HasChat() && ChatState() == csStarting)
@@ -124,6 +131,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             PageCtrlMessages->setCurrentIndex(1 - PageCtrlMessages->currentIndex());
             return true;
         }
+        // F6 is the way out of the editor, where Tab is a character.
+        if (key->key() == Qt::Key_F6 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            FocusNextPane();
+            return true;
+        }
+    } else if (event->type() == QEvent::Move && widget == this && FFrameFitPending) {
+        FFrameFitPending = !KeepFramedWindowInside(this);
     } else if (event->type() == QEvent::MouseButtonRelease && widget->parentWidget() == SplitterH &&
                qobject_cast<QSplitterHandle*>(widget) != nullptr) {
         // The end of a drag is one more report, as live resizing gives one per step.

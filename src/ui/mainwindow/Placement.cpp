@@ -82,11 +82,31 @@ void ApplyNormalRect(QWidget* window, const TWindowPlacement& placement) {
         return;
     const int minWidth = window->minimumWidth() > 0 ? window->minimumWidth() : kMainMinWidth;
     const int minHeight = window->minimumHeight() > 0 ? window->minimumHeight() : kMainMinHeight;
-    const TPlaceRect rect =
-        RestoredNormalRect(placement.Normal, FromQt(PrimaryWorkArea()), AllWorkAreas(), minWidth, minHeight);
+    // Known once the window manager has framed the window; before the first showing it is nothing.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const TPlaceRect rect = RestoredNormalRect(placement.Normal, FromQt(PrimaryWorkArea()), AllWorkAreas(),
+                                               minWidth, minHeight, frame.width(), frame.height());
     // move() places the frame (the window manager is told so before it has drawn one), resize() the inside.
     window->resize(rect.Width, rect.Height);
     window->move(rect.Left, rect.Top);
+}
+
+bool KeepFramedWindowInside(QWidget* window) {
+    if (!window || window->frameGeometry() == window->geometry())
+        return false;
+    if (window->isMaximized() || window->isMinimized() || window->isFullScreen())
+        return true;
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const TPlaceRect now = FromQt(QRect(window->frameGeometry().topLeft(), window->size()));
+    const TPlaceRect fitted = RestoredNormalRect(
+        ToWorkAreaCoordinates(now, FromQt(PrimaryWorkArea())), FromQt(PrimaryWorkArea()), AllWorkAreas(),
+        window->minimumWidth(), window->minimumHeight(), frame.width(), frame.height());
+    // A window that fits is not touched: the window manager is sent no request at all.
+    if (!(fitted == now)) {
+        window->resize(fitted.Width, fitted.Height);
+        window->move(fitted.Left, fitted.Top);
+    }
+    return true;
 }
 
 void ApplyLayout(const TPlacementParts& parts, const TWindowPlacement& placement) {

@@ -29,10 +29,14 @@ struct TPlacementParts {
 
 // The placement as the window shows it now; the normal rectangle in primary work-area coordinates.
 TWindowPlacement CapturePlacement(const TPlacementParts& parts);
-// Gives the window its saved normal rectangle (brought back into view when it lies off every screen).
+// Gives the window its saved normal rectangle, moved and if need be shrunk so that all of it, frame
+// included, lies inside a work area.
 void ApplyNormalRect(QWidget* window, const TWindowPlacement& placement);
 // Maximizes when saved so, then opens the saved page and sizes the editor area and the contact list;
 // a collapsed list is collapsed again through the window's own splitter handler.
+// Once the window manager has framed a shown, normal window: the same rule on where it is now, frame
+// included. False while the frame is not known yet.
+bool KeepFramedWindowInside(QWidget* window);
 void ApplyLayout(const TPlacementParts& parts, const TWindowPlacement& placement);
 
 // Sets one pane of a splitter to size pixels along the splitter, the neighbour pane taking the difference.

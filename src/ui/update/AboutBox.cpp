@@ -68,9 +68,7 @@ void PlaceRightAligned(QLabel* label, int left, int top, int width, int height) 
 } // namespace
 
 TAboutBox::TAboutBox(const std::string& ownVersionText, QWidget* mainForm)
-    : QDialog(mainForm, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                            Qt::MSWindowsFixedSizeDialogHint),
-      FMainForm(mainForm) {
+    : QDialog(mainForm, kFixedDialogFlags), FMainForm(mainForm) {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About Murmex Chat"));
     setFixedSize(kClientWidth, kClientHeight);

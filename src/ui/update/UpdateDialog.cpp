@@ -32,9 +32,7 @@ QString LabelLines(QString text) {
 
 TUpdateDialog::TUpdateDialog(TTextLookup text, TVersionNumbers ownVersion, QSize buttonSize,
                              QWidget* mainForm, TUpdateCheckOptions options)
-    : QDialog(mainForm, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                            Qt::MSWindowsFixedSizeDialogHint),
-      FButtonSize(buttonSize), FMainForm(mainForm),
+    : QDialog(mainForm, kFixedDialogFlags), FButtonSize(buttonSize), FMainForm(mainForm),
       FChecker(new TUpdateChecker(text, ownVersion, std::move(options), this)) {
     setObjectName(QStringLiteral("FormUpdate"));
     L = Make<QLabel>(this, "L");

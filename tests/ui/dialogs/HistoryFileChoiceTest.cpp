@@ -60,7 +60,7 @@ TEST(HistoryFileChoice, OffersTheFiltersAndTakesOnlyUsableChoices) {
 
     TFileOpener opener;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "Open");
-    OpenHistoryFile(rig.Log);
+    OpenHistoryFile(rig.Log, nullptr, texts);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(opener.Opened,
               QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(dir.File("chosen.log")))});

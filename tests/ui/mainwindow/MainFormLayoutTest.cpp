@@ -1,5 +1,6 @@
 // The main window's layout rules on a shown window: splitters, the collapsible contact list, limits.
 #include "ui/mainwindow/MainFormFixture.h"
+#include "ui/mainwindow/Placement.h"
 
 #include <QLabel>
 #include <QSplitter>
@@ -72,6 +73,48 @@ TEST_F(MainFormLayoutTest, ShrinkingTheWindowKeepsEditorAndContactsWithinLimits)
     EXPECT_LE(Form->EditorAreaHeight(), Form->PanelMessages->height() / 2);
     EXPECT_LE(Form->ClientsPanelWidth(), Form->width() - 2 * TMainForm::kTabWidth - 10);
     EXPECT_GE(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
+}
+
+// Down to the smallest window the two columns fill the splitter: no band beside the contact list, which
+// keeps as much of its width as the pages leave it.
+TEST_F(MainFormLayoutTest, NarrowWindowsLeaveNoBandBesideTheContactList) {
+    ShowForm();
+    struct TRow {
+        int ListWidth;
+        QSize Window;
+    };
+    for (const TRow& row : {TRow{92, {320, 240}}, TRow{200, {320, 240}}, TRow{92, {360, 300}},
+                            TRow{150, {420, 300}}, TRow{92, {700, 500}}}) {
+        Form->resize(700, 500);
+        QApplication::processEvents();
+        Form->SetClientsPanelWidth(row.ListWidth);
+        Form->resize(row.Window);
+        QApplication::processEvents();
+        const int limit =
+            std::max(Form->width() - 2 * TMainForm::kTabWidth - 10, TMainForm::kSplitterMinSize);
+        EXPECT_EQ(Form->PanelMessages->width() + Form->SplitterH->handleWidth() + Form->ClientsPanelWidth(),
+                  Form->SplitterH->width())
+            << row.ListWidth << " in " << row.Window.width();
+        EXPECT_EQ(Form->ClientsPanelWidth(), std::min(row.ListWidth, limit)) << row.Window.width();
+        EXPECT_EQ(Form->lvClients->width(), Form->ClientsPanelWidth());
+    }
+}
+
+// The saved rectangle was fitted before the window had a frame; framed, all of it stays on the screen.
+TEST_F(MainFormLayoutTest, ARestoredWindowFitsFrameAndAll) {
+    const QRect work = Form->screen()->availableGeometry();
+    for (const TPlaceRect saved : {TPlaceRect{0, 0, work.width(), work.height()},
+                                   TPlaceRect{work.width() - 500, work.height() - 400, 500, 400}}) {
+        TWindowPlacement placement;
+        placement.Normal = saved;
+        TMainForm form(TMainFormParts{});
+        ApplyNormalRect(&form, placement);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        ASSERT_NE(form.frameGeometry(), form.geometry()) << "the platform draws no frame";
+        EXPECT_TRUE(work.contains(form.frameGeometry())) << saved.Left << "," << saved.Top;
+    }
 }
 
 // Panels keep their widths side by side; in a narrow window the last ones are cut off, never overlapped.

@@ -154,7 +154,7 @@ TEST(PlacementTest, CollapsedContactListComesBackCollapsed) {
     EXPECT_TRUE(CapturePlacement(w.Parts()).ContactListHidden);
 }
 
-TEST(PlacementTest, RectanglesOffEveryScreenOrTooSmallAreMendedOnRestore) {
+TEST(PlacementTest, RectanglesOffTheScreenOrTooSmallAreMendedOnRestore) {
     const QRect work = WorkArea();
     struct TRow {
         const char* Name;
@@ -167,9 +167,13 @@ TEST(PlacementTest, RectanglesOffEveryScreenOrTooSmallAreMendedOnRestore) {
          {work.left() + work.width() - 500, work.top() + 10, 500, 400}},
         {"far above", {10, -5000, 500, 400}, {work.left() + 10, work.top(), 500, 400}},
         {"tiny", {10, 10, 3, 3}, {work.left() + 10, work.top() + 10, 320, 240}},
-        {"partly off stays",
+        {"partly off moves in",
          {work.width() - 100, 10, 500, 400},
-         {work.left() + work.width() - 100, work.top() + 10, 500, 400}},
+         {work.left() + work.width() - 500, work.top() + 10, 500, 400}},
+        {"higher than the screen shrinks",
+         {10, 10, 500, 5000},
+         {work.left() + 10, work.top(), 500, work.height()}},
+        {"fitting stays", {30, 20, 500, 400}, {work.left() + 30, work.top() + 20, 500, 400}},
     };
     for (const TRow& row : rows) {
         TWindowPlacement saved;

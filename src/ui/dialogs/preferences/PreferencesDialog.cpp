@@ -68,8 +68,7 @@ TPreferencesDialog::TPreferencesDialog(TConfigStore& settings, TLangControl& lan
         return RunHistoryFileDialog(this, choice);
     };
     setObjectName(QStringLiteral("FormParams"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     setModal(true);
 
     pcPref = Make<QTabWidget>(this, "pcPref");

@@ -1,0 +1,112 @@
+// The main window without a mouse and through assistive technology: focus order, the pane cycle, names
+// and descriptions from the language texts, and messages on a page out of view.
+#include "lang/TextIds.h"
+#include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MessageEditor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace murmex {
+
+namespace {
+
+QString WithoutAccelerator(QString text) {
+    text.remove(u'&');
+    return text;
+}
+
+} // namespace
+
+void TMainForm::SetUpKeyboard() {
+    for (QTextEdit* console : {edGeneral, edPrivate}) {
+        // A tab stop for reading, selecting and copying; Tab leaves it even where typing is allowed.
+        console->setFocusPolicy(Qt::StrongFocus);
+        console->setTabChangesFocus(true);
+    }
+    edGeneral->setTextInteractionFlags(edGeneral->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    setTabOrder(edGeneral, edPrivate);
+    setTabOrder(edPrivate, edMsg);
+    setTabOrder(edMsg, lvClients);
+    if (FParts.ChatTabs != nullptr)
+        FParts.ChatTabs->OnHiddenPageMessage = [this](int page) { AnnounceMessage(page); };
+    connect(PageCtrlMessages, &QTabWidget::currentChanged, this, [this](int page) {
+        // Looked at, the page's tab has nothing more to announce.
+        if (!PageCtrlMessages->tabBar()->accessibleTabName(page).isEmpty())
+            PageCtrlMessages->tabBar()->setAccessibleTabName(page, QString());
+    });
+}
+
+void TMainForm::FocusNextPane() {
+    QWidget* console = PageCtrlMessages->currentIndex() == 0 ? edGeneral : edPrivate;
+    QWidget* const panes[] = {console, edMsg, lvClients};
+    QWidget* focused = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < 3; ++i)
+        if (focused != nullptr && (focused == panes[i] || panes[i]->isAncestorOf(focused)))
+            at = i;
+    for (int step = 1; step <= 3; ++step) {
+        QWidget* next = panes[(at + step + 3) % 3];
+        if (next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+void TMainForm::ApplyAccessibleTexts() {
+    struct TNamed {
+        QWidget* Control;
+        int Name;
+        int Description;
+    };
+    const TNamed named[] = {
+        {edGeneral, kTextA11yConferenceConsole, kTextA11yConsoleHint},
+        {edPrivate, kTextA11yPrivateConsole, kTextA11yConsoleHint},
+        {edMsg, kTextA11yEditor, kTextA11yEditorHint},
+        {lvClients, kTextA11yContacts, kTextA11yContactsHint},
+        {sbUnhideCL, kTextA11yUnhideContacts, kTextA11yUnhideContactsHint},
+        {PageCtrlMessages, kTextA11yPages, kTextA11yPagesHint},
+        {ToolBarMain, kTextA11yToolBar, kTextA11yToolBarHint},
+    };
+    for (const TNamed& item : named) {
+        item.Control->setAccessibleName(Text(item.Name));
+        item.Control->setAccessibleDescription(Text(item.Description));
+    }
+    // A toolbar button is named by its hint and described by its menu twin, with the twin's shortcut.
+    const std::pair<QToolButton*, QString> buttons[] = {
+        {btFontSizeMinus, miFontSizeMinus->text()},
+        {btFontSizePlus, miFontSizePlus->text()},
+        {btColor, miFontColor->title()},
+        {btFont, miFont->text()},
+        {btPreferences, miPreferences->text()},
+    };
+    for (const auto& [button, twin] : buttons) {
+        button->setAccessibleName(button->toolTip());
+        button->setAccessibleDescription(WithoutAccelerator(twin));
+    }
+    for (int panel = 0; panel < spCount; ++panel)
+        StatusPanels[static_cast<size_t>(panel)]->setAccessibleName(Text(kTextHintChatState + panel));
+}
+
+void TMainForm::AnnounceMessage(int page) {
+    // The tab's own name tells the news; changing it is reported to assistive technology, and the focus
+    // stays where the user is typing.
+    QTabBar* tabs = PageCtrlMessages->tabBar();
+    tabs->setAccessibleTabName(page, PageCtrlMessages->tabText(page) + QStringLiteral(", ") +
+                                         Text(kTextA11yNewMessage));
+    QAccessibleEvent changed(tabs, QAccessible::NameChanged);
+    changed.setChild(page);
+    QAccessible::updateAccessibility(&changed);
+}
+
+} // namespace murmex

@@ -1,0 +1,119 @@
+// What assistive technology is told about the main window: names and descriptions from the language
+// texts, and a message arriving on a page the user is not looking at.
+#include "lang/TextIds.h"
+#include "platform/ManualClock.h"
+#include "ui/QtPrint.h"
+#include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MessageEditor.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace murmex {
+namespace {
+
+// Every text is its number behind a prefix the test can change, as a language switch would.
+class MainFormAccessibleTest : public ::testing::Test {
+protected:
+    MainFormAccessibleTest() : Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}) {
+        TMainFormParts parts;
+        parts.Timers = &Clock;
+        parts.ChatTabs = &Core;
+        parts.LangText = [this](int number) { return Prefix + QString::number(number); };
+        Form = std::make_unique<TMainForm>(std::move(parts));
+        Core.Init();
+    }
+    QString T(int number) const { return Prefix + QString::number(number); }
+
+    QString Prefix = QStringLiteral("en#");
+    TManualClock Clock;
+    TChatTabs Core;
+    std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainFormAccessibleTest, EveryControlIsNamedAndDescribedFromTheTexts) {
+    for (const char* prefix : {"en#", "de#"}) {
+        Prefix = QLatin1String(prefix);
+        Form->ApplyCaptions();
+        struct TRow {
+            QWidget* Control;
+            int Name;
+            QString Description; // empty: the text of DescriptionNumber
+            int DescriptionNumber = 0;
+        };
+        const auto strip = [](QString text) { return text.remove(u'&'); };
+        const TRow rows[] = {
+            {Form->edGeneral, kTextA11yConferenceConsole, {}, kTextA11yConsoleHint},
+            {Form->edPrivate, kTextA11yPrivateConsole, {}, kTextA11yConsoleHint},
+            {Form->edMsg, kTextA11yEditor, {}, kTextA11yEditorHint},
+            {Form->lvClients, kTextA11yContacts, {}, kTextA11yContactsHint},
+            {Form->sbUnhideCL, kTextA11yUnhideContacts, {}, kTextA11yUnhideContactsHint},
+            {Form->PageCtrlMessages, kTextA11yPages, {}, kTextA11yPagesHint},
+            {Form->ToolBarMain, kTextA11yToolBar, {}, kTextA11yToolBarHint},
+            {Form->btFontSizeMinus, kTextHintDecreaseFontSize, strip(Form->miFontSizeMinus->text())},
+            {Form->btFontSizePlus, kTextHintIncreaseFontSize, strip(Form->miFontSizePlus->text())},
+            {Form->btColor, kTextHintMessageColor, strip(Form->miFontColor->title())},
+            {Form->btFont, kTextHintSelectFont, strip(Form->miFont->text())},
+            {Form->btPreferences, kTextHintPreferences, strip(Form->miPreferences->text())},
+        };
+        for (const TRow& row : rows) {
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(row.Control);
+            ASSERT_NE(access, nullptr) << row.Control->objectName().toStdString();
+            EXPECT_EQ(access->text(QAccessible::Name), T(row.Name))
+                << row.Control->objectName().toStdString();
+            const QString description =
+                row.Description.isEmpty() ? T(row.DescriptionNumber) : row.Description;
+            EXPECT_FALSE(description.isEmpty());
+            EXPECT_EQ(access->text(QAccessible::Description), description)
+                << row.Control->objectName().toStdString();
+        }
+        // A status panel is named by its hint; what it shows is its description.
+        for (int panel = 0; panel < TMainForm::spCount; ++panel) {
+            Form->SetStatusText(panel, QStringLiteral("value %1").arg(panel));
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(Form->StatusPanels[panel]);
+            EXPECT_EQ(access->text(QAccessible::Name), T(kTextHintChatState + panel)) << panel;
+            EXPECT_EQ(access->text(QAccessible::Description), QStringLiteral("value %1").arg(panel)) << panel;
+        }
+    }
+}
+
+TEST_F(MainFormAccessibleTest, AMessageOnAHiddenPageIsAnnouncedOnItsTab) {
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->edMsg->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    Core.NewPrivateMessage();
+    Core.NewConferenceMessage(); // the page in view: nothing to announce
+    QApplication::processEvents();
+
+    // What a screen reader reads for each tab. (The change event itself reaches only a running
+    // accessibility bridge, which the offscreen platform has not.)
+    QTabBar* tabs = Form->PageCtrlMessages->tabBar();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->childCount(), 2); // the tabs, then the scroll buttons
+    EXPECT_EQ(bar->child(TChatTabs::kPrivatePage)->text(QAccessible::Name),
+              T(kTextTabPrivate) + QStringLiteral(", ") + T(kTextA11yNewMessage));
+    EXPECT_EQ(bar->child(TChatTabs::kConferencePage)->text(QAccessible::Name), T(kTextTabConference));
+    EXPECT_EQ(QApplication::focusWidget(), Form->edMsg);
+    EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), TChatTabs::kConferencePage);
+
+    // Once the page is looked at, its tab is plainly named again.
+    Form->PageCtrlMessages->setCurrentIndex(TChatTabs::kPrivatePage);
+    EXPECT_EQ(bar->child(TChatTabs::kPrivatePage)->text(QAccessible::Name), T(kTextTabPrivate));
+}
+
+} // namespace
+} // namespace murmex
