@@ -96,12 +96,14 @@ std::string GetWindowsUserName() {
     return std::string(SystemAnsi().CutToBytes(name, kUserNameBytes));
 }
 
+bool IsWebScheme(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 bool OpenInBrowserWindow(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!url.isValid() || url.host().isEmpty() || !IsWebScheme(url))
         return false;
     return QDesktopServices::openUrl(url);
 }

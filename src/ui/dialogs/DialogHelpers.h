@@ -11,6 +11,7 @@
 #include <Qt>
 #include <string>
 
+class QUrl;
 class QWidget;
 
 namespace murmex {
@@ -54,6 +55,9 @@ bool IsAppMinimized(const QWidget* window);
 
 // The login name of the user running the program, in the system code page, at most 252 bytes.
 std::string GetWindowsUserName();
+
+// Whether the address is an http or https one, the only kinds that come from the network and may be opened.
+bool IsWebScheme(const QUrl& url);
 
 // Opens an http or https address in the desktop's browser. Any other scheme (a file, a program) is refused,
 // because addresses come from the update server; false when refused or when no browser took it.

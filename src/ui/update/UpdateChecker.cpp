@@ -1,5 +1,7 @@
 #include "ui/update/UpdateChecker.h"
 
+#include "ui/dialogs/DialogHelpers.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -11,11 +13,6 @@ namespace murmex {
 namespace {
 
 constexpr int kMaxRedirects = 5;
-
-bool IsWebScheme(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
 
 // The system's proxy settings for this manager alone, as a preconfigured Internet session would use them.
 class TSystemProxyFactory : public QNetworkProxyFactory {

@@ -1,7 +1,7 @@
 #include "ui/update/WebLinks.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include "ui/dialogs/DialogHelpers.h"
+
 
 namespace murmex {
 
@@ -11,7 +11,7 @@ QString SupportMailUrl() {
 }
 
 bool OpenHomePage() {
-    return QDesktopServices::openUrl(QUrl(QLatin1String(kHomePageAddress)));
+    return OpenInBrowserWindow(QLatin1String(kHomePageAddress));
 }
 
 } // namespace murmex
