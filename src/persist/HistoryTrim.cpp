@@ -77,6 +77,31 @@ ssize_t ReadAt(int fd, std::vector<char>& buffer, std::uint64_t offset, std::uin
     }
 }
 
+// Hands the bytes from offset to end to visit, a chunk at a time, until visit returns true; At is then the
+// position of the byte it stopped at, else how far the file could be read.
+struct TScan {
+    bool Failed = false;
+    bool Stopped = false;
+    std::uint64_t At = 0;
+};
+
+template <class Visit>
+TScan ScanBytes(int fd, std::uint64_t offset, std::uint64_t end, std::size_t chunk, Visit visit) {
+    std::vector<char> buffer(std::max<std::size_t>(chunk, 1));
+    while (offset < end) {
+        const ssize_t got = ReadAt(fd, buffer, offset, end);
+        if (got < 0)
+            return {true, false, offset};
+        if (got == 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i)
+            if (visit(buffer[static_cast<std::size_t>(i)]))
+                return {false, true, offset + static_cast<std::uint64_t>(i)};
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return {false, false, offset};
+}
+
 bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t end) {
     std::vector<char> buffer(kChunk);
     while (offset < end) {
@@ -111,35 +136,27 @@ std::optional<std::uint64_t> OffsetAfterLines(int fd, std::uint64_t size, std::u
                                               std::size_t chunk) {
     if (lines == 0)
         return 0;
-    std::vector<char> buffer(std::max<std::size_t>(chunk, 1));
-    std::uint64_t offset = 0;
     std::uint64_t counted = 0;
     bool afterCr = false;
-    while (offset < size) {
-        const ssize_t got = ReadAt(fd, buffer, offset, size);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        for (ssize_t i = 0; i < got; ++i) {
-            char c = buffer[static_cast<std::size_t>(i)];
-            if (afterCr) {
-                afterCr = false;
-                if (c == '\n')
-                    continue; // the LF of a CR LF belongs to the line the CR ended
-            }
-            if (counted == lines)
-                return offset + static_cast<std::uint64_t>(i);
-            if (c == '\n') {
-                ++counted;
-            } else if (c == '\r') {
-                ++counted;
-                afterCr = true;
-            }
+    const TScan scan = ScanBytes(fd, 0, size, chunk, [&](char c) {
+        if (afterCr) {
+            afterCr = false;
+            if (c == '\n')
+                return false; // the LF of a CR LF belongs to the line the CR ended
         }
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return std::min(offset, size);
+        if (counted == lines)
+            return true;
+        if (c == '\n') {
+            ++counted;
+        } else if (c == '\r') {
+            ++counted;
+            afterCr = true;
+        }
+        return false;
+    });
+    if (scan.Failed)
+        return std::nullopt;
+    return scan.Stopped ? scan.At : std::min(scan.At, size);
 }
 
 std::optional<std::uint64_t> LineStartAtOrAfter(int fd, std::uint64_t size, std::uint64_t from,
@@ -147,26 +164,18 @@ std::optional<std::uint64_t> LineStartAtOrAfter(int fd, std::uint64_t size, std:
     if (from == 0 || from >= size)
         return std::min(from, size);
     // A line starts after an LF, and after a CR that no LF follows; so the scan starts one byte early.
-    std::vector<char> buffer(std::max<std::size_t>(chunk, 1));
-    std::uint64_t offset = from - 1;
     bool havePrevious = false;
     char previous = 0;
-    while (offset < size) {
-        const ssize_t got = ReadAt(fd, buffer, offset, size);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        for (ssize_t i = 0; i < got; ++i) {
-            char c = buffer[static_cast<std::size_t>(i)];
-            if (havePrevious && (previous == '\n' || (previous == '\r' && c != '\n')))
-                return offset + static_cast<std::uint64_t>(i);
-            havePrevious = true;
-            previous = c;
-        }
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return size;
+    const TScan scan = ScanBytes(fd, from - 1, size, chunk, [&](char c) {
+        if (havePrevious && (previous == '\n' || (previous == '\r' && c != '\n')))
+            return true;
+        havePrevious = true;
+        previous = c;
+        return false;
+    });
+    if (scan.Failed)
+        return std::nullopt;
+    return scan.Stopped ? scan.At : size;
 }
 
 bool ReplaceWithTail(const std::string& path, std::uint64_t from) {
