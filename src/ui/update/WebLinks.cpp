@@ -2,7 +2,6 @@
 
 #include "ui/dialogs/DialogHelpers.h"
 
-
 namespace murmex {
 
 QString SupportMailUrl() {
