@@ -53,6 +53,11 @@ enum TConfigId : std::uint8_t {
     ciAntibossAction = 37,
     ciAntibossHotkeyEnabled = 38,
     ciAntibossHotkey = 39,
+    // Beyond the Windows program's 40: an older settings file lacks them and reads the defaults.
+    ciNotifyEnabled = 40,
+    ciTrayIconEnabled = 41,
+    ciMinimizeToTray = 42,
+    ciCodePage = 43, // 0: from the locale; else a Windows ANSI code page
 };
 
 // The key the main window opens.

@@ -47,6 +47,10 @@ const std::array<TDefaultSetting, kConfigCount> DefaultSettings = {{
     {37, "I/antiboss_action/0"},
     {38, "B/antiboss_hotkey_enabled/1"},
     {39, "I/antiboss_hotkey/0"},
+    {40, "B/notify_enabled/1"},
+    {41, "B/tray_icon_enabled/0"},
+    {42, "B/minimize_to_tray/0"},
+    {43, "I/code_page/0"},
 }};
 
 namespace {

@@ -52,6 +52,10 @@ TEST(DefaultSettings, TableHoldsTheFortySettingsInIdOrder) {
         {ciAntibossAction, "antiboss_action", ckInteger, "0"},
         {ciAntibossHotkeyEnabled, "antiboss_hotkey_enabled", ckBoolean, "1"},
         {ciAntibossHotkey, "antiboss_hotkey", ckInteger, "0"},
+        {ciNotifyEnabled, "notify_enabled", ckBoolean, "1"},
+        {ciTrayIconEnabled, "tray_icon_enabled", ckBoolean, "0"},
+        {ciMinimizeToTray, "minimize_to_tray", ckBoolean, "0"},
+        {ciCodePage, "code_page", ckInteger, "0"},
     };
     ASSERT_EQ(std::size(rows), DefaultSettings.size());
     TConfigStore store("/nonexistent/never-read.reg");
