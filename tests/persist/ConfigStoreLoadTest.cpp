@@ -52,14 +52,14 @@ protected:
     test::TTempDir FDir;
 };
 
-TEST_F(ConfigStoreFile, FirstRunWritesAllFortyDefaultsWithTheirTypes) {
+TEST_F(ConfigStoreFile, FirstRunWritesEveryDefaultWithItsType) {
     TConfigStore store(Path());
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     EXPECT_EQ(store.KeyPath(), kSettingsKeyPath);
     ASSERT_TRUE(store.LoadAll());
     TRegParseResult disk = OnDisk(Path());
     ASSERT_TRUE(disk.Parsed);
-    ASSERT_EQ(disk.Values.size(), 40u);
+    ASSERT_EQ(disk.Values.size(), static_cast<std::size_t>(kConfigCount));
     for (int id = 0; id < kConfigCount; ++id) {
         const TConfigValue& record = store.Values()[static_cast<std::size_t>(id)];
         const TRegValue& value = disk.Values[static_cast<std::size_t>(id)];
@@ -74,13 +74,24 @@ TEST_F(ConfigStoreFile, FirstRunWritesAllFortyDefaultsWithTheirTypes) {
 }
 
 TEST_F(ConfigStoreFile, WindowsExportLoadsEverySettingAndIsLeftAlone) {
-    std::string exported = Fixture("windows_export_utf16.reg");
-    Put(exported);
+    Put(Fixture("windows_export_utf16.reg"));
     TConfigStore store(Path());
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
+    const TRegParseResult before = OnDisk(Path());
+    ASSERT_TRUE(before.Parsed);
+    ASSERT_EQ(before.Values.size(), 40u);
     ASSERT_TRUE(store.LoadAll());
-    // Nothing was missing, so nothing was written.
-    EXPECT_EQ(test::ReadWholeFile(Path()), exported);
+    // The Windows program's forty are left as they were; only the settings it never had are added.
+    const TRegParseResult after = OnDisk(Path());
+    ASSERT_TRUE(after.Parsed);
+    EXPECT_EQ(after.Values.size(), static_cast<std::size_t>(kConfigCount));
+    for (const TRegValue& value : before.Values) {
+        const TRegValue* kept = Find(after, value.Name);
+        ASSERT_NE(kept, nullptr) << value.Name;
+        EXPECT_EQ(kept->Type, value.Type) << value.Name;
+        EXPECT_EQ(kept->Data, value.Data) << value.Name;
+    }
+    EXPECT_EQ(Find(after, "code_page")->Data, (std::vector<std::uint8_t>{0, 0, 0, 0}));
     const struct {
         int id;
         std::int32_t value;
@@ -163,7 +174,7 @@ TEST_F(ConfigStoreFile, StringTypedHotKeyLoadsAsDefaultAndStaysUntilSaveAll) {
     // LoadAll wrote the missing values but left the mistyped ones as they were.
     TRegParseResult loaded = OnDisk(Path());
     ASSERT_TRUE(loaded.Parsed);
-    EXPECT_EQ(loaded.Values.size(), 40u);
+    EXPECT_EQ(loaded.Values.size(), static_cast<std::size_t>(kConfigCount));
     EXPECT_EQ(Find(loaded, "hot_key")->Type, kRegSz);
     EXPECT_EQ(Find(loaded, "hot_key")->Data, Utf16Data(u"Ctrl+Shift+Q"));
     EXPECT_EQ(Find(loaded, "first_run")->Type, 11u);
@@ -273,7 +284,7 @@ TEST_F(ConfigStoreFile, HandEditedFileKeepsValuesTheProgramDoesNotOwn) {
     ASSERT_TRUE(store.SaveAll());
     TRegParseResult disk = OnDisk(Path());
     ASSERT_TRUE(disk.Parsed);
-    EXPECT_EQ(disk.Values.size(), 44u);
+    EXPECT_EQ(disk.Values.size(), kConfigCount + 4u); // and the four of its own
     EXPECT_EQ(Find(disk, "note")->Data, Utf16Data(u"say \"hi\" from C:\\temp"));
     EXPECT_EQ(Find(disk, "paths")->Type, 7u);
     EXPECT_EQ(Find(disk, "")->Type, kRegSz);
@@ -289,7 +300,7 @@ TEST_F(ConfigStoreFile, BrokenFileIsKeptAsBadAndDefaultsAreUsed) {
     EXPECT_EQ(store.GetInt(ciWindowX), 0);
     EXPECT_EQ(store.GetStr(ciUserName), u"Quib");
     EXPECT_EQ(test::ReadWholeFile(Path() + ".bad"), broken);
-    EXPECT_EQ(OnDisk(Path()).Values.size(), 40u);
+    EXPECT_EQ(OnDisk(Path()).Values.size(), static_cast<std::size_t>(kConfigCount));
 }
 
 // A write cut short in the middle of a value is a broken file, not a shorter value: the nick "Keeper" cut

@@ -5,7 +5,7 @@
 namespace murmex {
 namespace {
 
-TEST(DefaultSettings, TableHoldsTheFortySettingsInIdOrder) {
+TEST(DefaultSettings, TableHoldsEverySettingInIdOrder) {
     const struct {
         int id;
         const char* key;
