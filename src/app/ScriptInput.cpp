@@ -1,18 +1,22 @@
 #include "app/ScriptInput.h"
 
 #include "app/ChatProgram.h"
+#include "ui/desktop/TrayIcon.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <cstdio>
 #include <unistd.h>
@@ -70,13 +74,39 @@ void TScriptInput::Execute(const QString& line) {
     } else if (command == QStringLiteral("state")) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
     } else if (command == QStringLiteral("window")) {
-        Print(QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6")
-                  .arg(form.winId())
-                  .arg(int(form.isVisible()))
-                  .arg(int(form.isMinimized()))
-                  .arg(int(form.isActiveWindow()))
-                  .arg(int(form.HiddenByAntiboss()))
-                  .arg(form.StatusText(TMainForm::spHotKey)));
+        const QWindow* handle = form.windowHandle();
+        Print(
+            QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6 exposed=%7")
+                .arg(form.winId())
+                .arg(int(form.isVisible()))
+                .arg(int(form.isMinimized()))
+                .arg(int(form.isActiveWindow()))
+                .arg(int(form.HiddenByAntiboss()))
+                .arg(form.StatusText(TMainForm::spHotKey))
+                .arg(int(handle != nullptr && handle->isExposed())));
+    } else if (command == QStringLiteral("tray")) {
+        const TTrayIcon* tray = form.TrayIcon();
+        if (tray == nullptr) {
+            Print(QStringLiteral("tray: none"));
+            return;
+        }
+        const auto centre = [tray](QAction* item) {
+            const QPoint at = tray->Menu()->mapToGlobal(tray->Menu()->actionGeometry(item).center());
+            return QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+        };
+        const QRect icon = tray->SystemIcon()->geometry();
+        Print(
+            QStringLiteral("tray: available=%1 shown=%2 icon=%3,%4,%5x%6 unread=%7 menu=%8 show=%9 exit=%10 "
+                           "tip=%11")
+                .arg(int(QSystemTrayIcon::isSystemTrayAvailable()))
+                .arg(int(tray->IsShown()))
+                .arg(icon.x())
+                .arg(icon.y())
+                .arg(icon.width())
+                .arg(icon.height())
+                .arg(tray->Unread())
+                .arg(int(tray->Menu()->isVisible()))
+                .arg(centre(tray->ShowAction()), centre(tray->ExitAction()), tray->ToolTip()));
     } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
         const bool saved = form.grab().save(argument, "PNG");
         Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);

@@ -2,9 +2,12 @@
 // Drives a running chat from its standard input, one command a line, for end-to-end runs without a
 // person at the keyboard: "type TEXT" types the text into the editor and presses the send key,
 // "page conference|private" shows a page, "contacts", "state", "last" (the conference console's last line)
-// and "window" (its X11 id, visibility, minimized and active flags, antiboss state, hot key panel) print what
-// the window shows, "screenshot PATH" and "desktop-screenshot PATH" save the window or the whole screen as
-// PNG, "quit" closes the window. Only switched on by MURMEX_SCRIPT_INPUT=1; answers go to standard output.
+// and "window" (its X11 id, visibility, minimized and active flags, antiboss state, hot key panel, whether
+// it is exposed) print what
+// the window shows, "tray" (whether the icon is shown, its place, the count, the tooltip, whether its menu is
+// open and where its Show and Exit items are, in screen coordinates), "screenshot PATH" and
+// "desktop-screenshot PATH" save the window or the whole screen as PNG, "quit" closes the window. Only
+// switched on by MURMEX_SCRIPT_INPUT=1; answers go to standard output.
 #include <QObject>
 
 class QSocketNotifier;

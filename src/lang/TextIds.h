@@ -204,5 +204,9 @@ inline constexpr int kTextA11yToolBar = 167;
 inline constexpr int kTextA11yToolBarHint = 168;
 inline constexpr int kTextHistoryNoProgram = 169;
 inline constexpr int kTextA11yNewMessage = 170;
+// The tray icon's menu item that brings the window back, and the View tab's two tray settings.
+inline constexpr int kTextTrayShow = 171;
+inline constexpr int kTextTrayIconEnabled = 172;
+inline constexpr int kTextMinimizeToTray = 173;
 
 } // namespace murmex

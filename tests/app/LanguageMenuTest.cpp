@@ -4,6 +4,7 @@
 
 #include "lang/DefaultTexts.h"
 #include "lang/TextIds.h"
+#include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/update/UpdateDialog.h"
@@ -139,6 +140,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {form.mipUpdateList, kTextUpdateContactList},
         {form.mipSortByGender, kTextSortByGender},
         {form.mipSortByNic, kTextSortByNick},
+        {form.TrayIcon()->ShowAction(), kTextTrayShow},
+        {form.TrayIcon()->ExitAction(), kTextExit},
     };
     for (const auto& [item, number] : items)
         caption(item, number);
@@ -193,6 +196,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"cSnap", kTextSnapToBorders},
         {"lblThreshold", kTextSnapThreshold},
         {"cMoveInsideDesktop", kTextMoveInsideDesktop},
+        {"cTrayIcon", kTextTrayIconEnabled},
+        {"cMinimizeToTray", kTextMinimizeToTray},
         {"lblIP", kTextBroadcastIp},
         {"lblPort", kTextUdpPort},
         {"btDefIP", kTextDefaultIp},

@@ -38,6 +38,7 @@ class TContactListView;
 class TMenuDisabledImages;
 class TMenuPainter;
 class TMessageEditor;
+class TTrayIcon;
 class TWindowSnapper;
 struct TProcessValues;
 struct TSnapOptions;
@@ -277,6 +278,12 @@ public:
     int SysHotKey() const;
     bool SysHotKeyGrabbed() const;
     const TSnapOptions* SnapOptions() const;
+    // The tray icon (with the chat only): shown by tray_icon_enabled where the desktop has a tray.
+    TTrayIcon* TrayIcon() const { return FTray; }
+    // The tray menu's Show: the window back, to the front.
+    void ShowFromTray();
+    // The tray menu's Exit: what the Exit command does, also while the window is in the tray.
+    void ExitFromTray();
     void SavePlacement();
     void RestorePlacement();
     void RestoreLayout();
@@ -333,6 +340,16 @@ private:
     // Whether the toggle should bring the window back rather than minimize it.
     bool LooksAway() const;
     void NoteDesktopChange(QEvent* event);
+    void CreateTray();
+    // The icon follows the settings, the antiboss state, the unread count and the title.
+    void UpdateTrayIcon();
+    // Whether a minimized window leaves the taskbar for the tray: minimize_to_tray is on and the tray icon
+    // is really shown.
+    bool MinimizesToTray() const;
+    // Our own minimizing: straight into the tray where it goes there, else as an icon on the taskbar.
+    void MinimizeWindow();
+    // The window manager minimized the window (its title bar's button): into the tray where it goes there.
+    void MinimizeToTray();
     void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
@@ -349,6 +366,7 @@ private:
     QActionGroup* FSortGroup = nullptr;
     std::unique_ptr<TX11HotKey> FSysHotKey;
     TWindowSnapper* FSnapper = nullptr; // a child of the window
+    TTrayIcon* FTray = nullptr;         // a child of the window
     int FUnread = 0;
     bool FToggledAway = false; // the last toggle or antiboss action took the window off the screen
     // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a

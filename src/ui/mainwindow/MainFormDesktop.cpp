@@ -29,6 +29,7 @@ void TMainForm::CreateDesktop() {
     if (FParts.Timers != nullptr)
         FSnapper = new TWindowSnapper(this, *FParts.Timers); // the window's own resize re-fits its layout
     connect(miAntiboss, &QAction::triggered, this, &TMainForm::miAntibossClick);
+    CreateTray();
 }
 
 void TMainForm::ApplyDesktopSettings() {
@@ -54,6 +55,7 @@ void TMainForm::ApplyDesktopSettings() {
         if (key >= 0 && key < static_cast<int>(std::size(kAntibossKeys)))
             miAntiboss->setShortcut(QKeySequence(kAntibossKeys[key]));
     }
+    UpdateTrayIcon();
 }
 
 int TMainForm::SysHotKey() const {
@@ -89,6 +91,8 @@ void TMainForm::NoteDesktopChange(QEvent* event) {
     // The user brought the window back by other means (the taskbar, a click): the next toggle minimizes.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FToggledAway = false;
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        MinimizeToTray();
 }
 
 void TMainForm::DoSysHotkey() {
@@ -97,7 +101,7 @@ void TMainForm::DoSysHotkey() {
         // A stale flag would make the request below change nothing.
         if (isMinimized())
             setWindowState(windowState() & ~Qt::WindowMinimized);
-        showMinimized();
+        MinimizeWindow();
         return;
     }
     FToggledAway = false;
@@ -114,6 +118,7 @@ void TMainForm::DoSysHotkey() {
         TChatEngine& engine = FParts.Session->Engine();
         engine.SetHiddenByAntiboss(false);
         engine.AnnounceVisible(); // only in csReady
+        UpdateTrayIcon();
     }
     FocusEditor();
 }
@@ -129,11 +134,12 @@ void TMainForm::miAntibossClick() {
         TChatEngine& engine = FParts.Session->Engine();
         engine.SetHiddenByAntiboss(true);
         engine.AnnounceHidden(); // only in csReady
+        UpdateTrayIcon();
         break;
     }
     case 1:
         FToggledAway = true;
-        showMinimized();
+        MinimizeWindow();
         break;
     case 2:
         miClearAllClick();

@@ -16,6 +16,7 @@ void TMainForm::UpdateWindowTitle() {
     if (HiddenByAntiboss())
         return;
     setWindowTitle(WindowTitleText(UserName ? UserName() : QString(), FUnread));
+    UpdateTrayIcon();
 }
 
 void TMainForm::CountUnread() {

@@ -1,5 +1,6 @@
 #include "XvfbServer.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,10 @@ TXvfbServer::TXvfbServer() {
 }
 
 TXvfbServer::~TXvfbServer() {
+    if (FTrayPid > 0) {
+        kill(FTrayPid, SIGTERM);
+        waitpid(FTrayPid, nullptr, 0);
+    }
     if (FWmPid > 0) {
         kill(FWmPid, SIGTERM);
         waitpid(FWmPid, nullptr, 0);
@@ -147,6 +152,73 @@ bool TXvfbServer::StartWindowManager() {
         poll(nullptr, 0, 20);
     }
     return false;
+}
+
+bool TXvfbServer::StartTray() {
+    if (!IsRunning() || access("/usr/bin/trayer", X_OK) != 0)
+        return false;
+    FTrayPid = fork();
+    if (FTrayPid == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        setenv("DISPLAY", FDisplay.c_str(), 1);
+        execl("/usr/bin/trayer", "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+              "--height", "32", "--SetDockType", "true", "--transparent", "false", "--tint", "0xC0C0C0",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Up once it owns the tray's selection; a bounded wait on a program starting.
+    const std::uint32_t selection = Atom("_NET_SYSTEM_TRAY_S0");
+    for (int i = 0; i < 500; ++i) {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+            xcb_get_selection_owner_reply(FConnection, xcb_get_selection_owner(FConnection, selection),
+                                          nullptr),
+            &std::free);
+        if (reply && reply->owner != XCB_NONE)
+            return true;
+        if (waitpid(FTrayPid, nullptr, WNOHANG) == FTrayPid) {
+            FTrayPid = -1;
+            return false;
+        }
+        poll(nullptr, 0, 20);
+    }
+    return false;
+}
+
+void TXvfbServer::Click(int x, int y, std::uint8_t button) const {
+    xcb_test_fake_input(FConnection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root(),
+                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    xcb_test_fake_input(FConnection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(FConnection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync();
+}
+
+void TXvfbServer::RequestMinimize(std::uint32_t window) const {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom("WM_CHANGE_STATE");
+    event.data.data32[0] = 3; // IconicState
+    xcb_send_event(FConnection, 0, Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    Sync();
+}
+
+bool TXvfbServer::IsListedClient(std::uint32_t window) const {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            FConnection,
+            xcb_get_property(FConnection, 0, Root(), Atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
+            nullptr),
+        &std::free);
+    if (!reply)
+        return false;
+    const auto* windows = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(windows, windows + count, window) != windows + count;
 }
 
 bool TXvfbServer::IsViewable(std::uint32_t window) const {

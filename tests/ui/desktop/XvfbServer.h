@@ -34,6 +34,16 @@ public:
     // Starts openbox on the display, so windows are minimized and focused as on a desktop; false when it
     // is not installed or does not come up. It ends with the server.
     bool StartWindowManager();
+    // Starts trayer, an X11 system tray, at the screen's bottom; false when it is not installed or does
+    // not take the tray's selection. It ends with the server.
+    bool StartTray();
+    // Moves the pointer to (x, y) and presses and releases a button there (1 left, 3 right).
+    void Click(int x, int y, std::uint8_t button) const;
+    // Asks the window manager to minimize the window, as its title bar's button does (ICCCM WM_CHANGE_STATE).
+    void RequestMinimize(std::uint32_t window) const;
+    // Whether the window manager lists the window among its clients (_NET_CLIENT_LIST), as a taskbar
+    // shows them.
+    bool IsListedClient(std::uint32_t window) const;
     // Whether the window is mapped and on the screen (a minimized one is not), as the server knows it.
     bool IsViewable(std::uint32_t window) const;
     // Writes the ICCCM and EWMH state a desktop would write: the window reports itself minimized or not.
@@ -44,6 +54,7 @@ private:
 
     pid_t FPid = -1;
     pid_t FWmPid = -1;
+    pid_t FTrayPid = -1;
     std::string FDisplay;
     xcb_connection_t* FConnection = nullptr;
 };

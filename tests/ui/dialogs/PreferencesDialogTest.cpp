@@ -45,6 +45,7 @@ TEST_F(PreferencesDialogTest, DependentControlsFollowTheirCheckBoxes) {
          {},
          {W(&D::seTimesToBlink)}},
         {"snap", &D::cSnap, nullptr, {W(&D::seThreshold), W(&D::lblThreshold)}, {}, {W(&D::seThreshold)}},
+        {"tray", &D::cTrayIcon, nullptr, {W(&D::cMinimizeToTray)}, {}, {}},
         {"history",
          &D::cHistory,
          &D::cHistoryLimit,
@@ -93,6 +94,8 @@ TEST_F(PreferencesDialogTest, OpeningAppliesTheDependenciesOfTheStoredSettings) 
     Store->SetBool(ciHistoryLimited, false);
     Store->SetBool(ciAntibossEnabled, false);
     Store->SetBool(ciAntibossHotkeyEnabled, true);
+    Store->SetBool(ciTrayIconEnabled, false);
+    Store->SetBool(ciMinimizeToTray, true);
     Open();
     EXPECT_FALSE(Dialog->seTimesToBlink->isEnabled());
     EXPECT_TRUE(Dialog->seThreshold->isEnabled());
@@ -101,6 +104,8 @@ TEST_F(PreferencesDialogTest, OpeningAppliesTheDependenciesOfTheStoredSettings) 
     EXPECT_FALSE(Dialog->cAntibossHotkey->isEnabled());
     EXPECT_TRUE(Dialog->cAntibossHotkey->isChecked());
     EXPECT_FALSE(Dialog->cbAntibossHotkey->isEnabled());
+    EXPECT_FALSE(Dialog->cMinimizeToTray->isEnabled());
+    EXPECT_TRUE(Dialog->cMinimizeToTray->isChecked());
 }
 
 TEST_F(PreferencesDialogTest, CheckingHistoryWithABlankNameProposesTheDefault) {
@@ -168,6 +173,8 @@ TEST_F(PreferencesDialogTest, CancelEscapeAndTheCloseBoxChangeNothing) {
         TypeInto(d.seTimesToBlink, QStringLiteral("44"));
         Tick(d.cSnap);
         Tick(d.cMoveInsideDesktop);
+        Tick(d.cTrayIcon);
+        Tick(d.cMinimizeToTray);
         TypeInto(d.edIP, QStringLiteral("10.0.0.255"));
         TypeInto(d.sePort, QStringLiteral("8000"));
         TypeInto(d.seFileSizeLimit, QStringLiteral("999"));

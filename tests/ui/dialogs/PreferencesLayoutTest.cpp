@@ -134,13 +134,16 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
 
     // The View tab, or a taller one, sets the page height: 16 below its last control.
     const int lowest =
-        std::max({d.cMoveInsideDesktop->geometry().bottom(), d.seFileSizeLimit->geometry().bottom(),
+        std::max({d.cMinimizeToTray->geometry().bottom(), d.seFileSizeLimit->geometry().bottom(),
                   d.cbAntibossHotkey->geometry().bottom(), d.cSaveUserSettings->geometry().bottom()});
     EXPECT_EQ(d.tsView->height(), lowest + 1 + kGridX);
     // The View tab's own steps.
     EXPECT_EQ(d.lblTimesToBlink->y(), d.cBlink->geometry().bottom() + 1 + 8);
     EXPECT_EQ(d.seTimesToBlink->y(), d.lblTimesToBlink->geometry().bottom() + 1 + 4);
     EXPECT_EQ(d.cSnap->y(), d.seTimesToBlink->geometry().bottom() + 1 + 16);
+    EXPECT_EQ(d.cTrayIcon->y(), d.cMoveInsideDesktop->geometry().bottom() + 1 + 16);
+    EXPECT_EQ(d.cMinimizeToTray->y(), d.cTrayIcon->geometry().bottom() + 1 + 4);
+    EXPECT_EQ(d.cMinimizeToTray->x(), d.cTrayIcon->x() + kGridX) << "under the box it depends on";
     EXPECT_EQ(d.edIP->height(), d.sePort->height() - 1);
     EXPECT_EQ(d.btDefIP->y(), d.btDefPort->y());
     EXPECT_EQ(d.lblYouHaveToRestart->geometry().bottom() + 1, d.tsNetwork->height() - 16);

@@ -115,8 +115,11 @@ void TPreferencesDialog::CreateViewTab() {
     lblThreshold = MakeLabel(tsView, "lblThreshold");
     seThreshold = MakeSpin(tsView, "seThreshold", 5, 30);
     cMoveInsideDesktop = Make<QCheckBox>(tsView, "cMoveInsideDesktop");
+    cTrayIcon = Make<QCheckBox>(tsView, "cTrayIcon");
+    cMinimizeToTray = Make<QCheckBox>(tsView, "cMinimizeToTray");
     connect(cBlink, &QCheckBox::toggled, this, &TPreferencesDialog::BlinkChanged);
     connect(cSnap, &QCheckBox::toggled, this, &TPreferencesDialog::SnapChanged);
+    connect(cTrayIcon, &QCheckBox::toggled, this, &TPreferencesDialog::TrayIconChanged);
 }
 
 void TPreferencesDialog::CreateNetworkTab() {
@@ -208,6 +211,11 @@ void TPreferencesDialog::SnapChanged() {
     const bool on = cSnap->isChecked();
     EnableSpinEdit(seThreshold, on);
     lblThreshold->setEnabled(on);
+}
+
+void TPreferencesDialog::TrayIconChanged() {
+    // Without the icon there is no tray to minimize to.
+    cMinimizeToTray->setEnabled(cTrayIcon->isChecked());
 }
 
 void TPreferencesDialog::HistoryChanged() {

@@ -73,6 +73,7 @@ private:
 
     void BlinkChanged();
     void SnapChanged();
+    void TrayIconChanged();
     void HistoryChanged();
     void AntibossChanged();
     void PortChanged();
@@ -128,6 +129,8 @@ public:
     QLabel* lblThreshold;
     TFloatSpinEdit* seThreshold;
     QCheckBox* cMoveInsideDesktop;
+    QCheckBox* cTrayIcon;
+    QCheckBox* cMinimizeToTray;
 
     QLabel* lblIP;
     QLineEdit* edIP;

@@ -120,6 +120,8 @@ int TPreferencesDialog::NeededPageWidth() const {
     row(16, hint(cSnap));
     row(32, hint(lblThreshold));
     row(16, hint(cMoveInsideDesktop));
+    row(16, hint(cTrayIcon));
+    row(32, hint(cMinimizeToTray));
 
     const int ipColumn =
         std::max({hint(lblIP), std::max(bw, FieldWidthFor(edIP, QStringLiteral("255.255.255.255"))),
@@ -181,7 +183,11 @@ int TPreferencesDialog::LayoutView(int) {
     PlaceBelow(lblThreshold, seThreshold, 1);
     PutBelow(seThreshold, cMoveInsideDesktop, 1, 4);
     StretchToParent(cMoveInsideDesktop, tsView);
-    return Bottom(cMoveInsideDesktop);
+    PutBelow(cMoveInsideDesktop, cTrayIcon, 1, 4);
+    StretchToParent(cTrayIcon, tsView);
+    PutBelow(cTrayIcon, cMinimizeToTray, 2, 1);
+    StretchToParent(cMinimizeToTray, tsView);
+    return Bottom(cMinimizeToTray);
 }
 
 int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {

@@ -45,6 +45,9 @@ void TPreferencesDialog::LoadFromSettings() {
     seThreshold->SetValue(FSettings.GetInt(ciSnapThreshold));
     SnapChanged();
     cMoveInsideDesktop->setChecked(FSettings.GetBool(ciMoveInsideDesktop));
+    cTrayIcon->setChecked(FSettings.GetBool(ciTrayIconEnabled));
+    cMinimizeToTray->setChecked(FSettings.GetBool(ciMinimizeToTray));
+    TrayIconChanged();
 
     edIP->setText(Str(FSettings, ciBroadcastIp));
     sePort->SetValue(FSettings.GetInt(ciUdpPort));
@@ -97,6 +100,8 @@ void TPreferencesDialog::StoreToSettings() {
     FSettings.SetBool(ciSnapEnabled, cSnap->isChecked());
     FSettings.SetInt(ciSnapThreshold, StoredSpinValue(seThreshold));
     FSettings.SetBool(ciMoveInsideDesktop, cMoveInsideDesktop->isChecked());
+    FSettings.SetBool(ciTrayIconEnabled, cTrayIcon->isChecked());
+    FSettings.SetBool(ciMinimizeToTray, cMinimizeToTray->isChecked());
 
     FSettings.SetStr(ciBroadcastIp, edIP->text().toStdU16String());
     FSettings.SetInt(ciUdpPort, StoredSpinValue(sePort));
@@ -147,6 +152,8 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     cSnap->setText(t(kTextSnapToBorders));
     lblThreshold->setText(t(kTextSnapThreshold));
     cMoveInsideDesktop->setText(t(kTextMoveInsideDesktop));
+    cTrayIcon->setText(t(kTextTrayIconEnabled));
+    cMinimizeToTray->setText(t(kTextMinimizeToTray));
     lblIP->setText(t(kTextBroadcastIp));
     lblPort->setText(t(kTextUdpPort));
     btDefIP->setText(t(kTextDefaultIp));
