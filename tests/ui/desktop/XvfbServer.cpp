@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/wait.h>
@@ -124,29 +125,29 @@ std::uint32_t TXvfbServer::Atom(const char* name) const {
     return reply ? reply->atom : XCB_NONE;
 }
 
-bool TXvfbServer::StartWindowManager() {
-    if (!IsRunning() || access("/usr/bin/openbox", X_OK) != 0)
+bool TXvfbServer::StartClient(pid_t& pid, const std::vector<const char*>& argv,
+                              const std::function<bool()>& ready) {
+    if (!IsRunning() || access(argv[0], X_OK) != 0)
         return false;
-    FWmPid = fork();
-    if (FWmPid == 0) {
+    pid = fork();
+    if (pid == 0) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         setenv("DISPLAY", FDisplay.c_str(), 1);
-        execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        std::vector<char*> args;
+        for (const char* arg : argv)
+            args.push_back(const_cast<char*>(arg));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
         _exit(127);
     }
-    // Up once it has named itself on the root window; a bounded wait on a program starting.
-    const std::uint32_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+    // A bounded wait on a program starting.
     for (int i = 0; i < 500; ++i) {
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                FConnection, xcb_get_property(FConnection, 0, Root(), check, XCB_ATOM_WINDOW, 0, 1), nullptr),
-            &std::free);
-        if (reply && xcb_get_property_value_length(reply.get()) == 4)
+        if (ready())
             return true;
-        if (waitpid(FWmPid, nullptr, WNOHANG) == FWmPid) {
-            FWmPid = -1;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = -1;
             return false;
         }
         poll(nullptr, 0, 20);
@@ -154,36 +155,32 @@ bool TXvfbServer::StartWindowManager() {
     return false;
 }
 
-bool TXvfbServer::StartTray() {
-    if (!IsRunning() || access("/usr/bin/trayer", X_OK) != 0)
-        return false;
-    FTrayPid = fork();
-    if (FTrayPid == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        setenv("DISPLAY", FDisplay.c_str(), 1);
-        execl("/usr/bin/trayer", "trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-              "--height", "32", "--SetDockType", "true", "--transparent", "false", "--tint", "0xC0C0C0",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Up once it owns the tray's selection; a bounded wait on a program starting.
-    const std::uint32_t selection = Atom("_NET_SYSTEM_TRAY_S0");
-    for (int i = 0; i < 500; ++i) {
-        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-            xcb_get_selection_owner_reply(FConnection, xcb_get_selection_owner(FConnection, selection),
-                                          nullptr),
+bool TXvfbServer::StartWindowManager() {
+    // Up once it has named itself on the root window.
+    return StartClient(FWmPid, {"/usr/bin/openbox", "--sm-disable"}, [this] {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(FConnection,
+                                   xcb_get_property(FConnection, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"),
+                                                    XCB_ATOM_WINDOW, 0, 1),
+                                   nullptr),
             &std::free);
-        if (reply && reply->owner != XCB_NONE)
-            return true;
-        if (waitpid(FTrayPid, nullptr, WNOHANG) == FTrayPid) {
-            FTrayPid = -1;
-            return false;
-        }
-        poll(nullptr, 0, 20);
-    }
-    return false;
+        return reply && xcb_get_property_value_length(reply.get()) == 4;
+    });
+}
+
+bool TXvfbServer::StartTray() {
+    // Up once it owns the tray's selection.
+    return StartClient(
+        FTrayPid,
+        {"/usr/bin/trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height",
+         "32", "--SetDockType", "true", "--transparent", "false", "--tint", "0xC0C0C0"},
+        [this] {
+            std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+                xcb_get_selection_owner_reply(
+                    FConnection, xcb_get_selection_owner(FConnection, Atom("_NET_SYSTEM_TRAY_S0")), nullptr),
+                &std::free);
+            return reply && reply->owner != XCB_NONE;
+        });
 }
 
 void TXvfbServer::Click(int x, int y, std::uint8_t button) const {

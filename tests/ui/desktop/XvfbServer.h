@@ -2,8 +2,10 @@
 // A private X server for one test: Xvfb on a free display, with the test's own connection to it for sending
 // keys through XTest and reading the keyboard's state.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -51,6 +53,9 @@ public:
 
 private:
     std::uint32_t Atom(const char* name) const;
+    // Starts a client of the display (argv[0] its full path, output dropped) and waits until ready() says
+    // it is up; false when it is not installed, ends, or is not up in time.
+    bool StartClient(pid_t& pid, const std::vector<const char*>& argv, const std::function<bool()>& ready);
 
     pid_t FPid = -1;
     pid_t FWmPid = -1;
