@@ -1,8 +1,11 @@
 // What the window tells a user who hears nobody, and the send key shown in the empty editor.
 #include "app/StartupFixture.h"
+#include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/ChatDatagram.h"
 #include "ui/mainwindow/MessageEditor.h"
 
+#include <QFile>
 #include <QLabel>
 
 namespace murmex {
@@ -38,6 +41,68 @@ TEST_F(FirstStartHintsTest, ASelfTestFailureIsOneLineAndTheAddressTooltip) {
     EXPECT_EQ(AddressTip(), QStringLiteral("check UDP port 24357"));
     hooks.NetworkSelfTestPassed();
     EXPECT_EQ(AddressTip(), Text(kTextHintChatState + TMainForm::spLocalIP));
+}
+
+// A real failure: the own mkEnter is taken off the chat's socket before the chat reads it. The advice then
+// follows every language switch until the mkEnter is heard again.
+TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {
+    StartAsAnn();
+    Run(TChatEngine::kQueryUniqueMs + 2 * TChatEngine::kSelfTestMs);
+    TChatEngine& engine = Program->Session().Engine();
+    engine.AnnounceEnter();
+    TChatDatagram datagram;
+    int error = 0;
+    bool drained = false;
+    while (Program->Session().Transport().ReceiveDatagram(datagram, error))
+        drained = drained || datagram.Kind() == mkEnter;
+    ASSERT_TRUE(drained) << "the own mkEnter was not waiting on the socket";
+    engine.OnSelfTestTimeout();
+    ASSERT_TRUE(engine.SelfTestFailed());
+    const std::u16string port =
+        Utf8ToUtf16(std::to_string(ntohs(WirePort(static_cast<std::uint32_t>(Port())))) + " (udp_port " +
+                    std::to_string(Port()) + ")");
+    const QString english = Text(kTextSelfTestAdvice);
+    ASSERT_EQ(AddressTip().toStdU16String(), FormatLangTextOrRaw(english.toStdU16String(), port));
+
+    // A language of two texts: the advice and the address panel's plain hint.
+    const QString path = QString::fromStdString(Home.File("advice.lng"));
+    const QString texts = QStringLiteral("%1=Pr\u00fcfen Sie UDP-Port %s.\r\n%2=Adresse\r\n")
+                              .arg(kTextSelfTestAdvice, 4, 10, QLatin1Char('0'))
+                              .arg(kTextHintChatState + TMainForm::spLocalIP, 4, 10, QLatin1Char('0'));
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar unit : texts) {
+        bytes += static_cast<char>(unit.unicode() & 0xFF);
+        bytes += static_cast<char>(unit.unicode() >> 8);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const struct {
+        const char* Step;
+        bool HeardAgain; // the own mkEnter comes back before the switch
+        bool German;
+        QString Tip;
+    } steps[] = {
+        {"failed, German", false, true,
+         QString::fromStdU16String(u"Pr\u00fcfen Sie UDP-Port " + port + u".")},
+        {"failed, English again", false, false,
+         QString::fromStdU16String(FormatLangTextOrRaw(english.toStdU16String(), port))},
+        {"heard, German", true, true, QStringLiteral("Adresse")},
+    };
+    for (const auto& step : steps) {
+        if (step.HeardAgain) {
+            engine.AnnounceEnter();
+            Run(120);
+            ASSERT_FALSE(engine.SelfTestFailed()) << step.Step;
+        }
+        ASSERT_TRUE(Program->Session().Language().LoadLanguage(step.German ? path.toStdString() : ""))
+            << step.Step;
+        Program->ApplyLanguage();
+        EXPECT_EQ(AddressTip(), step.Tip) << step.Step;
+    }
+    EXPECT_EQ(SelfTestLines(), 1) << "a switch writes no second line";
 }
 
 TEST_F(FirstStartHintsTest, TheEmptyEditorNamesTheSendKey) {
