@@ -59,6 +59,24 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return Has(test::AtomNames(*X, id, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000));
     }
+    // Minimises the window as its minimise button does (the ICCCM request), then waits for openbox to
+    // have answered it, by the same marker.
+    void AskToMinimize(QWidget* window) {
+        const auto id = static_cast<std::uint32_t>(window->winId());
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = Atom("WM_CHANGE_STATE");
+        message.data.data32[0] = 3; // IconicState
+        xcb_send_event(X->Connection(), 0, X->Root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        X->Sync();
+        SendState(id, Atom("_NET_WM_STATE_ABOVE"), 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Has(test::AtomNames(*X, id, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000));
+    }
     void SendState(std::uint32_t window, std::uint32_t first, std::uint32_t second) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -72,6 +90,17 @@ protected:
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&message));
         X->Sync();
+    }
+    // The height of the frame openbox put around the window (0 when there is none).
+    int FrameHeight(std::uint32_t window) {
+        xcb_connection_t* c = X->Connection();
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr), &std::free);
+        if (!tree || tree->parent == tree->root)
+            return 0;
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> frame(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, tree->parent), nullptr), &std::free);
+        return frame ? frame->height : 0;
     }
     void SavePicture(const QString& name) {
         const QString folder = QStringLiteral(MURMEX_BINARY_DIR "/screenshots/dialog-frames");
@@ -151,6 +180,48 @@ TEST_F(DialogFrameTest, FixedSizeDialogsCanBeMovedAndClosedButNotResizedOrMaximi
         EXPECT_EQ(dialog->size(), before);
         EXPECT_FALSE(Has(test::AtomNames(*X, static_cast<std::uint32_t>(dialog->winId()), "_NET_WM_STATE"),
                          "_NET_WM_STATE_MAXIMIZED_VERT"));
+    }
+}
+
+// openbox keeps a minimise button on every dialog. A dialog with no window of ours on the screen (the nick
+// dialog of a first start) would vanish without a taskbar entry to come back from: it stays up; one over
+// the shown main window goes down with it, as the window manager does it.
+TEST_F(DialogFrameTest, ADialogWithoutAShownMainWindowIsNotMinimized) {
+    QWidget mainForm;
+    mainForm.resize(580, 470);
+    test::TFixedNickSettings nickSettings;
+    const struct {
+        const char* Name;
+        bool MainFormShown;
+        bool StaysUp;
+    } rows[] = {{"no main window", false, true}, {"over the main window", true, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        mainForm.setVisible(row.MainFormShown);
+        if (row.MainFormShown) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm));
+        }
+        TNickDialog dialog(nickSettings, TNickHistoryHooks{}, QSize(92, 24), &mainForm);
+        dialog.ApplyTexts(DefaultText);
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_FALSE(AllowedActions(&dialog).empty());
+        AskToMinimize(&dialog);
+        const auto id = static_cast<std::uint32_t>(dialog.winId());
+        // Either way the window manager minimises first; a bounded wait for what follows.
+        const bool up = QTest::qWaitFor([&] { return X->IsViewable(id) && !dialog.isMinimized(); }, 3000);
+        EXPECT_EQ(up, row.StaysUp);
+        if (row.StaysUp) {
+            EXPECT_FALSE(Has(test::AtomNames(*X, id, "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN"));
+            // openbox animates the return; the picture waits until the frame holds the whole dialog.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return FrameHeight(id) > dialog.height(); }, 3000));
+            dialog.repaint();
+            QApplication::processEvents();
+            SavePicture(QStringLiteral("nick-dialog-after-minimise"));
+        } else
+            EXPECT_FALSE(X->IsViewable(static_cast<std::uint32_t>(mainForm.winId())))
+                << "the main window went down with its dialog";
     }
 }
 
