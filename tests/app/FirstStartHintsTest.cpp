@@ -3,9 +3,9 @@
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "net/ChatDatagram.h"
+#include "ui/dialogs/PreferencesDriving.h"
 #include "ui/mainwindow/MessageEditor.h"
 
-#include <QFile>
 #include <QLabel>
 
 namespace murmex {
@@ -65,19 +65,10 @@ TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {
     ASSERT_EQ(AddressTip().toStdU16String(), FormatLangTextOrRaw(english.toStdU16String(), port));
 
     // A language of two texts: the advice and the address panel's plain hint.
-    const QString path = QString::fromStdString(Home.File("advice.lng"));
-    const QString texts = QStringLiteral("%1=Pr\u00fcfen Sie UDP-Port %s.\r\n%2=Adresse\r\n")
-                              .arg(kTextSelfTestAdvice, 4, 10, QLatin1Char('0'))
-                              .arg(kTextHintChatState + TMainForm::spLocalIP, 4, 10, QLatin1Char('0'));
-    QByteArray bytes("\xFF\xFE");
-    for (const QChar unit : texts) {
-        bytes += static_cast<char>(unit.unicode() & 0xFF);
-        bytes += static_cast<char>(unit.unicode() >> 8);
-    }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const std::string path =
+        test::WriteLanguageFile(Home.File(""), "advice.lng",
+                                {{kTextSelfTestAdvice, u"Pr\u00fcfen Sie UDP-Port %s."},
+                                 {kTextHintChatState + TMainForm::spLocalIP, u"Adresse"}});
 
     const struct {
         const char* Step;
@@ -97,8 +88,7 @@ TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {
             Run(120);
             ASSERT_FALSE(engine.SelfTestFailed()) << step.Step;
         }
-        ASSERT_TRUE(Program->Session().Language().LoadLanguage(step.German ? path.toStdString() : ""))
-            << step.Step;
+        ASSERT_TRUE(Program->Session().Language().LoadLanguage(step.German ? path : "")) << step.Step;
         Program->ApplyLanguage();
         EXPECT_EQ(AddressTip(), step.Tip) << step.Step;
     }

@@ -130,21 +130,14 @@ TEST_F(DialogFrameTest, FixedSizeDialogsCanBeMovedAndClosedButNotResizedOrMaximi
         bool WithMainForm; // the nick dialog may come before the main window
         std::function<std::unique_ptr<QDialog>(QWidget*)> Make;
     };
+    const auto nickDialog = [&](QWidget* parent) {
+        auto dialog = std::make_unique<TNickDialog>(nickSettings, TNickHistoryHooks{}, QSize(92, 24), parent);
+        dialog->ApplyTexts(DefaultText);
+        return std::unique_ptr<QDialog>(std::move(dialog));
+    };
     const TRow rows[] = {
-        {"nick-dialog-first-start", false,
-         [&](QWidget* parent) {
-             auto dialog =
-                 std::make_unique<TNickDialog>(nickSettings, TNickHistoryHooks{}, QSize(92, 24), parent);
-             dialog->ApplyTexts(DefaultText);
-             return std::unique_ptr<QDialog>(std::move(dialog));
-         }},
-        {"nick-dialog", true,
-         [&](QWidget* parent) {
-             auto dialog =
-                 std::make_unique<TNickDialog>(nickSettings, TNickHistoryHooks{}, QSize(92, 24), parent);
-             dialog->ApplyTexts(DefaultText);
-             return std::unique_ptr<QDialog>(std::move(dialog));
-         }},
+        {"nick-dialog-first-start", false, nickDialog},
+        {"nick-dialog", true, nickDialog},
         {"update-dialog", true,
          [](QWidget* parent) {
              return std::make_unique<TUpdateDialog>(DefaultText, TVersionNumbers{1, 0, 0, 1}, QSize(92, 24),

@@ -18,6 +18,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace murmex::test {
@@ -44,75 +45,47 @@ TReply<xcb_get_property_reply_t> Property(const TXvfbServer& x, std::uint32_t wi
             &std::free};
 }
 
-// A message bus on a private socket, for this process alone; it ends with the process.
-class TPrivateBus {
+// A helper program of the test's own, quiet, ended with the test (SIGTERM, or with the test's death). With
+// a first line to read, it writes that line (an address) to descriptor 3.
+class THelperProcess {
 public:
-    TPrivateBus() {
+    THelperProcess(std::vector<const char*> command, bool printsAddress) {
         int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
+        if (access(command[0], X_OK) != 0 || pipe2(fds, O_CLOEXEC) != 0)
             return;
+        if (printsAddress)
+            command.push_back("--print-address=3");
+        command.push_back(nullptr);
         FPid = fork();
         if (FPid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies takes its servers along
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             dup2(fds[1], 3);
             const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            execl("/usr/bin/dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=3",
-                  static_cast<char*>(nullptr));
+            execv(command[0], const_cast<char* const*>(command.data()));
             _exit(127);
         }
         close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        while (printsAddress && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             FAddress += c;
         close(fds[0]);
     }
-    ~TPrivateBus() {
+    ~THelperProcess() {
         if (FPid > 0) {
             kill(FPid, SIGTERM);
             waitpid(FPid, nullptr, 0);
         }
     }
-    TPrivateBus(const TPrivateBus&) = delete;
-    TPrivateBus& operator=(const TPrivateBus&) = delete;
-    const std::string& Address() const { return FAddress; } // empty when it did not start
+    THelperProcess(const THelperProcess&) = delete;
+    THelperProcess& operator=(const THelperProcess&) = delete;
+    const std::string& Address() const { return FAddress; } // empty when none came
 
 private:
     pid_t FPid = -1;
     std::string FAddress;
-};
-
-// The desktop's accessibility bus launcher on the private session bus, as a desktop session runs it;
-// it ends with the test process.
-class TAccessibilityBus {
-public:
-    explicit TAccessibilityBus(const std::string& display) {
-        if (access(kLauncher, X_OK) != 0)
-            return;
-        FPid = fork();
-        if (FPid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies takes its servers along
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            setenv("DISPLAY", display.c_str(), 1);
-            execl(kLauncher, kLauncher, "--launch-immediately", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~TAccessibilityBus() {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            waitpid(FPid, nullptr, 0);
-        }
-    }
-    TAccessibilityBus(const TAccessibilityBus&) = delete;
-    TAccessibilityBus& operator=(const TAccessibilityBus&) = delete;
-
-private:
-    static constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
-    pid_t FPid = -1;
 };
 
 } // namespace
@@ -152,19 +125,25 @@ int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
-    std::unique_ptr<murmex::test::TPrivateBus> bus;
+    using murmex::test::THelperProcess;
+    std::unique_ptr<THelperProcess> bus;
     std::unique_ptr<murmex::test::TXvfbServer> x;
-    std::unique_ptr<murmex::test::TAccessibilityBus> accessibility;
+    std::unique_ptr<THelperProcess> accessibility;
     if (!listing) {
-        bus = std::make_unique<murmex::test::TPrivateBus>();
+        // A message bus on a private socket, for this process alone.
+        bus = std::make_unique<THelperProcess>(
+            std::vector<const char*>{"/usr/bin/dbus-daemon", "--session", "--nofork"}, true);
         x = std::make_unique<murmex::test::TXvfbServer>();
         if (x->IsRunning() && x->StartWindowManager()) {
             murmex::test::Shared = x.get();
             setenv("DISPLAY", x->Display().c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             if (!bus->Address().empty()) {
+                // The desktop's accessibility bus on it, as a desktop session runs it.
                 setenv("DBUS_SESSION_BUS_ADDRESS", bus->Address().c_str(), 1);
-                accessibility = std::make_unique<murmex::test::TAccessibilityBus>(x->Display());
+                accessibility = std::make_unique<THelperProcess>(
+                    std::vector<const char*>{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
+                    false);
                 setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
             }
         }
