@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <xcb/xcb.h>
@@ -54,38 +55,30 @@ protected:
     // openbox handles them in order, so once the marker shows, the first was answered.
     void AskToMaximize(QWidget* window) {
         const auto id = static_cast<std::uint32_t>(window->winId());
-        SendState(id, Atom("_NET_WM_STATE_MAXIMIZED_VERT"), Atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
-        SendState(id, Atom("_NET_WM_STATE_ABOVE"), 0);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return Has(test::AtomNames(*X, id, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000));
+        Ask(id, "_NET_WM_STATE",
+            {1, Atom("_NET_WM_STATE_MAXIMIZED_VERT"), Atom("_NET_WM_STATE_MAXIMIZED_HORZ")});
+        AwaitAnswer(id);
     }
-    // Minimises the window as its minimise button does (the ICCCM request), then waits for openbox to
-    // have answered it, by the same marker.
+    // Minimises the window as its minimise button does (the ICCCM request: IconicState), then waits for
+    // openbox to have answered it, by the same marker.
     void AskToMinimize(QWidget* window) {
         const auto id = static_cast<std::uint32_t>(window->winId());
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = id;
-        message.type = Atom("WM_CHANGE_STATE");
-        message.data.data32[0] = 3; // IconicState
-        xcb_send_event(X->Connection(), 0, X->Root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&message));
-        X->Sync();
-        SendState(id, Atom("_NET_WM_STATE_ABOVE"), 0);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return Has(test::AtomNames(*X, id, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000));
+        Ask(id, "WM_CHANGE_STATE", {3, 0, 0});
+        AwaitAnswer(id);
     }
-    void SendState(std::uint32_t window, std::uint32_t first, std::uint32_t second) {
+    void AwaitAnswer(std::uint32_t window) {
+        Ask(window, "_NET_WM_STATE", {1, Atom("_NET_WM_STATE_ABOVE"), 0});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Has(test::AtomNames(*X, window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); }, 5000));
+    }
+    // A request to the window manager about the window, as a client sends it to the root window.
+    void Ask(std::uint32_t window, const char* type, std::array<std::uint32_t, 3> data) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
-        message.type = Atom("_NET_WM_STATE");
-        message.data.data32[0] = 1; // add
-        message.data.data32[1] = first;
-        message.data.data32[2] = second;
+        message.type = Atom(type);
+        std::copy(data.begin(), data.end(), message.data.data32);
         xcb_send_event(X->Connection(), 0, X->Root(),
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&message));
