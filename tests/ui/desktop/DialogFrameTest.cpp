@@ -26,6 +26,13 @@ std::u16string DefaultText(int number) {
     return std::u16string(text.begin(), text.end());
 }
 
+// Showing the update dialog starts a check: it may only ever ask this machine (nothing listens there).
+TUpdateCheckOptions LoopbackServer() {
+    TUpdateCheckOptions options;
+    options.ServerRoot = QStringLiteral("http://127.0.0.1:9/");
+    return options;
+}
+
 bool Has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -134,7 +141,7 @@ TEST_F(DialogFrameTest, FixedSizeDialogsCanBeMovedAndClosedButNotResizedOrMaximi
         {"update-dialog", true,
          [](QWidget* parent) {
              return std::make_unique<TUpdateDialog>(DefaultText, TVersionNumbers{1, 0, 0, 1}, QSize(92, 24),
-                                                    parent);
+                                                    parent, LoopbackServer());
          }},
         {"about-box", true,
          [](QWidget* parent) { return std::make_unique<TAboutBox>("1.0 (build 1)", parent); }},
