@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -22,7 +23,8 @@ TXvfbServer::TXvfbServer() {
         return;
     FPid = fork();
     if (FPid == 0) {
-        dup2(fds[1], 3); // dup2 clears close-on-exec on the copy
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies takes its servers along
+        dup2(fds[1], 3);                  // dup2 clears close-on-exec on the copy
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
@@ -131,6 +133,7 @@ bool TXvfbServer::StartClient(pid_t& pid, const std::vector<const char*>& argv,
         return false;
     pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies takes its servers along
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
