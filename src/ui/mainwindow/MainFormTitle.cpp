@@ -18,11 +18,12 @@ void TMainForm::UpdateWindowTitle() {
     setWindowTitle(WindowTitleText(UserName ? UserName() : QString(), FUnread));
 }
 
-void TMainForm::CountUnread() {
+void TMainForm::CountUnread(const TChatLine& line) {
     if (isActiveWindow() || HiddenByAntiboss())
         return;
     ++FUnread;
     UpdateWindowTitle();
+    NotifyDesktop(line);
 }
 
 void TMainForm::ClearUnread() {
