@@ -5,6 +5,9 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <iterator>
+
 namespace murmex {
 
 namespace {
@@ -13,6 +16,14 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
+
+// What the body's markup would read as its own; the quotes for servers that parse attributes loosely.
+struct TEntity {
+    char16_t Char;
+    const char* Name;
+};
+constexpr TEntity kEntities[] = {
+    {u'&', "&amp;"}, {u'<', "&lt;"}, {u'>', "&gt;"}, {u'"', "&quot;"}, {u'\'', "&#39;"}};
 
 bool IsLineEnd(char16_t c) {
     return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029;
@@ -58,25 +69,12 @@ QString NotificationBody(const QString& text) {
     const QString line = CleanLine(FirstLine(text), TDesktopNotifier::kBodyMaxChars);
     QString escaped;
     for (QChar c : line) {
-        switch (c.unicode()) {
-        case '&':
-            escaped += QStringLiteral("&amp;");
-            break;
-        case '<':
-            escaped += QStringLiteral("&lt;");
-            break;
-        case '>':
-            escaped += QStringLiteral("&gt;");
-            break;
-        case '"':
-            escaped += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            escaped += QStringLiteral("&#39;");
-            break;
-        default:
+        const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                          [c](const TEntity& e) { return e.Char == c; });
+        if (entity != std::end(kEntities))
+            escaped += QLatin1String(entity->Name);
+        else
             escaped += c;
-        }
     }
     return escaped;
 }
