@@ -4,15 +4,20 @@
 #include "ui/desktop/DesktopNotifier.h"
 #include "app/StartupFixture.h"
 #include "lang/TextIds.h"
-#include "support/PipedChild.h"
 #include "ui/mainwindow/ChatTabs.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QTabWidget>
 
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace murmex {
@@ -21,7 +26,8 @@ namespace {
 constexpr int kWaitMs = 5000;
 
 // A bus of the test's own. Not the stock session configuration: that one lists the desktop's service
-// folders, and the bus would start the installed notification daemon for a call nobody answers.
+// folders, and the bus would start the installed notification daemon for a call nobody answers. The daemon
+// ends with the test process, even one that crashed.
 class TTestBus {
 public:
     explicit TTestBus(const test::TTempDir& dir) {
@@ -34,13 +40,45 @@ public:
             << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                "<allow own=\"*\"/></policy></busconfig>\n";
-        Daemon.emplace(std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config, "--nofork",
-                                                "--print-address"});
-        if (Daemon->WaitFor({"unix:"}))
-            Address = QString::fromStdString(Daemon->LastMatch()).trimmed();
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        const pid_t parent = getpid();
+        FPid = fork();
+        if (FPid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(1);
+            dup2(fds[1], 3); // dup2 clears close-on-exec on the copy
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
+            const std::string option = "--config-file=" + config;
+            execl("/usr/bin/dbus-daemon", "dbus-daemon", option.c_str(), "--nofork", "--print-address=3",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string address;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            address += c;
+        close(fds[0]);
+        Address = QString::fromStdString(address);
     }
-    std::optional<test::TPipedChild> Daemon;
+    ~TTestBus() {
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+    TTestBus(const TTestBus&) = delete;
+    TTestBus& operator=(const TTestBus&) = delete;
+
     QString Address;
+
+private:
+    pid_t FPid = -1;
 };
 
 struct TNotifyCall {
@@ -290,6 +328,9 @@ TEST_F(DesktopNotifierTest, AClickRaisesTheWindowOnTheMessagesPage) {
         Server->Click(Server->Calls.back().Id);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->isActiveWindow(); }, kWaitMs)) << row.Kind;
         EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), row.Page) << row.Kind;
+        // Looked at, the note goes from the desktop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Closed.size() == calls; }, kWaitMs)) << row.Kind;
+        EXPECT_EQ(Server->Closed.back(), Server->Calls.back().Id) << row.Kind;
     }
 }
 
