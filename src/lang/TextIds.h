@@ -204,5 +204,9 @@ inline constexpr int kTextA11yToolBar = 167;
 inline constexpr int kTextA11yToolBarHint = 168;
 inline constexpr int kTextHistoryNoProgram = 169;
 inline constexpr int kTextA11yNewMessage = 170;
+// Desktop notifications: the View tab's setting, the summary of a private message, the click's label.
+inline constexpr int kTextNotifyEnabled = 171;
+inline constexpr int kTextNotifyPrivateFrom = 172;
+inline constexpr int kTextNotifyOpen = 173;
 
 } // namespace murmex

@@ -128,6 +128,7 @@ public:
     QLabel* lblThreshold;
     TFloatSpinEdit* seThreshold;
     QCheckBox* cMoveInsideDesktop;
+    QCheckBox* cNotify;
 
     QLabel* lblIP;
     QLineEdit* edIP;
