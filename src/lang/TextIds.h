@@ -204,9 +204,13 @@ inline constexpr int kTextA11yToolBar = 167;
 inline constexpr int kTextA11yToolBarHint = 168;
 inline constexpr int kTextHistoryNoProgram = 169;
 inline constexpr int kTextA11yNewMessage = 170;
+// Desktop notifications: the View tab's setting, the summary of a private message, the click's label.
+inline constexpr int kTextNotifyEnabled = 171;
+inline constexpr int kTextNotifyPrivateFrom = 172;
+inline constexpr int kTextNotifyOpen = 173;
 // The tray icon's menu item that brings the window back, and the View tab's two tray settings.
-inline constexpr int kTextTrayShow = 171;
-inline constexpr int kTextTrayIconEnabled = 172;
-inline constexpr int kTextMinimizeToTray = 173;
+inline constexpr int kTextTrayShow = 174;
+inline constexpr int kTextTrayIconEnabled = 175;
+inline constexpr int kTextMinimizeToTray = 176;
 
 } // namespace murmex

@@ -196,6 +196,7 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"cSnap", kTextSnapToBorders},
         {"lblThreshold", kTextSnapThreshold},
         {"cMoveInsideDesktop", kTextMoveInsideDesktop},
+        {"cNotify", kTextNotifyEnabled},
         {"cTrayIcon", kTextTrayIconEnabled},
         {"cMinimizeToTray", kTextMinimizeToTray},
         {"lblIP", kTextBroadcastIp},

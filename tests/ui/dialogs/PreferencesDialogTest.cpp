@@ -173,6 +173,7 @@ TEST_F(PreferencesDialogTest, CancelEscapeAndTheCloseBoxChangeNothing) {
         TypeInto(d.seTimesToBlink, QStringLiteral("44"));
         Tick(d.cSnap);
         Tick(d.cMoveInsideDesktop);
+        Tick(d.cNotify);
         Tick(d.cTrayIcon);
         Tick(d.cMinimizeToTray);
         TypeInto(d.edIP, QStringLiteral("10.0.0.255"));

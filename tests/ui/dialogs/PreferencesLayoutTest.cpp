@@ -141,7 +141,7 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
     EXPECT_EQ(d.lblTimesToBlink->y(), d.cBlink->geometry().bottom() + 1 + 8);
     EXPECT_EQ(d.seTimesToBlink->y(), d.lblTimesToBlink->geometry().bottom() + 1 + 4);
     EXPECT_EQ(d.cSnap->y(), d.seTimesToBlink->geometry().bottom() + 1 + 16);
-    EXPECT_EQ(d.cTrayIcon->y(), d.cMoveInsideDesktop->geometry().bottom() + 1 + 16);
+    EXPECT_EQ(d.cTrayIcon->y(), d.cNotify->geometry().bottom() + 1 + 16);
     EXPECT_EQ(d.cMinimizeToTray->y(), d.cTrayIcon->geometry().bottom() + 1 + 4);
     EXPECT_EQ(d.cMinimizeToTray->x(), d.cTrayIcon->x() + kGridX) << "under the box it depends on";
     EXPECT_EQ(d.edIP->height(), d.sePort->height() - 1);

@@ -21,6 +21,7 @@ TEST_F(PreferencesRoundTripTest, EveryValueComesBackAfterARestart) {
     TypeInto(d.seThreshold, QStringLiteral("17"));
     Tick(d.cSnap);
     Tick(d.cMoveInsideDesktop);
+    Tick(d.cNotify);
     Tick(d.cTrayIcon);
     Tick(d.cMinimizeToTray);
     TypeInto(d.edIP, QStringLiteral("10.20.30.255"));
@@ -50,6 +51,7 @@ TEST_F(PreferencesRoundTripTest, EveryValueComesBackAfterARestart) {
     EXPECT_FALSE(s.GetBool(ciSnapEnabled));
     EXPECT_EQ(s.GetInt(ciSnapThreshold), 17);
     EXPECT_TRUE(s.GetBool(ciMoveInsideDesktop));
+    EXPECT_FALSE(s.GetBool(ciNotifyEnabled));
     EXPECT_TRUE(s.GetBool(ciTrayIconEnabled));
     EXPECT_TRUE(s.GetBool(ciMinimizeToTray));
     EXPECT_EQ(s.GetStr(ciBroadcastIp), u"10.20.30.255");
@@ -72,6 +74,7 @@ TEST_F(PreferencesRoundTripTest, EveryValueComesBackAfterARestart) {
     EXPECT_FALSE(Dialog->cSnap->isChecked());
     EXPECT_EQ(Dialog->seThreshold->Text(), QStringLiteral("17 "));
     EXPECT_TRUE(Dialog->cMoveInsideDesktop->isChecked());
+    EXPECT_FALSE(Dialog->cNotify->isChecked());
     EXPECT_TRUE(Dialog->cTrayIcon->isChecked());
     EXPECT_TRUE(Dialog->cMinimizeToTray->isChecked());
     EXPECT_TRUE(Dialog->cMinimizeToTray->isEnabled());

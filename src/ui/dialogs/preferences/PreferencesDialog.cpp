@@ -115,6 +115,7 @@ void TPreferencesDialog::CreateViewTab() {
     lblThreshold = MakeLabel(tsView, "lblThreshold");
     seThreshold = MakeSpin(tsView, "seThreshold", 5, 30);
     cMoveInsideDesktop = Make<QCheckBox>(tsView, "cMoveInsideDesktop");
+    cNotify = Make<QCheckBox>(tsView, "cNotify");
     cTrayIcon = Make<QCheckBox>(tsView, "cTrayIcon");
     cMinimizeToTray = Make<QCheckBox>(tsView, "cMinimizeToTray");
     connect(cBlink, &QCheckBox::toggled, this, &TPreferencesDialog::BlinkChanged);

@@ -129,6 +129,7 @@ public:
     QLabel* lblThreshold;
     TFloatSpinEdit* seThreshold;
     QCheckBox* cMoveInsideDesktop;
+    QCheckBox* cNotify;
     QCheckBox* cTrayIcon;
     QCheckBox* cMinimizeToTray;
 

@@ -120,6 +120,7 @@ int TPreferencesDialog::NeededPageWidth() const {
     row(16, hint(cSnap));
     row(32, hint(lblThreshold));
     row(16, hint(cMoveInsideDesktop));
+    row(16, hint(cNotify));
     row(16, hint(cTrayIcon));
     row(32, hint(cMinimizeToTray));
 
@@ -183,7 +184,9 @@ int TPreferencesDialog::LayoutView(int) {
     PlaceBelow(lblThreshold, seThreshold, 1);
     PutBelow(seThreshold, cMoveInsideDesktop, 1, 4);
     StretchToParent(cMoveInsideDesktop, tsView);
-    PutBelow(cMoveInsideDesktop, cTrayIcon, 1, 4);
+    PutBelow(cMoveInsideDesktop, cNotify, 1, 4);
+    StretchToParent(cNotify, tsView);
+    PutBelow(cNotify, cTrayIcon, 1, 4);
     StretchToParent(cTrayIcon, tsView);
     PutBelow(cTrayIcon, cMinimizeToTray, 2, 1);
     StretchToParent(cMinimizeToTray, tsView);

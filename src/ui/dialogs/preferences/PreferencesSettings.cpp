@@ -45,6 +45,7 @@ void TPreferencesDialog::LoadFromSettings() {
     seThreshold->SetValue(FSettings.GetInt(ciSnapThreshold));
     SnapChanged();
     cMoveInsideDesktop->setChecked(FSettings.GetBool(ciMoveInsideDesktop));
+    cNotify->setChecked(FSettings.GetBool(ciNotifyEnabled));
     cTrayIcon->setChecked(FSettings.GetBool(ciTrayIconEnabled));
     cMinimizeToTray->setChecked(FSettings.GetBool(ciMinimizeToTray));
     TrayIconChanged();
@@ -100,6 +101,7 @@ void TPreferencesDialog::StoreToSettings() {
     FSettings.SetBool(ciSnapEnabled, cSnap->isChecked());
     FSettings.SetInt(ciSnapThreshold, StoredSpinValue(seThreshold));
     FSettings.SetBool(ciMoveInsideDesktop, cMoveInsideDesktop->isChecked());
+    FSettings.SetBool(ciNotifyEnabled, cNotify->isChecked());
     FSettings.SetBool(ciTrayIconEnabled, cTrayIcon->isChecked());
     FSettings.SetBool(ciMinimizeToTray, cMinimizeToTray->isChecked());
 
@@ -152,6 +154,7 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     cSnap->setText(t(kTextSnapToBorders));
     lblThreshold->setText(t(kTextSnapThreshold));
     cMoveInsideDesktop->setText(t(kTextMoveInsideDesktop));
+    cNotify->setText(t(kTextNotifyEnabled));
     cTrayIcon->setText(t(kTextTrayIconEnabled));
     cMinimizeToTray->setText(t(kTextMinimizeToTray));
     lblIP->setText(t(kTextBroadcastIp));
