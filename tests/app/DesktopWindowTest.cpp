@@ -1,6 +1,7 @@
 // The real murmex-chat on a real X server with a window manager: the system hot key toggles the window,
 // the antiboss command hides it and the hot key or a second start brings it back, and the wire says so.
 // Keys go in through XTest; the X server tells whether the window is on the screen.
+#include "app/DesktopChatHome.h"
 #include "net/ChatDatagram.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
@@ -34,19 +35,7 @@ protected:
         if (!X.IsRunning() || !X.StartWindowManager())
             GTEST_SKIP() << "Xvfb with openbox could not be started";
         ASSERT_TRUE(Wire.Bound());
-        mkdir(Home.File("run").c_str(), 0700);
-        mkdir(Home.File("config").c_str(), 0700);
-        mkdir(Home.File("config/Quorvane Software").c_str(), 0700);
-        TConfigStore config(Home.File("config/Quorvane Software/Murmex Chat.reg"));
-        config.OpenKey(kSettingsKeyPath);
-        config.LoadAll();
-        config.SetBool(ciSaveSettings, true);
-        config.SetBool(ciFirstRun, false);
-        config.SetStr(ciUserName, u"Ann");
-        config.SetStr(ciBroadcastIp, u"127.255.255.255");
-        config.SetInt(ciUdpPort, Port());
-        config.SetBool(ciHistoryEnabled, false);
-        ASSERT_TRUE(config.SaveAll());
+        test::SeedDesktopChatHome(Home, Port());
     }
 
     std::unique_ptr<test::TPipedChild> StartChat() {

@@ -2,6 +2,7 @@
 // click on it toggles the window, minimizing takes the window off the window manager's client list (the
 // taskbar) and the icon brings it back, the antiboss action takes the icon away, and the menu's Exit ends the
 // chat with its goodbye on the wire. Clicks go in through XTest at the place the chat reports for its icon.
+#include "app/DesktopChatHome.h"
 #include "net/ChatDatagram.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
@@ -45,23 +46,11 @@ protected:
         if (withTray && !X.StartTray())
             GTEST_SKIP() << "trayer could not be started";
         ASSERT_TRUE(Wire.Bound());
-        mkdir(Home.File("run").c_str(), 0700);
-        mkdir(Home.File("config").c_str(), 0700);
-        mkdir(Home.File("config/Quorvane Software").c_str(), 0700);
-        TConfigStore config(SettingsFile());
-        config.OpenKey(kSettingsKeyPath);
-        config.LoadAll();
-        config.SetBool(ciSaveSettings, true);
-        config.SetBool(ciFirstRun, false);
-        config.SetStr(ciUserName, u"Ann");
-        config.SetStr(ciBroadcastIp, u"127.255.255.255");
-        config.SetInt(ciUdpPort, Port());
-        config.SetBool(ciHistoryEnabled, false);
-        config.SetBool(ciTrayIconEnabled, true);
-        config.SetBool(ciMinimizeToTray, minimizeToTray);
-        ASSERT_TRUE(config.SaveAll());
+        test::SeedDesktopChatHome(Home, Port(), [minimizeToTray](TConfigStore& config) {
+            config.SetBool(ciTrayIconEnabled, true);
+            config.SetBool(ciMinimizeToTray, minimizeToTray);
+        });
     }
-    std::string SettingsFile() const { return Home.File("config/Quorvane Software/Murmex Chat.reg"); }
 
     void StartReady() {
         // No session bus: the icon is the X11 tray's, whatever desktop the test runs on.
