@@ -205,4 +205,13 @@ inline constexpr int kTextA11yToolBarHint = 168;
 inline constexpr int kTextHistoryNoProgram = 169;
 inline constexpr int kTextA11yNewMessage = 170;
 
+// The code page: a stored code_page that is no ANSI code page ("%s": the value), the Network tab's choice
+// ("%s": the locale's page), its restart label, and the hint before characters the page cannot carry are
+// sent ("%s": the page).
+inline constexpr int kTextCodePageBad = 171;
+inline constexpr int kTextCodePage = 172;
+inline constexpr int kTextCodePageAutomatic = 173;
+inline constexpr int kTextCodePageRestart = 174;
+inline constexpr int kTextCodePageLoss = 175;
+
 } // namespace murmex

@@ -1,6 +1,7 @@
 #include "lang/LangFormat.h"
 
 #include "lang/DefaultTexts.h"
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,9 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
         std::u16string text = FromAnsi(DefaultTexts[n]);
         std::optional<std::u16string> filled = FormatLangText(text, u"ARG");
         ASSERT_TRUE(filled.has_value()) << n;
-        bool takesArgument =
-            n == 120 || n == 121 || n == 128 || n == 130 || (n >= 144 && n <= 149) || n == 151 || n == 169;
+        bool takesArgument = n == 120 || n == 121 || n == 128 || n == 130 || (n >= 144 && n <= 149) ||
+                             n == 151 || n == 169 || n == kTextCodePageBad || n == kTextCodePageAutomatic ||
+                             n == kTextCodePageLoss;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }
