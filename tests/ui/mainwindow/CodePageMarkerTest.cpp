@@ -5,6 +5,8 @@
 #include "ui/QtPrint.h"
 #include "ui/mainwindow/MessageEditor.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -29,6 +31,16 @@ TRuns MarkedRuns(const QTextDocument& document) {
                 range.format.underlineColor() == QColor(Qt::red))
                 runs.emplace_back(number, range.start, range.length);
     return runs;
+}
+
+// Qt Test types ASCII only; a keyboard layout's other letters come as key events with their text.
+void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 struct TMarkCase {
@@ -68,7 +80,7 @@ TEST(CodePageMarker, LeavesTextCaretAndUndoAlone) {
     const QString typed = QString::fromStdU16String(u"ab \u0416\u0416 cd");
     for (TMessageEditor* editor : {&marked, &plain}) {
         editor->setUndoRedoEnabled(true);
-        QTest::keyClicks(editor, typed);
+        Type(editor, typed);
         QTest::keyClick(editor, Qt::Key_Left);
         QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
     }

@@ -134,6 +134,8 @@ void TPreferencesDialog::CreateNetworkTab() {
     lblYouHaveToRestart->hide();
     lblCodePage = MakeLabel(tsNetwork, "lblCodePage");
     cbCodePage = Make<QComboBox>(tsNetwork, "cbCodePage");
+    // Its first item names the locale's page in the language's words, so it measures again after a switch.
+    cbCodePage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbCodePage->addItem(QString(), 0);
     for (int page : kAnsiCodePages)
         cbCodePage->addItem(QString::number(page), page);
