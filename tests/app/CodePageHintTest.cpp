@@ -104,6 +104,12 @@ TEST_F(CodePageHintTest, AsksAgainAfterACancelOrAChange) {
     EXPECT_FALSE(Sent(listener).has_value());
     QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(Sent(listener), std::optional<std::string>("??"));
+
+    Form->edMsg->SetText(u"\u0416");
+    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(Form->CodePageHintVisible());
+    Form->PageCtrlMessages->setCurrentIndex(1);
+    EXPECT_FALSE(Form->CodePageHintVisible()) << "the hint stays with its page's text";
 }
 
 } // namespace

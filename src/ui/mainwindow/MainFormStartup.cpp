@@ -85,6 +85,8 @@ void TMainForm::CreateChat() {
                 engine.SendPrivate();
         };
         FParts.ChatTabs->OnOtherKey = [this] { CancelCodePageHint(); };
+        // The other page brings its own text: the question was about the one that left.
+        connect(PageCtrlMessages, &QTabWidget::currentChanged, this, [this] { CancelCodePageHint(); });
         FParts.ChatTabs->Init();
     }
     // The flood controls' OnSend handlers are the engine's own transmit paths, bound by the engine.
