@@ -106,6 +106,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.Session = &FSession;
     parts.Writer = &FWriter;
     parts.Now = [this] { return Now(); };
+    parts.NotificationBus = options.NotificationBus;
     FMainForm = std::make_unique<TMainForm>(std::move(parts));
 
     FNickDialog = new TNickDialog(FNickSettings,

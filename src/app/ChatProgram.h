@@ -24,6 +24,8 @@ struct TChatProgramOptions {
     ITimerService* Timers = nullptr;
     // The wall clock of time stamps and history entries; std::time when unset.
     std::function<std::time_t()> Now;
+    // The D-Bus address of the desktop's notification service; the session bus when empty.
+    QString NotificationBus;
 };
 
 // The nick dialog's view of the settings store.

@@ -194,7 +194,11 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Font size, colour and font of your messages, and the preferences",
     "No program is set to open the history file. You can open it by hand: %s",
     "new message",
-    // 171-175: the code page
+    // 171-173: desktop notifications
+    "Show a desktop notification when a message arrives",
+    "Private message from %s",
+    "Show the chat",
+    // 174-178: the code page
     "Setting code_page %s is not a Windows ANSI code page; the code page of the locale is in use",
     "Code page:",
     "Automatic (%s)",

@@ -5,7 +5,7 @@
 
 namespace murmex {
 
-inline constexpr int kLangTextCount = 176;
+inline constexpr int kLangTextCount = 179;
 
 // 8-bit texts (plain ASCII). Texts 120, 121, 128, 130, 144-149, 151 and 169 hold one "%s", filled by
 // FormatLangText.

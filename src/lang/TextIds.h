@@ -204,14 +204,18 @@ inline constexpr int kTextA11yToolBar = 167;
 inline constexpr int kTextA11yToolBarHint = 168;
 inline constexpr int kTextHistoryNoProgram = 169;
 inline constexpr int kTextA11yNewMessage = 170;
+// Desktop notifications: the View tab's setting, the summary of a private message, the click's label.
+inline constexpr int kTextNotifyEnabled = 171;
+inline constexpr int kTextNotifyPrivateFrom = 172;
+inline constexpr int kTextNotifyOpen = 173;
 
 // The code page: a stored code_page that is no ANSI code page ("%s": the value), the Network tab's choice
 // ("%s": the locale's page), its restart label, and the hint before characters the page cannot carry are
 // sent ("%s": the page).
-inline constexpr int kTextCodePageBad = 171;
-inline constexpr int kTextCodePage = 172;
-inline constexpr int kTextCodePageAutomatic = 173;
-inline constexpr int kTextCodePageRestart = 174;
-inline constexpr int kTextCodePageLoss = 175;
+inline constexpr int kTextCodePageBad = 174;
+inline constexpr int kTextCodePage = 175;
+inline constexpr int kTextCodePageAutomatic = 176;
+inline constexpr int kTextCodePageRestart = 177;
+inline constexpr int kTextCodePageLoss = 178;
 
 } // namespace murmex

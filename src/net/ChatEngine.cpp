@@ -368,8 +368,9 @@ TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::st
 
 void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick) {
     const std::string text = GetText(datagram);
-    CallHook(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Conference));
-    CallHook(Hooks.NotifyConferenceMessage);
+    const TChatLine line = ReceivedLine(datagram, nick, text, TConsole::Conference);
+    CallHook(Hooks.AddChatLine, line);
+    CallHook(Hooks.NotifyConferenceMessage, line);
     FHistory.LogMessage(nick, text);
     CallHook(Hooks.FlashTaskbarButton);
 }
@@ -379,9 +380,10 @@ void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string
     if (FromAnsi(recipient) != WireUserName())
         return;
     const std::string text = GetText(datagram);
-    CallHook(Hooks.AddChatLine, ReceivedLine(datagram, nick, text, TConsole::Private));
+    const TChatLine line = ReceivedLine(datagram, nick, text, TConsole::Private);
+    CallHook(Hooks.AddChatLine, line);
     FHistory.LogMessage(nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
-    CallHook(Hooks.NotifyPrivateMessage);
+    CallHook(Hooks.NotifyPrivateMessage, line);
     CallHook(Hooks.FlashTaskbarButton);
 }
 

@@ -60,9 +60,10 @@ struct TChatHooks {
     // what to check for the address panel's tooltip. Passed: it came back after all (the tooltip goes).
     std::function<void(const std::u16string& line, const std::u16string& advice)> NetworkSelfTestFailed;
     std::function<void()> NetworkSelfTestPassed;
-    // A message arrived: the tab blinks when not shown.
-    std::function<void()> NotifyConferenceMessage;
-    std::function<void()> NotifyPrivateMessage;
+    // A message arrived (the line AddChatLine was given): the tab blinks when not shown, the desktop may
+    // be told.
+    std::function<void(const TChatLine& line)> NotifyConferenceMessage;
+    std::function<void(const TChatLine& line)> NotifyPrivateMessage;
     // The window flashes its taskbar entry when it is not active and not hidden by the antiboss action.
     std::function<void()> FlashTaskbarButton;
     // Modal: returns when the dialog has stored user_name and user_gender. The short form asks nick and

@@ -193,6 +193,7 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"cSnap", kTextSnapToBorders},
         {"lblThreshold", kTextSnapThreshold},
         {"cMoveInsideDesktop", kTextMoveInsideDesktop},
+        {"cNotify", kTextNotifyEnabled},
         {"lblIP", kTextBroadcastIp},
         {"lblPort", kTextUdpPort},
         {"btDefIP", kTextDefaultIp},

@@ -63,6 +63,7 @@ protected:
         TChatProgramOptions options;
         options.Timers = &Clock;
         options.Now = [] { return std::time_t(1700000000); };
+        options.NotificationBus = NotificationBus;
         Program = std::make_unique<TChatProgram>(options);
         Form = &Program->MainForm();
     }
@@ -101,6 +102,7 @@ protected:
 
     test::TTempDir Home;
     TManualClock Clock;
+    QString NotificationBus; // the desktop's notification service; none reachable when empty (TestMain)
     std::unique_ptr<TChatProgram> Program;
     TMainForm* Form = nullptr;
 };

@@ -26,8 +26,8 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
     hooks.AddErrorLine = [this](TConsole, const std::u16string& message, int code, bool) {
         Errors.emplace_back(message, code);
     };
-    hooks.NotifyConferenceMessage = [this] { ++ConferenceNotifies; };
-    hooks.NotifyPrivateMessage = [this] { ++PrivateNotifies; };
+    hooks.NotifyConferenceMessage = [this](const TChatLine&) { ++ConferenceNotifies; };
+    hooks.NotifyPrivateMessage = [this](const TChatLine&) { ++PrivateNotifies; };
     hooks.FlashTaskbarButton = [this] { ++Flashes; };
     hooks.ShowNickDialog = [this](bool shortForm) {
         NickDialogs.push_back(shortForm);

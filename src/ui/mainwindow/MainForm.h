@@ -36,6 +36,7 @@ class TChatSession;
 class TColorMenuCtrl;
 class TConsoleWriter;
 class TContactListView;
+class TDesktopNotifier;
 class TMenuDisabledImages;
 class TMenuPainter;
 class TMessageEditor;
@@ -63,6 +64,8 @@ struct TMainFormParts {
     TConsoleWriter* Writer = nullptr;
     // The wall clock of the session stamp; std::time when unset.
     std::function<std::time_t()> Now;
+    // The D-Bus address of the desktop's notification service; the session bus when empty.
+    QString NotificationBus;
 };
 
 // "(3) Murmex Chat — Ann": the unread count (when there is one), the program, the nick (when there is one).
@@ -332,8 +335,13 @@ private:
     // The title: "(3) Murmex Chat — Ann". Left alone while hidden by the antiboss action, so that a hidden
     // chat does not give itself away in a window list.
     void UpdateWindowTitle();
-    void CountUnread();
+    void CountUnread(const TChatLine& line);
     void ClearUnread();
+    // A message while the user looks elsewhere: a desktop notification, when notify_enabled is on.
+    void CreateNotifier();
+    void NotifyDesktop(const TChatLine& line);
+    // A click on a notification: the window comes to the front on that page.
+    void ShowFromNotification(int page);
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();
@@ -360,7 +368,8 @@ private:
     QString FCodePageHintText; // the text the hint was shown for
     QActionGroup* FSortGroup = nullptr;
     std::unique_ptr<TX11HotKey> FSysHotKey;
-    TWindowSnapper* FSnapper = nullptr; // a child of the window
+    TWindowSnapper* FSnapper = nullptr;    // a child of the window
+    TDesktopNotifier* FNotifier = nullptr; // a child of the window
     int FUnread = 0;
     bool FToggledAway = false; // the last toggle or antiboss action took the window off the screen
     // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a

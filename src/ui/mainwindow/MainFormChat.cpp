@@ -61,15 +61,15 @@ void TMainForm::BindEngineHooks() {
     hooks.NetworkSelfTestPassed = [this] {
         StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
     };
-    hooks.NotifyConferenceMessage = [this] {
+    hooks.NotifyConferenceMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewConferenceMessage();
-        CountUnread();
+        CountUnread(line);
     };
-    hooks.NotifyPrivateMessage = [this] {
+    hooks.NotifyPrivateMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewPrivateMessage();
-        CountUnread();
+        CountUnread(line);
     };
     hooks.FlashTaskbarButton = [this, &engine] {
         murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss());

@@ -5,6 +5,7 @@
 #include "net/ChatEngine.h"
 #include "persist/ConfigStore.h"
 #include "session/ChatSession.h"
+#include "ui/desktop/DesktopNotifier.h"
 #include "ui/desktop/WindowSnapper.h"
 #include "ui/desktop/X11HotKey.h"
 
@@ -28,6 +29,7 @@ void TMainForm::CreateDesktop() {
     FSysHotKey->OnActivated = [this] { DoSysHotkey(); };
     if (FParts.Timers != nullptr)
         FSnapper = new TWindowSnapper(this, *FParts.Timers); // the window's own resize re-fits its layout
+    CreateNotifier();
     connect(miAntiboss, &QAction::triggered, this, &TMainForm::miAntibossClick);
 }
 
@@ -126,6 +128,9 @@ void TMainForm::miAntibossClick() {
         // Off the desktop and the taskbar; the hot key or a second start brings it back.
         FToggledAway = true;
         hide();
+        // A note still on the desktop would give the hidden chat away.
+        if (FNotifier != nullptr)
+            FNotifier->CloseAll();
         TChatEngine& engine = FParts.Session->Engine();
         engine.SetHiddenByAntiboss(true);
         engine.AnnounceHidden(); // only in csReady

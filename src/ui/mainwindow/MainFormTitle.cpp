@@ -1,6 +1,8 @@
 // The window title: the nick tells two users' windows apart in the taskbar, the count a waiting message.
 #include "ui/mainwindow/MainForm.h"
 
+#include "ui/desktop/DesktopNotifier.h"
+
 namespace murmex {
 
 QString WindowTitleText(const QString& nick, int unread) {
@@ -18,14 +20,18 @@ void TMainForm::UpdateWindowTitle() {
     setWindowTitle(WindowTitleText(UserName ? UserName() : QString(), FUnread));
 }
 
-void TMainForm::CountUnread() {
+void TMainForm::CountUnread(const TChatLine& line) {
     if (isActiveWindow() || HiddenByAntiboss())
         return;
     ++FUnread;
     UpdateWindowTitle();
+    NotifyDesktop(line);
 }
 
 void TMainForm::ClearUnread() {
+    // The user looks at the window now: what the notes said is there to read.
+    if (FNotifier != nullptr)
+        FNotifier->CloseAll();
     if (FUnread == 0)
         return;
     FUnread = 0;

@@ -170,6 +170,7 @@ TEST_F(PreferencesDialogTest, CancelEscapeAndTheCloseBoxChangeNothing) {
         TypeInto(d.seTimesToBlink, QStringLiteral("44"));
         Tick(d.cSnap);
         Tick(d.cMoveInsideDesktop);
+        Tick(d.cNotify);
         TypeInto(d.edIP, QStringLiteral("10.0.0.255"));
         TypeInto(d.sePort, QStringLiteral("8000"));
         TypeInto(d.seFileSizeLimit, QStringLiteral("999"));

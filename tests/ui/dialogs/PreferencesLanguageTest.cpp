@@ -43,6 +43,7 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
         {"cSnap", 56, d.cSnap->text()},
         {"lblThreshold", 57, d.lblThreshold->text()},
         {"cMoveInsideDesktop", 58, d.cMoveInsideDesktop->text()},
+        {"cNotify", kTextNotifyEnabled, d.cNotify->text()},
         {"tsNetwork", 47, d.pcPref->tabText(d.pcPref->indexOf(d.tsNetwork))},
         {"lblIP", 59, d.lblIP->text()},
         {"lblPort", 60, d.lblPort->text()},

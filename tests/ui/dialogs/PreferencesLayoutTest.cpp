@@ -134,7 +134,7 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
 
     // The View tab, or a taller one, sets the page height: 16 below its last control.
     const int lowest =
-        std::max({d.cMoveInsideDesktop->geometry().bottom(), d.seFileSizeLimit->geometry().bottom(),
+        std::max({d.cNotify->geometry().bottom(), d.seFileSizeLimit->geometry().bottom(),
                   d.cbAntibossHotkey->geometry().bottom(), d.cSaveUserSettings->geometry().bottom()});
     EXPECT_EQ(d.tsView->height(), lowest + 1 + kGridX);
     // The View tab's own steps.

@@ -21,6 +21,7 @@ TEST_F(PreferencesRoundTripTest, EveryValueComesBackAfterARestart) {
     TypeInto(d.seThreshold, QStringLiteral("17"));
     Tick(d.cSnap);
     Tick(d.cMoveInsideDesktop);
+    Tick(d.cNotify);
     TypeInto(d.edIP, QStringLiteral("10.20.30.255"));
     TypeInto(d.sePort, QStringLiteral("8123"));
     TypeInto(d.seFileSizeLimit, QStringLiteral("777"));
@@ -48,6 +49,7 @@ TEST_F(PreferencesRoundTripTest, EveryValueComesBackAfterARestart) {
     EXPECT_FALSE(s.GetBool(ciSnapEnabled));
     EXPECT_EQ(s.GetInt(ciSnapThreshold), 17);
     EXPECT_TRUE(s.GetBool(ciMoveInsideDesktop));
+    EXPECT_FALSE(s.GetBool(ciNotifyEnabled));
     EXPECT_EQ(s.GetStr(ciBroadcastIp), u"10.20.30.255");
     EXPECT_EQ(s.GetInt(ciUdpPort), 8123);
     EXPECT_EQ(s.GetInt(ciHistoryFsizeLimit), 777);
@@ -68,6 +70,7 @@ TEST_F(PreferencesRoundTripTest, EveryValueComesBackAfterARestart) {
     EXPECT_FALSE(Dialog->cSnap->isChecked());
     EXPECT_EQ(Dialog->seThreshold->Text(), QStringLiteral("17 "));
     EXPECT_TRUE(Dialog->cMoveInsideDesktop->isChecked());
+    EXPECT_FALSE(Dialog->cNotify->isChecked());
     EXPECT_EQ(Dialog->edIP->text(), QStringLiteral("10.20.30.255"));
     EXPECT_EQ(Dialog->sePort->Text(), QStringLiteral("8123 "));
     EXPECT_FALSE(Dialog->lblYouHaveToRestart->isVisibleTo(Dialog->tsNetwork));

@@ -116,6 +116,7 @@ void TPreferencesDialog::CreateViewTab() {
     lblThreshold = MakeLabel(tsView, "lblThreshold");
     seThreshold = MakeSpin(tsView, "seThreshold", 5, 30);
     cMoveInsideDesktop = Make<QCheckBox>(tsView, "cMoveInsideDesktop");
+    cNotify = Make<QCheckBox>(tsView, "cNotify");
     connect(cBlink, &QCheckBox::toggled, this, &TPreferencesDialog::BlinkChanged);
     connect(cSnap, &QCheckBox::toggled, this, &TPreferencesDialog::SnapChanged);
 }

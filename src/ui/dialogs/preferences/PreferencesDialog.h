@@ -129,6 +129,7 @@ public:
     QLabel* lblThreshold;
     TFloatSpinEdit* seThreshold;
     QCheckBox* cMoveInsideDesktop;
+    QCheckBox* cNotify;
 
     QLabel* lblIP;
     QLineEdit* edIP;

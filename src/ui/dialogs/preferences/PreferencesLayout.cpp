@@ -183,7 +183,9 @@ int TPreferencesDialog::LayoutView(int) {
     PlaceBelow(lblThreshold, seThreshold, 1);
     PutBelow(seThreshold, cMoveInsideDesktop, 1, 4);
     StretchToParent(cMoveInsideDesktop, tsView);
-    return Bottom(cMoveInsideDesktop);
+    PutBelow(cMoveInsideDesktop, cNotify, 1, 4);
+    StretchToParent(cNotify, tsView);
+    return Bottom(cNotify);
 }
 
 int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {

@@ -47,6 +47,7 @@ void TPreferencesDialog::LoadFromSettings() {
     seThreshold->SetValue(FSettings.GetInt(ciSnapThreshold));
     SnapChanged();
     cMoveInsideDesktop->setChecked(FSettings.GetBool(ciMoveInsideDesktop));
+    cNotify->setChecked(FSettings.GetBool(ciNotifyEnabled));
 
     edIP->setText(Str(FSettings, ciBroadcastIp));
     sePort->SetValue(FSettings.GetInt(ciUdpPort));
@@ -102,6 +103,7 @@ void TPreferencesDialog::StoreToSettings() {
     FSettings.SetBool(ciSnapEnabled, cSnap->isChecked());
     FSettings.SetInt(ciSnapThreshold, StoredSpinValue(seThreshold));
     FSettings.SetBool(ciMoveInsideDesktop, cMoveInsideDesktop->isChecked());
+    FSettings.SetBool(ciNotifyEnabled, cNotify->isChecked());
 
     FSettings.SetStr(ciBroadcastIp, edIP->text().toStdU16String());
     FSettings.SetInt(ciUdpPort, StoredSpinValue(sePort));
@@ -153,6 +155,7 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     cSnap->setText(t(kTextSnapToBorders));
     lblThreshold->setText(t(kTextSnapThreshold));
     cMoveInsideDesktop->setText(t(kTextMoveInsideDesktop));
+    cNotify->setText(t(kTextNotifyEnabled));
     lblIP->setText(t(kTextBroadcastIp));
     lblPort->setText(t(kTextUdpPort));
     btDefIP->setText(t(kTextDefaultIp));

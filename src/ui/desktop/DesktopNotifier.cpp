@@ -1,0 +1,187 @@
+#include "ui/desktop/DesktopNotifier.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <iterator>
+
+namespace murmex {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kDefaultAction = QStringLiteral("default");
+
+// What the body's markup would read as its own; the quotes for servers that parse attributes loosely.
+struct TEntity {
+    char16_t Char;
+    const char* Name;
+};
+constexpr TEntity kEntities[] = {
+    {u'&', "&amp;"}, {u'<', "&lt;"}, {u'>', "&gt;"}, {u'"', "&quot;"}, {u'\'', "&#39;"}};
+
+bool IsLineEnd(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029;
+}
+
+// Also the embeddings, overrides and isolates of bidirectional text: they would reorder what stands around
+// the sender's text (the rest of the summary, the service's own layout).
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// Control characters out (a tab stands for a blank), cut at max characters with an ellipsis; never between
+// the halves of a surrogate pair.
+QString CleanLine(const QString& text, int max) {
+    QString clean;
+    int count = 0;
+    for (char32_t c : text.toUcs4()) {
+        if (c == U'\t')
+            c = U' ';
+        if (IsControl(c))
+            continue;
+        if (count == max) {
+            clean += QChar(0x2026);
+            break;
+        }
+        clean += QString::fromUcs4(&c, 1);
+        ++count;
+    }
+    return clean;
+}
+
+QString FirstLine(const QString& text) {
+    qsizetype end = 0;
+    while (end < text.size() && !IsLineEnd(text[end].unicode()))
+        ++end;
+    return text.left(end);
+}
+
+} // namespace
+
+QString NotificationBody(const QString& text) {
+    const QString line = CleanLine(FirstLine(text), TDesktopNotifier::kBodyMaxChars);
+    QString escaped;
+    for (QChar c : line) {
+        const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                          [c](const TEntity& e) { return e.Char == c; });
+        if (entity != std::end(kEntities))
+            escaped += QLatin1String(entity->Name);
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString NotificationSummary(const QString& text) {
+    return CleanLine(FirstLine(text), TDesktopNotifier::kSummaryMaxChars);
+}
+
+TDesktopNotifier::TDesktopNotifier(ITimerService& clock, const QString& busAddress, QObject* parent)
+    : QObject(parent), FClock(clock),
+      FConnectionName(busAddress.isEmpty()
+                          ? QString()
+                          : QStringLiteral("murmex-notify-%1").arg(reinterpret_cast<quintptr>(this))),
+      FBus(busAddress.isEmpty() ? QDBusConnection::sessionBus()
+                                : QDBusConnection::connectToBus(busAddress, FConnectionName)) {
+    // By the service's name, so that only its owner's signals count.
+    FBus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(ActionInvoked(uint, QString)));
+    FBus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(NotificationClosed(uint, uint)));
+}
+
+TDesktopNotifier::~TDesktopNotifier() {
+    if (!FConnectionName.isEmpty())
+        QDBusConnection::disconnectFromBus(FConnectionName);
+}
+
+void TDesktopNotifier::Show(const TDesktopNote& note) {
+    TSender& sender = FSenders[note.Sender];
+    if (sender.Waiting) {
+        sender.Next = note;
+        return;
+    }
+    const bool recent = sender.Id != 0 && FClock.NowMs() - sender.ShownAtMs < kReplaceWithinMs;
+    Send(note, recent ? sender.Id : 0);
+}
+
+void TDesktopNotifier::Send(const TDesktopNote& note, uint replacesId) {
+    TSender& sender = FSenders[note.Sender];
+    sender.Waiting = true;
+    sender.ShownAtMs = FClock.NowMs();
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    const QVariantMap hints{{QStringLiteral("category"), QStringLiteral("im.received")},
+                            {QStringLiteral("desktop-entry"), QStringLiteral("murmex-chat")}};
+    call << QStringLiteral("Murmex Chat") << replacesId << QStringLiteral("murmex-chat")
+         << NotificationSummary(note.Summary) << NotificationBody(note.Text)
+         << QStringList{kDefaultAction, NotificationSummary(note.ActionLabel)} << hints << qint32(-1);
+    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, name = note.Sender, page = note.Page,
+             generation = FGeneration](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                const QDBusPendingReply<uint> reply = *done;
+                uint id = reply.isError() ? 0 : reply.value();
+                // CloseAll ran while this call was on its way: the note goes as soon as it is there.
+                if (generation != FGeneration && id != 0) {
+                    Close(id);
+                    id = 0;
+                }
+                Answered(name, page, id);
+            });
+}
+
+void TDesktopNotifier::Answered(const QString& name, int page, uint id) {
+    TSender& sender = FSenders[name];
+    sender.Waiting = false;
+    if (sender.Id != 0 && sender.Id != id)
+        FPages.erase(sender.Id);
+    sender.Id = id;
+    if (id != 0)
+        FPages[id] = page;
+    if (sender.Next) {
+        const TDesktopNote next = *sender.Next;
+        sender.Next.reset();
+        Send(next, id);
+    }
+}
+
+void TDesktopNotifier::Close(uint id) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
+    call << id;
+    FBus.send(call); // nobody waits for the answer
+}
+
+void TDesktopNotifier::CloseAll() {
+    ++FGeneration;
+    for (const auto& [id, page] : FPages)
+        Close(id);
+    FPages.clear();
+    for (auto& [name, sender] : FSenders) {
+        sender.Id = 0;
+        sender.Next.reset();
+    }
+}
+
+void TDesktopNotifier::ActionInvoked(uint id, const QString& action) {
+    const auto found = FPages.find(id);
+    if (found != FPages.end() && action == kDefaultAction && OnActivated)
+        OnActivated(found->second);
+}
+
+void TDesktopNotifier::NotificationClosed(uint id, uint) {
+    FPages.erase(id);
+    for (auto& [name, sender] : FSenders)
+        if (sender.Id == id)
+            sender.Id = 0;
+}
+
+} // namespace murmex

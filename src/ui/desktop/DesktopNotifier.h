@@ -1,0 +1,74 @@
+#pragma once
+// Messages that arrive while the user looks elsewhere, as desktop notifications of the freedesktop
+// notification service. Every call is asynchronous: a missing service, or no session bus at all, costs the
+// receive path nothing.
+#include "platform/Timer.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace murmex {
+
+// One message for the desktop.
+struct TDesktopNote {
+    QString Sender;  // notes of one sender in quick succession replace each other
+    QString Summary; // plain text
+    QString Text;    // the message as it came; only its first line is shown
+    QString ActionLabel;
+    int Page = 0; // handed back when the user clicks the note
+};
+
+// The body of a note: the text's first line, control characters taken out, at most kBodyMaxChars, with
+// everything the body's markup would interpret escaped.
+QString NotificationBody(const QString& text);
+// A plain-text line for the summary: control characters out, at most kSummaryMaxChars.
+QString NotificationSummary(const QString& text);
+
+class TDesktopNotifier final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kReplaceWithinMs = 5000;
+    static constexpr int kBodyMaxChars = 200;
+    static constexpr int kSummaryMaxChars = 80;
+
+    // busAddress: the bus of the notification service; the session bus when empty.
+    TDesktopNotifier(ITimerService& clock, const QString& busAddress, QObject* parent = nullptr);
+    ~TDesktopNotifier() override;
+    TDesktopNotifier(const TDesktopNotifier&) = delete;
+    TDesktopNotifier& operator=(const TDesktopNotifier&) = delete;
+
+    void Show(const TDesktopNote& note);
+    // Takes every note of ours off the desktop.
+    void CloseAll();
+    // The user clicked a note: its page.
+    std::function<void(int page)> OnActivated;
+
+private Q_SLOTS:
+    void ActionInvoked(uint id, const QString& action);
+    void NotificationClosed(uint id, uint reason);
+
+private:
+    struct TSender {
+        uint Id = 0; // the service's id of this sender's last note; 0: none to replace
+        long long ShownAtMs = 0;
+        bool Waiting = false;             // a call is on its way, its id not known yet
+        std::optional<TDesktopNote> Next; // arrived meanwhile; replaces that one once its id is known
+    };
+    void Send(const TDesktopNote& note, uint replacesId);
+    void Answered(const QString& sender, int page, uint id);
+    void Close(uint id);
+
+    ITimerService& FClock;
+    QString FConnectionName; // of our own connection; empty on the shared session bus
+    QDBusConnection FBus;
+    std::map<QString, TSender> FSenders;
+    std::map<uint, int> FPages; // our notes on the desktop, by id
+    int FGeneration = 0;        // counts CloseAll: answers to calls made before it are not ours to keep
+};
+
+} // namespace murmex
