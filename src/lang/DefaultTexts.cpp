@@ -202,6 +202,13 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "&Show",
     "Show an icon in the system tray",
     "Minimize window to the tray",
+    // 177-181: the code page
+    "Setting code_page %s is not a Windows ANSI code page; the code page of the locale is in use",
+    "Code page:",
+    "Automatic (%s)",
+    "You have to restart program to use the new code page",
+    "Code page %s cannot carry the underlined characters: they will arrive as \"?\". Press the send key "
+    "again to send anyway, any other key to cancel.",
 };
 
 } // namespace murmex

@@ -213,4 +213,13 @@ inline constexpr int kTextTrayShow = 174;
 inline constexpr int kTextTrayIconEnabled = 175;
 inline constexpr int kTextMinimizeToTray = 176;
 
+// The code page: a stored code_page that is no ANSI code page ("%s": the value), the Network tab's choice
+// ("%s": the locale's page), its restart label, and the hint before characters the page cannot carry are
+// sent ("%s": the page).
+inline constexpr int kTextCodePageBad = 177;
+inline constexpr int kTextCodePage = 178;
+inline constexpr int kTextCodePageAutomatic = 179;
+inline constexpr int kTextCodePageRestart = 180;
+inline constexpr int kTextCodePageLoss = 181;
+
 } // namespace murmex

@@ -1,12 +1,14 @@
 #include "platform/AnsiCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cwctype>
 #include <iconv.h>
 #include <locale.h>
+#include <map>
 #include <string>
 
 namespace murmex {
@@ -274,9 +276,67 @@ std::string_view TAnsiCodec::CutToBytes(std::string_view bytes, std::size_t maxB
     return bytes.substr(0, pos);
 }
 
+bool TAnsiCodec::Carries(char16_t c) const {
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    if (FTables) {
+        auto found =
+            std::lower_bound(FEncode.begin(), FEncode.end(), c,
+                             [](const auto& entry, char16_t wanted) { return entry.first < wanted; });
+        return found != FEncode.end() && found->first == c;
+    }
+    {
+        std::lock_guard lock(FCarriesLock);
+        if (!FCarries)
+            FCarries = std::make_unique<std::uint8_t[]>(0x10000);
+        if (FCarries[c] != 0)
+            return FCarries[c] == 2;
+    }
+    const bool carried = c == u'?' || EncodeWithIconv(std::u16string_view(&c, 1)) != "?";
+    std::lock_guard lock(FCarriesLock);
+    FCarries[c] = carried ? 2 : 1;
+    return carried;
+}
+
+bool IsAnsiCodePage(int codePage) {
+    return std::find(std::begin(kAnsiCodePages), std::end(kAnsiCodePages), codePage) !=
+           std::end(kAnsiCodePages);
+}
+
+const TAnsiCodec& AnsiCodecOf(int codePage) {
+    // Never freed: a codec handed out once may be held by anyone, on any thread.
+    static std::mutex lock;
+    static std::map<int, std::unique_ptr<TAnsiCodec>> codecs;
+    std::lock_guard guard(lock);
+    auto& codec = codecs[codePage];
+    if (!codec)
+        codec = std::make_unique<TAnsiCodec>(codePage);
+    return *codec;
+}
+
+int LocaleAnsiCodePage() {
+    return AnsiCodePageForLocale(UserCtypeLocaleName());
+}
+
+namespace {
+
+std::atomic<const TAnsiCodec*> gSelectedCodec{nullptr};
+
+} // namespace
+
+void SelectAnsiCodePage(int codePage) {
+    gSelectedCodec = &AnsiCodecOf(IsAnsiCodePage(codePage) ? codePage : LocaleAnsiCodePage());
+}
+
 const TAnsiCodec& SystemAnsi() {
-    static const TAnsiCodec codec(AnsiCodePageForLocale(UserCtypeLocaleName()));
-    return codec;
+    const TAnsiCodec* selected = gSelectedCodec.load();
+    if (selected == nullptr) {
+        // A first use racing a selection must not undo it.
+        const TAnsiCodec* locale = &AnsiCodecOf(LocaleAnsiCodePage());
+        if (gSelectedCodec.compare_exchange_strong(selected, locale))
+            selected = locale;
+    }
+    return *selected;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

@@ -3,6 +3,8 @@
 // Linux peer must pick the page a Windows machine with the same locale would use and convert as Windows does.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +22,11 @@ int WindowsCharsetOfCodePage(int codePage);
 // The locale name that decides the code page: LC_ALL, else LC_CTYPE, else LANG, else "C".
 std::string UserCtypeLocaleName();
 
+// The Windows ANSI code pages a user may choose instead of the locale's (the code_page setting).
+inline constexpr int kAnsiCodePages[] = {874,  932,  936,  949,  950,  1250, 1251,
+                                         1252, 1253, 1254, 1255, 1256, 1257, 1258};
+bool IsAnsiCodePage(int codePage);
+
 // UTF-16 <-> one Windows code page, with Windows' rules: a character the page cannot hold becomes "?",
 // a byte the page leaves undefined decodes to the code point of the same value. Never throws, never stops
 // early: every input byte or code unit is accounted for.
@@ -36,6 +43,8 @@ public:
     std::u16string Decode(std::string_view bytes) const;
     // At most maxBytes bytes of an encoded text, never ending in the first half of a double-byte character.
     std::string_view CutToBytes(std::string_view bytes, std::size_t maxBytes) const;
+    // Whether the character survives Encode; a surrogate never does (no page holds one beyond U+FFFF).
+    bool Carries(char16_t c) const;
 
 private:
     void BuildSingleByteTables();
@@ -51,9 +60,22 @@ private:
     void* FToAnsi;                                  // iconv_t, (iconv_t)-1 when the page is unknown to iconv
     void* FFromAnsi;                                // iconv_t
     mutable std::mutex FLock; // iconv descriptors carry state; the update thread converts too
+    // The iconv pages' answers to Carries, one byte per character (0 unknown, 1 no, 2 yes), made on first
+    // use: asking iconv for every character of a long message at each keystroke would be slow.
+    mutable std::unique_ptr<std::uint8_t[]> FCarries;
+    mutable std::mutex FCarriesLock;
 };
 
-// The codec of the user's locale, created on first use.
+// The codec of one page, made on first use and kept for the life of the process (a page iconv lacks is
+// 1252, as the codec itself falls back).
+const TAnsiCodec& AnsiCodecOf(int codePage);
+// The page the locale gives, as Windows would choose it.
+int LocaleAnsiCodePage();
+// From now on SystemAnsi() is the codec of this page; 0 (or any page not in kAnsiCodePages) is the locale's.
+// The session chooses once at start, before any text is converted.
+void SelectAnsiCodePage(int codePage);
+
+// The codec in use: the one selected, else the locale's.
 const TAnsiCodec& SystemAnsi();
 inline std::string ToAnsi(std::u16string_view text) {
     return SystemAnsi().Encode(text);

@@ -1,5 +1,6 @@
 #include "session/ChatSession.h"
 
+#include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
@@ -22,6 +23,8 @@ void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     FSettings.LoadAll();
     if (overrides)
         overrides(FSettings);
+    // Before any text is converted: the language texts and every later line go through this page.
+    const int badCodePage = ChooseCodePage();
     // The name stays in the store here: the window empties it and writes the loaded file's name back when it
     // first puts the texts on its controls; a front end without controls (the headless peer) keeps it.
     FLanguage.SetSubFolder(kLanguageSubFolder);
@@ -29,10 +32,23 @@ void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     FLanguage.LoadLanguage(Utf16ToUtf8(FSettings.GetStr(ciLanguageFileName)));
     // In the language just loaded.
     ReportSettingsProblems();
+    if (badCodePage != 0)
+        ReportSettingsLine(
+            FormatLangTextOrRaw(Text(kTextCodePageBad), Utf8ToUtf16(std::to_string(badCodePage))));
     // The port is bound when the socket opens, so it is taken once, here.
     FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.GetInt(ciUdpPort)));
     FEngine.SetUdpPort(FTransport.UdpPort());
     ApplySettings();
+}
+
+int TChatSession::ChooseCodePage() {
+    const int stored = FSettings.GetInt(ciCodePage);
+    const bool bad = stored != 0 && !IsAnsiCodePage(stored);
+    // Stored back as automatic, as a bad broadcast address is: said once, not at every start.
+    if (bad)
+        FSettings.SetInt(ciCodePage, 0);
+    SelectAnsiCodePage(bad ? 0 : stored);
+    return bad ? stored : 0;
 }
 
 void TChatSession::ApplySettings() {
@@ -104,12 +120,20 @@ void TChatSession::Finish() {
 }
 
 void TChatSession::ReportSettingsProblems() {
-    for (auto& line : murmex::ReportSettingsProblems(FSettings, FLanguage, std::cerr)) {
-        if (OnSettingsProblem)
-            OnSettingsProblem(line);
-        else
-            FPendingProblems.push_back(std::move(line));
-    }
+    for (auto& line : murmex::ReportSettingsProblems(FSettings, FLanguage, std::cerr))
+        PassSettingsLine(std::move(line));
+}
+
+void TChatSession::ReportSettingsLine(std::u16string line) {
+    std::cerr << Utf16ToUtf8(line) << std::endl;
+    PassSettingsLine(std::move(line));
+}
+
+void TChatSession::PassSettingsLine(std::u16string line) {
+    if (OnSettingsProblem)
+        OnSettingsProblem(line);
+    else
+        FPendingProblems.push_back(std::move(line));
 }
 
 } // namespace murmex

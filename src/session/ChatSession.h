@@ -3,7 +3,7 @@
 // and their life cycle, written once for every front end (the window and the headless peer). No Qt.
 //
 // A front end runs, in this order:
-//   Load()            the settings and the language, the port, then ApplySettings();
+//   Load()            the settings, the code page, the language, the port, then ApplySettings();
 //   OpenSocket()      the socket (a failure is error line 108) and csConnecting;
 //   StartReceiving()  the 60 ms receive loop;
 //   LogSessionStart() and Register(askForNick), in the order the front end shows them;
@@ -72,6 +72,11 @@ private:
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void ReportSocketError(int text, int code);
     void ReportSettingsProblems();
+    void ReportSettingsLine(std::u16string line);
+    void PassSettingsLine(std::u16string line);
+    // Selects the code page of code_page for every conversion; a value that is no ANSI code page is
+    // returned (0 otherwise) and the locale's page used.
+    int ChooseCodePage();
 
     std::function<std::time_t()> FNow;
     TConfigStore FSettings;

@@ -204,6 +204,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"btDefIP", kTextDefaultIp},
         {"btDefPort", kTextDefaultPort},
         {"lblYouHaveToRestart", kTextRestartForUdpPort},
+        {"lblCodePage", kTextCodePage},
+        {"lblCodePageRestart", kTextCodePageRestart},
         {"cHistory", kTextEnableHistory},
         {"lblHistoryFileName", kTextHistoryFileName},
         {"cHistoryLimit", kTextHistorySizeLimit},

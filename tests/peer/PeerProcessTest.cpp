@@ -1,9 +1,13 @@
 // Several murmex-peer processes of one host chat on the loopback broadcast address.
+#include "net/ChatDatagram.h"
+#include "net/UdpTransport.h"
 #include "support/PipedChild.h"
 #include "support/TempDir.h"
+#include "support/WireWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -13,10 +17,11 @@ namespace murmex {
 namespace {
 
 // One peer with its own settings and history folder.
-std::unique_ptr<test::TPipedChild> StartPeer(const std::string& home, const std::vector<std::string>& args) {
+std::unique_ptr<test::TPipedChild> StartPeer(const std::string& home, const std::vector<std::string>& args,
+                                             std::vector<std::pair<std::string, std::string>> env = {}) {
     std::vector<std::string> argv = {MURMEX_PEER_BINARY, "--home", home};
     argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<test::TPipedChild>(argv);
+    return std::make_unique<test::TPipedChild>(argv, std::move(env));
 }
 
 std::vector<std::string> PeerArgs(const char* nick, const char* gender, int port) {
@@ -113,6 +118,46 @@ TEST_F(PeerProcesses, APeerThatDoesNotHearItselfWarns) {
     heard->Send("contacts");
     ASSERT_TRUE(heard->WaitFor({"\"event\":\"contacts\""}));
     EXPECT_EQ(heard->Output().find("self_test"), std::string::npos) << heard->Output();
+}
+
+// An office of Russian Windows peers: a peer told code page 1251 under an English locale and one that takes
+// it from a Russian locale send the same bytes, and each reads the other's Cyrillic as it was typed.
+TEST_F(PeerProcesses, ACodePageChosenAndOneFromTheLocaleExchangeCyrillic) {
+    const int port = Port() + 4;
+    const std::string settings = FHome.File("olga") + "/config/Quorvane Software";
+    std::filesystem::create_directories(settings);
+    test::WriteWholeFile(settings + "/Murmex Chat.reg",
+                         "Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_CURRENT_USER\\SOFTWARE\\Quorvane Software\\Murmex Chat]\r\n"
+                         "\"code_page\"=dword:000004e3\r\n");
+    test::TWireWatch wire(WirePort(static_cast<std::uint32_t>(port)));
+    ASSERT_TRUE(wire.Bound());
+    auto olga = StartPeer(FHome.File("olga"), PeerArgs("Olga", "female", port), {{"LC_ALL", "C.UTF-8"}});
+    auto boris = StartPeer(FHome.File("boris"), PeerArgs("Boris", "male", port), {{"LC_ALL", "ru_RU.UTF-8"}});
+    ASSERT_TRUE(olga->WaitFor({"\"state\":\"ready\""}));
+    ASSERT_TRUE(boris->WaitFor({"\"state\":\"ready\""}));
+
+    const struct {
+        test::TPipedChild* From;
+        const char* Nick;
+        test::TPipedChild* To;
+        const char* Text;   // UTF-8, as typed
+        const char* OnWire; // code page 1251
+    } rows[] = {
+        {olga.get(), "Olga", boris.get(), "Привет, Борис! ё",
+         "\xCF\xF0\xE8\xE2\xE5\xF2, \xC1\xEE\xF0\xE8\xF1! \xB8"},
+        {boris.get(), "Boris", olga.get(), "Здравствуй, Ольга",
+         "\xC7\xE4\xF0\xE0\xE2\xF1\xF2\xE2\xF3\xE9, \xCE\xEB\xFC\xE3\xE0"},
+    };
+    for (const auto& row : rows) {
+        row.From->Send(std::string("say ") + row.Text);
+        TChatDatagram datagram;
+        ASSERT_TRUE(wire.WaitFor(mkConference, row.Nick, &datagram)) << row.Nick;
+        EXPECT_EQ(GetText(datagram), row.OnWire) << row.Nick;
+        EXPECT_TRUE(row.To->WaitFor({"\"kind\":\"chat\"", std::string("\"nick\":\"") + row.Nick + "\"",
+                                     std::string("\"text\":\"") + row.Text + "\""}))
+            << row.To->Output();
+    }
 }
 
 TEST_F(PeerProcesses, NickClashAsksAgain) {

@@ -167,6 +167,52 @@ TEST(AnsiCodec, CutNeverSplitsADoubleByteCharacter) {
     EXPECT_EQ(western.CutToBytes("\x93\xFA\x96", 1), "\x93");
 }
 
+TEST(AnsiCodec, CarriesWhatThePageHolds) {
+    const struct {
+        int codePage;
+        char16_t c;
+        bool carried;
+    } rows[] = {
+        {1252, u'\u00E9', true}, {1252, u'\u20AC', true},  {1252, u'\u0416', false}, {1252, u'\u0081', false},
+        {1252, u'?', true},      {1252, u'\xD83D', false}, {1251, u'\u0416', true},  {1251, u'\u00E9', false},
+        {1250, u'\u0159', true}, {1253, u'\u03A9', true},  {1255, u'\u05D0', true},  {1255, u'\u0416', false},
+        {1258, u'\u0111', true}, {1258, u'\u0416', false}, {874, u'\u0E01', true},   {932, u'\u65E5', true},
+        {932, u'\u0416', true},  {932, u'\u00E9', false},  {932, u'?', true},        {936, u'\u4E2D', true},
+        {949, u'\uD55C', true},  {950, u'\u4E2D', true},   {950, u'\uD55C', false},  {949, u'\xDE00', false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AnsiCodecOf(row.codePage).Carries(row.c), row.carried)
+            << row.codePage << " U+" << std::hex << static_cast<int>(row.c);
+}
+
+// The editor marks by Carries and the wire gets Encode: they must agree on every page, or a mark lies.
+TEST(AnsiCodec, CarriesAgreesWithEncodeOnEveryPage) {
+    const std::u16string sample = u"aZ?~\u00A0\u00E9\u00DF\u0159\u0416\u0451\u03A9\u05D0\u0627\u0111"
+                                  u"\u0E01\u3042\u65E5\u4E2D\uD55C\u20AC\u2014\uFF21\uFFFD";
+    for (int page : kAnsiCodePages) {
+        const TAnsiCodec& codec = AnsiCodecOf(page);
+        ASSERT_EQ(codec.CodePage(), page) << "iconv lacks CP" << page;
+        for (char16_t c : sample)
+            EXPECT_EQ(codec.Carries(c), c == u'?' || codec.Encode(std::u16string(1, c)) != "?")
+                << page << " U+" << std::hex << static_cast<int>(c);
+    }
+}
+
+TEST(AnsiCodec, SelectionReplacesTheLocalePageUntilChangedAgain) {
+    const int before = SystemAnsi().CodePage();
+    const int locale = LocaleAnsiCodePage();
+    const struct {
+        int selected;
+        int inUse;
+    } rows[] = {{1251, 1251}, {932, 932}, {0, locale}, {65001, locale}, {-5, locale}, {1259, locale}};
+    for (const auto& row : rows) {
+        SelectAnsiCodePage(row.selected);
+        EXPECT_EQ(SystemAnsi().CodePage(), row.inUse) << row.selected;
+        EXPECT_EQ(&SystemAnsi(), &AnsiCodecOf(row.inUse)) << "one codec per page";
+    }
+    SelectAnsiCodePage(before);
+}
+
 TEST(UnicodeForms, Utf8AndUtf16MeetAtTheEdges) {
     EXPECT_EQ(Utf8ToUtf16("Grüße \xF0\x9F\x98\x80"), u"Grüße \U0001F600");
     EXPECT_EQ(Utf16ToUtf8(u"Grüße \U0001F600"), "Grüße \xF0\x9F\x98\x80");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace murmex {
@@ -18,8 +19,10 @@ struct TSessionRig {
     std::string SettingsFile = Home.File("settings.reg");
     TChatSession Session{Clock, Home.Path() + "/", SettingsFile, [] { return std::time_t{1700000000}; }};
 
-    void Load(int port = 9567) {
+    void Load(int port = 9567, std::optional<int> codePage = std::nullopt) {
         Session.Load([&](TConfigStore& settings) {
+            if (codePage)
+                settings.SetInt(ciCodePage, *codePage);
             settings.SetInt(ciUdpPort, port);
             settings.SetBool(ciHistoryEnabled, true);
             settings.SetStr(ciHistoryFileName, Utf8ToUtf16(History));
@@ -66,6 +69,52 @@ TEST(ChatSession, FinishRunsOnceWhoeverCallsIt) {
     EXPECT_FALSE(stored.GetBool(ciFirstRun));
     EXPECT_EQ(stored.GetStr(ciUserName), u"Stored");
 }
+
+// Leaves the process on the page it had, whatever a test selected (another test may have changed the
+// locale since, so "automatic" would not bring it back).
+struct TPageKept {
+    int Page = SystemAnsi().CodePage();
+    ~TPageKept() { SelectAnsiCodePage(Page); }
+};
+
+struct TCodePageCase {
+    const char* Name;
+    int Stored;
+    int InUse; // 0: the locale's
+    bool Said;
+};
+
+class ChatSessionCodePage : public ::testing::TestWithParam<TCodePageCase> {};
+
+TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
+    const TCodePageCase& row = GetParam();
+    TPageKept restore;
+    TSessionRig rig;
+    rig.Load(9567, row.Stored);
+    EXPECT_EQ(SystemAnsi().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
+    const auto lines = rig.Session.TakePendingSettingsProblems();
+    ASSERT_EQ(lines.size(), row.Said ? 1u : 0u);
+    if (row.Said) {
+        EXPECT_NE(lines[0].find(Utf8ToUtf16(std::to_string(row.Stored))), std::u16string::npos);
+    }
+    rig.Session.Finish();
+
+    TManualClock clock;
+    TChatSession second{clock, rig.Home.Path() + "/", rig.SettingsFile};
+    second.Load();
+    EXPECT_TRUE(second.TakePendingSettingsProblems().empty()) << "said again at the next start";
+    EXPECT_EQ(second.Settings().GetInt(ciCodePage), row.Said ? 0 : row.Stored);
+    EXPECT_EQ(SystemAnsi().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ChatSessionCodePage,
+                         ::testing::Values(TCodePageCase{"Cyrillic", 1251, 1251, false},
+                                           TCodePageCase{"Japanese", 932, 932, false},
+                                           TCodePageCase{"Automatic", 0, 0, false},
+                                           TCodePageCase{"Oem", 437, 0, true},
+                                           TCodePageCase{"Utf8", 65001, 0, true},
+                                           TCodePageCase{"Negative", -1251, 0, true}),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace murmex

@@ -70,8 +70,13 @@ void TChatTabs::EditorKeyDown(int& key, Qt::KeyboardModifiers shift) {
     default:
         break;
     }
-    if (!send)
+    if (!send) {
+        const bool modifier = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+                              key == Qt::Key_Meta || key == Qt::Key_AltGr;
+        if (!modifier && OnOtherKey)
+            OnOtherKey();
         return;
+    }
     const bool conference = FPageControl == nullptr || FPageControl->currentIndex() == kConferencePage;
     const auto& handler = conference ? OnConferenceSend : OnPrivateSend;
     if (handler)

@@ -40,6 +40,8 @@ public:
     void SetBlinkImages(const QIcon& first, const QIcon& second) { FBlinkImages = {first, second}; }
     std::function<void()> OnConferenceSend;
     std::function<void()> OnPrivateSend;
+    // Any other key in the editor, a modifier alone not counted (it may start the send key).
+    std::function<void()> OnOtherKey;
     // A message arrived on a page out of view (whether or not its tab blinks); for assistive technology.
     std::function<void(int page)> OnHiddenPageMessage;
 

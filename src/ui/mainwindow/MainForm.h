@@ -30,6 +30,7 @@ namespace murmex {
 class ITimer;
 class ITimerService;
 class TChatTabs;
+class TCodePageMarker;
 class TChatEngine;
 class TChatSession;
 class TColorMenuCtrl;
@@ -234,6 +235,12 @@ public:
     void ShowPrivateHint(const QString& text);
     void PrivateHintTimerTimer();
     bool PrivateHintVisible() const;
+    // Before a send: true when the editor's text fits the code page, or when the hint about the characters
+    // it cannot carry is up for this same text (the send key pressed again); otherwise shows that hint.
+    bool CodePageLossConfirmed();
+    void CancelCodePageHint();
+    bool CodePageHintVisible() const;
+    TCodePageMarker* CodePageMarker() const { return FCodePageMarker; }
     QColor EditorColor() const;
     void SetEditorColor(const QColor& color);
     // A choice in either colour menu: the editor writes in it and the font settings keep it.
@@ -373,6 +380,9 @@ private:
     bool FHasPopupContact = false;
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;
+    TCodePageMarker* FCodePageMarker = nullptr; // a child of the editor's document
+    QLabel* FCodePageHint = nullptr;
+    QString FCodePageHintText; // the text the hint was shown for
     QActionGroup* FSortGroup = nullptr;
     std::unique_ptr<TX11HotKey> FSysHotKey;
     TWindowSnapper* FSnapper = nullptr;    // a child of the window

@@ -136,6 +136,7 @@ void TMainForm::UnbindChat() {
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = nullptr;
         FParts.ChatTabs->OnPrivateSend = nullptr;
+        FParts.ChatTabs->OnOtherKey = nullptr;
     }
 }
 

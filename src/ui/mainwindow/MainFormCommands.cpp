@@ -2,10 +2,13 @@
 // Show My Nic and the missing-recipient hint.
 #include "ui/console/ConsoleActions.h"
 #include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/CodePageMarker.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
+#include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
 
@@ -21,6 +24,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <string>
 
 namespace murmex {
 
@@ -370,26 +375,61 @@ void TMainForm::mipIgnoreClick() {
     }
 }
 
+namespace {
+
+// A hint over the editor, in the tooltip's colours, replacing the one shown before.
+void ShowEditorHint(QWidget* owner, QLabel*& hint, const char* name, const QString& text,
+                    const TEditorAnchor& anchor) {
+    delete hint;
+    hint = new QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint);
+    hint->setObjectName(QLatin1String(name));
+    hint->setTextFormat(Qt::PlainText);
+    hint->setText(text);
+    hint->setWordWrap(true);
+    hint->setForegroundRole(QPalette::ToolTipText);
+    hint->setBackgroundRole(QPalette::ToolTipBase);
+    hint->setAutoFillBackground(true);
+    hint->setMargin(3);
+    hint->setMaximumWidth(std::max(anchor.Width, 40));
+    hint->adjustSize();
+    hint->move(anchor.Right - hint->width(), anchor.Top - hint->height());
+    hint->show();
+}
+
+} // namespace
+
 void TMainForm::ShowPrivateHint(const QString& text) {
-    delete FPrivateHint;
-    FPrivateHint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
-    FPrivateHint->setObjectName(QStringLiteral("PrivateHint"));
-    FPrivateHint->setTextFormat(Qt::PlainText);
-    FPrivateHint->setText(text);
-    FPrivateHint->setWordWrap(true);
-    FPrivateHint->setForegroundRole(QPalette::ToolTipText);
-    FPrivateHint->setBackgroundRole(QPalette::ToolTipBase);
-    FPrivateHint->setAutoFillBackground(true);
-    FPrivateHint->setMargin(3);
-    const TEditorAnchor anchor = edMsg->HintAnchor();
-    FPrivateHint->setMaximumWidth(std::max(anchor.Width, 40));
-    FPrivateHint->adjustSize();
-    FPrivateHint->move(anchor.Right - FPrivateHint->width(), anchor.Top - FPrivateHint->height());
-    FPrivateHint->show();
+    ShowEditorHint(this, FPrivateHint, "PrivateHint", text, edMsg->HintAnchor());
     if (FPrivateHintTimer) {
         FPrivateHintTimer->SetEnabled(false);
         FPrivateHintTimer->SetEnabled(true);
     }
+}
+
+bool TMainForm::CodePageLossConfirmed() {
+    const QString text = edMsg->EditText();
+    const TAnsiCodec& codec = FCodePageMarker->Codec();
+    const bool carried =
+        std::all_of(text.cbegin(), text.cend(), [&codec](QChar c) { return codec.Carries(c.unicode()); });
+    // Asked once for a text: the send key again, with nothing else between, sends it as it stands.
+    if (carried || (CodePageHintVisible() && text == FCodePageHintText)) {
+        CancelCodePageHint();
+        return true;
+    }
+    FCodePageHintText = text;
+    const std::u16string hint = FormatLangTextOrRaw(Text(kTextCodePageLoss).toStdU16String(),
+                                                    Utf8ToUtf16(std::to_string(codec.CodePage())));
+    ShowEditorHint(this, FCodePageHint, "CodePageHint", QString::fromStdU16String(hint), edMsg->HintAnchor());
+    return false;
+}
+
+void TMainForm::CancelCodePageHint() {
+    if (FCodePageHint != nullptr)
+        FCodePageHint->hide();
+}
+
+bool TMainForm::CodePageHintVisible() const {
+    return FCodePageHint != nullptr && FCodePageHint->isVisible();
 }
 
 void TMainForm::PrivateHintTimerTimer() {

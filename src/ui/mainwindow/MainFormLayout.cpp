@@ -1,6 +1,9 @@
 // The main window's controls, menus and toolbar, and the texts on them.
 #include "ui/mainwindow/ChatTabs.h"
 
+#include "platform/AnsiCodec.h"
+#include "ui/mainwindow/CodePageMarker.h"
+
 #include "lang/TextIds.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/mainwindow/ContactListView.h"
@@ -193,6 +196,7 @@ void TMainForm::BuildControls() {
     edMsg->setObjectName(QStringLiteral("edMsg"));
     edMsg->SetMaxLength(kMsgMaxLength);
     edMsg->setContextMenuPolicy(Qt::CustomContextMenu);
+    FCodePageMarker = new TCodePageMarker(edMsg->document(), SystemAnsi());
     editLayout->addWidget(edMsg, 1);
     SplitterV->setStretchFactor(0, 1);
     SplitterV->setStretchFactor(1, 0);

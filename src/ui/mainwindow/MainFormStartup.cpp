@@ -4,6 +4,7 @@
 
 #include "lang/TextIds.h"
 #include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/CodePageMarker.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
@@ -70,12 +71,22 @@ void TMainForm::CreateChat() {
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
     // The language's texts are put on every window at once by the program (ApplyLanguage).
     FParts.Session->Load();
+    FCodePageMarker->SetCodec(SystemAnsi());
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
     if (FParts.ChatTabs) {
-        FParts.ChatTabs->OnConferenceSend = [&engine] { engine.SendConference(); };
-        FParts.ChatTabs->OnPrivateSend = [&engine] { engine.SendPrivate(); };
+        FParts.ChatTabs->OnConferenceSend = [this, &engine] {
+            if (CodePageLossConfirmed())
+                engine.SendConference();
+        };
+        FParts.ChatTabs->OnPrivateSend = [this, &engine] {
+            if (CodePageLossConfirmed())
+                engine.SendPrivate();
+        };
+        FParts.ChatTabs->OnOtherKey = [this] { CancelCodePageHint(); };
+        // The other page brings its own text: the question was about the one that left.
+        connect(PageCtrlMessages, &QTabWidget::currentChanged, this, [this] { CancelCodePageHint(); });
         FParts.ChatTabs->Init();
     }
     // The flood controls' OnSend handlers are the engine's own transmit paths, bound by the engine.

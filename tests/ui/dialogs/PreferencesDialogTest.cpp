@@ -2,6 +2,8 @@
 // file check, the restart label, the language choice and how spin values become settings.
 #include "PreferencesFixture.h"
 
+#include "platform/AnsiCodec.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -319,6 +321,47 @@ TEST_F(PreferencesDialogTest, RestartLabelComparesWithThePortInUse) {
         EXPECT_EQ(Dialog->lblYouHaveToRestart->isVisibleTo(Dialog->tsNetwork), row.Shown)
             << row.Opened << " " << row.Stored << " " << (row.Typed ? row.Typed : "");
     }
+}
+
+struct TCodePageRow {
+    int InUse; // the page the session chose at start; 0: the locale's
+    int Stored;
+    int Chosen; // -1: nothing chosen
+    bool Shown;
+    int StoredAfter;
+};
+
+TEST_F(PreferencesDialogTest, CodePageChoiceStoresThePageAndAsksForARestartWhenItChanges) {
+    const int locale = LocaleAnsiCodePage();
+    const int other = locale == 1251 ? 1250 : 1251;
+    const TCodePageRow rows[] = {
+        {0, 0, -1, false, 0},          {0, 0, other, true, other},
+        {other, other, 0, true, 0},    {other, other, -1, false, other},
+        {0, 0, locale, false, locale}, {0, 437, -1, false, 0},
+    };
+    const int before = SystemAnsi().CodePage();
+    for (const TCodePageRow& row : rows) {
+        SelectAnsiCodePage(row.InUse);
+        Store->SetInt(ciCodePage, row.Stored);
+        Store->SaveAll();
+        Restart();
+        Open();
+        EXPECT_EQ(Dialog->cbCodePage->itemText(0).toStdU16String(),
+                  u"Automatic (" + Utf8ToUtf16(std::to_string(locale)) + u")");
+        if (row.Chosen >= 0) {
+            ShowPageOf(Dialog->cbCodePage);
+            Dialog->cbCodePage->setFocus();
+            const int steps = Dialog->cbCodePage->findData(row.Chosen) - Dialog->cbCodePage->currentIndex();
+            for (int i = 0; i < std::abs(steps); ++i)
+                QTest::keyClick(Dialog->cbCodePage, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        EXPECT_EQ(Dialog->lblCodePageRestart->isVisibleTo(Dialog->tsNetwork), row.Shown)
+            << row.InUse << " " << row.Stored << " " << row.Chosen;
+        Click(Dialog->btOK);
+        EXPECT_EQ(Store->GetInt(ciCodePage), row.StoredAfter)
+            << row.InUse << " " << row.Stored << " " << row.Chosen;
+    }
+    SelectAnsiCodePage(before);
 }
 
 TEST_F(PreferencesDialogTest, DefaultButtonsPutBackAddressAndPort) {

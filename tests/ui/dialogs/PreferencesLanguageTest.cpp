@@ -4,6 +4,7 @@
 
 #include "lang/DefaultTexts.h"
 #include "lang/TextIds.h"
+#include "platform/AnsiCodec.h"
 
 #include <QDir>
 
@@ -49,6 +50,8 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
         {"btDefIP", 61, d.btDefIP->text()},
         {"btDefPort", 62, d.btDefPort->text()},
         {"lblYouHaveToRestart", 63, d.lblYouHaveToRestart->text()},
+        {"lblCodePage", kTextCodePage, d.lblCodePage->text()},
+        {"lblCodePageRestart", kTextCodePageRestart, d.lblCodePageRestart->text()},
         {"tsHistory", 48, d.pcPref->tabText(d.pcPref->indexOf(d.tsHistory))},
         {"cHistory", 39, d.cHistory->text()},
         {"lblHistoryFileName", 40, d.lblHistoryFileName->text()},
@@ -76,6 +79,10 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
     }
     EXPECT_EQ(d.cbAntibossAction->currentIndex(), 2);
     EXPECT_EQ(d.cbAntibossAction->currentText(), Russian(69));
+    const QString automatic = Russian(kTextCodePageAutomatic);
+    EXPECT_EQ(d.cbCodePage->itemText(0), automatic.left(automatic.indexOf(QStringLiteral("%s"))) +
+                                             QString::number(LocaleAnsiCodePage()) +
+                                             automatic.mid(automatic.indexOf(QStringLiteral("%s")) + 2));
 }
 
 TEST_F(PreferencesLanguageTest, PictureOfTheGeneralAndAntibossTabsInRussian) {

@@ -3,6 +3,7 @@
 #include "lang/LangControl.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/widgets/FloatSpinEdit.h"
@@ -135,6 +136,18 @@ void TPreferencesDialog::CreateNetworkTab() {
     lblYouHaveToRestart = MakeLabel(tsNetwork, "lblYouHaveToRestart");
     lblYouHaveToRestart->setWordWrap(true);
     lblYouHaveToRestart->hide();
+    lblCodePage = MakeLabel(tsNetwork, "lblCodePage");
+    cbCodePage = Make<QComboBox>(tsNetwork, "cbCodePage");
+    // Its first item names the locale's page in the language's words, so it measures again after a switch.
+    cbCodePage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbCodePage->addItem(QString(), 0);
+    for (int page : kAnsiCodePages)
+        cbCodePage->addItem(QString::number(page), page);
+    lblCodePage->setBuddy(cbCodePage);
+    lblCodePageRestart = MakeLabel(tsNetwork, "lblCodePageRestart");
+    lblCodePageRestart->setWordWrap(true);
+    lblCodePageRestart->hide();
+    connect(cbCodePage, &QComboBox::currentIndexChanged, this, &TPreferencesDialog::CodePageChanged);
     for (QPushButton* button : {btDefIP, btDefPort})
         button->setAutoDefault(false);
     connect(btDefIP, &QPushButton::clicked, this,
@@ -241,6 +254,12 @@ void TPreferencesDialog::AntibossChanged() {
 void TPreferencesDialog::PortChanged() {
     // Compared as numbers: a typed value beyond any port must not wrap round into the port in use.
     lblYouHaveToRestart->setVisible(std::nearbyint(sePort->Value()) != static_cast<double>(FOpenedPort));
+}
+
+void TPreferencesDialog::CodePageChanged() {
+    // The codec is chosen once at start; a choice that comes to the page in use needs no restart.
+    const int chosen = cbCodePage->currentData().toInt();
+    lblCodePageRestart->setVisible((chosen != 0 ? chosen : LocaleAnsiCodePage()) != SystemAnsi().CodePage());
 }
 
 void TPreferencesDialog::SelectHistoryFile() {

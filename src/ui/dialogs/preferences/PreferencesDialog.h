@@ -1,7 +1,7 @@
 #pragma once
-// The Preferences dialog: the hot key, the send key, blinking, snapping, the network address and port, the
-// history options, the antiboss options and the language. It edits the settings store only when confirmed
-// with OK; Cancel and the close box leave every setting as it was. Created once and reused.
+// The Preferences dialog: the hot key, the send key, blinking, snapping, the network address, port and code
+// page, the history options, the antiboss options and the language. It edits the settings store only when
+// confirmed with OK; Cancel and the close box leave every setting as it was. Created once and reused.
 #include "ui/dialogs/HistoryFileChoice.h"
 
 #include <QDialog>
@@ -77,6 +77,7 @@ private:
     void HistoryChanged();
     void AntibossChanged();
     void PortChanged();
+    void CodePageChanged();
     void SelectHistoryFile();
     bool HistoryFileAccepted();
     void StoreLanguage();
@@ -140,6 +141,9 @@ public:
     TFloatSpinEdit* sePort;
     QPushButton* btDefPort;
     QLabel* lblYouHaveToRestart;
+    QLabel* lblCodePage;
+    QComboBox* cbCodePage; // item data: the code page, 0 for automatic
+    QLabel* lblCodePageRestart;
 
     QCheckBox* cHistory;
     QLabel* lblHistoryFileName;

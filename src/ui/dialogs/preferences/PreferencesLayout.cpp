@@ -129,6 +129,8 @@ int TPreferencesDialog::NeededPageWidth() const {
                   std::max(bw, hint(btDefIP))});
     const int portColumn = std::max({bw, hint(btDefPort), hint(lblPort), SpinWidthFor(sePort, bw, {65535})});
     row(16, ipColumn + kGridX + portColumn);
+    row(16, hint(lblCodePage));
+    row(16, std::max(2 * bw, hint(cbCodePage)));
 
     row(16, hint(cHistory));
     row(32, hint(lblHistoryFileName));
@@ -216,10 +218,19 @@ int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {
     PlaceBelow(sePort, btDefPort, 1);
     btDefIP->setGeometry(kGridX, btDefPort->y(), std::max(bw, HintWidth(btDefIP)), buttonHeight);
 
+    PutAtOrBelow(btDefIP, lblCodePage, 1, 0, 4);
+    lblCodePage->resize(HintWidth(lblCodePage), lblCodePage->height());
+    PutBelow(lblCodePage, cbCodePage, 1, 1);
+    cbCodePage->resize(std::max(2 * FButtonSize.width(), HintWidth(cbCodePage)), cbCodePage->height());
+
+    // The two restart labels stand at the page's foot, the port's lowest, so both fit when both show.
     const int labelWidth = pageWidth - kGridX - kRightMargin;
     const int labelHeight = lblYouHaveToRestart->heightForWidth(labelWidth);
     lblYouHaveToRestart->setGeometry(kGridX, pageHeight - kGridX - labelHeight, labelWidth, labelHeight);
-    return Bottom(btDefPort) + 2 * kGridY + labelHeight;
+    const int codePageHeight = lblCodePageRestart->heightForWidth(labelWidth);
+    lblCodePageRestart->setGeometry(kGridX, lblYouHaveToRestart->y() - kGridY - codePageHeight, labelWidth,
+                                    codePageHeight);
+    return Bottom(cbCodePage) + 2 * kGridY + codePageHeight + kGridY + labelHeight;
 }
 
 int TPreferencesDialog::LayoutHistory(int) {

@@ -3,8 +3,10 @@
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "lang/LangControl.h"
+#include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
+#include "platform/AnsiCodec.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
@@ -53,6 +55,9 @@ void TPreferencesDialog::LoadFromSettings() {
     edIP->setText(Str(FSettings, ciBroadcastIp));
     sePort->SetValue(FSettings.GetInt(ciUdpPort));
     PortChanged(); // the text may be the same as before, so no change of text tells the label
+    // A stored value that is no ANSI code page is automatic, as the session treats it.
+    cbCodePage->setCurrentIndex(std::max(0, cbCodePage->findData(FSettings.GetInt(ciCodePage))));
+    CodePageChanged();
 
     seFileSizeLimit->SetValue(FSettings.GetInt(ciHistoryFsizeLimit));
     cHistoryLimit->setChecked(FSettings.GetBool(ciHistoryLimited));
@@ -107,6 +112,7 @@ void TPreferencesDialog::StoreToSettings() {
 
     FSettings.SetStr(ciBroadcastIp, edIP->text().toStdU16String());
     FSettings.SetInt(ciUdpPort, StoredSpinValue(sePort));
+    FSettings.SetInt(ciCodePage, cbCodePage->currentData().toInt());
     FSettings.SetInt(ciHistoryFsizeLimit, StoredSpinValue(seFileSizeLimit));
     FSettings.SetBool(ciHistoryLimited, cHistoryLimit->isChecked());
     FSettings.SetStr(ciHistoryFileName, edHistoryFile->text().toStdU16String());
@@ -162,6 +168,11 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     btDefIP->setText(t(kTextDefaultIp));
     btDefPort->setText(t(kTextDefaultPort));
     lblYouHaveToRestart->setText(t(kTextRestartForUdpPort));
+    lblCodePage->setText(t(kTextCodePage));
+    cbCodePage->setItemText(
+        0, QString::fromStdU16String(FormatLangTextOrRaw(text(kTextCodePageAutomatic),
+                                                         Utf8ToUtf16(std::to_string(LocaleAnsiCodePage())))));
+    lblCodePageRestart->setText(t(kTextCodePageRestart));
     cHistory->setText(t(kTextEnableHistory));
     lblHistoryFileName->setText(t(kTextHistoryFileName));
     cHistoryLimit->setText(t(kTextHistorySizeLimit));
