@@ -229,8 +229,13 @@ void TNickDialog::showEvent(QShowEvent* event) {
     // the login name instead, as an empty nick does.
     const bool builtInNick =
         edNic->text().toStdU16String() == DefaultStrOf(DefaultSettings[ciUserName].Definition);
-    if (edNic->text().isEmpty() || (builtInNick && FSettings.FirstRun()))
+    if (edNic->text().isEmpty() || (builtInNick && FSettings.FirstRun())) {
         edNic->setText(QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(kMaxNickLength));
+        // A history file not chosen yet is named after the nick proposed, not the one it stands in for.
+        if (!FNickOnly && FHistory.HistoryFileForNick &&
+            TrimBlanks(QString::fromStdU16String(FSettings.HistoryFileName())).isEmpty())
+            edHistoryFileName->setText(FHistory.HistoryFileForNick(edNic->text()));
+    }
     NickChanged();
     edNic->selectAll();
 }

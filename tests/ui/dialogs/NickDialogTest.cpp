@@ -243,21 +243,31 @@ TEST_F(NickDialogTest, EmptyStoredNickProposesTheLoginName) {
 TEST_F(NickDialogTest, TheBuiltInNickOnTheFirstRunProposesTheLoginName) {
     const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
     ASSERT_NE(login, QStringLiteral("Quib"));
+    const auto fileOf = [](const QString& nick) { return "/data/History/" + nick + ".history"; };
+    // A blank history name follows the nick proposed, not the built-in one it stands in for.
     const struct {
         const char16_t* Stored;
         bool FirstRun;
+        const char16_t* StoredHistory;
         QString Shown;
+        QString ShownHistory;
     } cases[] = {
-        {u"Quib", true, login},
-        {u"Quib", false, QStringLiteral("Quib")},
-        {u"Ann", true, QStringLiteral("Ann")},
-        {u"quib", true, QStringLiteral("quib")}, // a nick the user typed, though it looks alike
+        {u"Quib", true, u"", login, fileOf(login)},
+        {u"Quib", true, u"/home/q/kept.history", login, QStringLiteral("/home/q/kept.history")},
+        {u"", false, u"", login, fileOf(login)},
+        {u"Quib", false, u"", QStringLiteral("Quib"), fileOf(QStringLiteral("Quib"))},
+        {u"Ann", true, u"", QStringLiteral("Ann"), fileOf(QStringLiteral("Ann"))},
+        {u"quib", true, u"", QStringLiteral("quib"), fileOf(QStringLiteral("quib"))}, // typed, though alike
     };
     for (const auto& c : cases) {
         Settings.Name = c.Stored;
         Settings.First = c.FirstRun;
+        Settings.HistoryFile = c.StoredHistory;
         Open(false);
-        EXPECT_EQ(Nick()->text(), c.Shown) << QString::fromStdU16String(c.Stored).toStdString() << c.FirstRun;
+        const std::string what =
+            QString::fromStdU16String(c.Stored).toStdString() + (c.FirstRun ? " first" : "");
+        EXPECT_EQ(Nick()->text(), c.Shown) << what;
+        EXPECT_EQ(Find<QLineEdit>("edHistoryFileName")->text(), c.ShownHistory) << what;
         Dialog->hide();
     }
 }
