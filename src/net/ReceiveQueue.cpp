@@ -95,12 +95,29 @@ void TReceiveQueue::Run() {
             continue; // EINTR; nothing else fails with valid handles
         if (waits[1].revents != 0 || (waits[0].revents & POLLNVAL) != 0)
             return;
-        while (DrainBatch()) {
+        // A modest stream is fetched once a period, not as each datagram arrives: it then costs this thread
+        // and the event loop one wake-up a period instead of one a datagram. A fast one (a burst) is fetched
+        // as it comes, since the kernel's buffer fills within a few periods; idle, the thread sleeps on the
+        // socket.
+        for (std::size_t fetched = DrainAll(); fetched > 0 && fetched < kStreamBatch; fetched = DrainAll()) {
+            pollfd stop{FStop, POLLIN, 0};
+            const timespec period{0, kStreamPeriodNs};
+            if (::ppoll(&stop, 1, &period, nullptr) != 0)
+                return;
         }
     }
 }
 
-bool TReceiveQueue::DrainBatch() {
+std::size_t TReceiveQueue::DrainAll() {
+    std::size_t fetched = 0;
+    bool full = true;
+    while (full)
+        fetched += DrainBatch(full);
+    return fetched;
+}
+
+std::size_t TReceiveQueue::DrainBatch(bool& full) {
+    full = false;
     const std::size_t tail = FTail.load();
     const std::size_t room = FCapacity - (tail - FHead.load());
     const std::size_t batch = room > 0 ? std::min(kBatch, room) : kBatch;
@@ -121,16 +138,16 @@ bool TReceiveQueue::DrainBatch() {
     if (received < 0) {
         const int error = errno;
         if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
-            return false;
+            return 0;
         if (room == 0) {
             ++FQueueDropped;
-            return false;
+            return 1;
         }
         TSlot& slot = FSlots[tail % FCapacity];
         slot.Length = 0;
         slot.Error = error;
         Publish(1);
-        return false;
+        return 1;
     }
     for (int i = 0; i < received; ++i) {
         msghdr& message = headers[i].msg_hdr;
@@ -152,7 +169,8 @@ bool TReceiveQueue::DrainBatch() {
         FQueueDropped += static_cast<std::uint64_t>(received);
     else if (received > 0)
         Publish(static_cast<std::size_t>(received));
-    return static_cast<std::size_t>(received) == batch;
+    full = static_cast<std::size_t>(received) == batch;
+    return static_cast<std::size_t>(received);
 }
 
 void TReceiveQueue::Publish(std::size_t count) {
@@ -171,7 +189,8 @@ bool TReceiveQueue::Waiting() {
     if (FTail.load() != FHead.load())
         return true;
     if (!FThread.joinable()) {
-        DrainBatch();
+        bool full = false;
+        DrainBatch(full);
     } else if (SocketReadable()) {
         // The thread is about to take it: its next batch is waited for (bounded, should it never come).
         pollfd entry{FWake, POLLIN, 0};

@@ -47,6 +47,11 @@ public:
 
 private:
     static constexpr std::size_t kBatch = 64;
+    // How often a modest stream of datagrams is fetched, and what makes it modest: fewer than kStreamBatch
+    // a period (16,000 a second). Waiting a period, or a few for a core, then costs a few dozen of the some
+    // 300 full datagrams an ordinary user's kernel buffer holds.
+    static constexpr long kStreamPeriodNs = 500'000;
+    static constexpr std::size_t kStreamBatch = 8;
     struct TSlot {
         std::array<std::uint8_t, MaxDatagramSize> Bytes;
         std::uint16_t Length;
@@ -54,9 +59,12 @@ private:
     };
 
     void Run();
-    // One batch from the socket into the queue; true if the batch was full (more may wait). Only the
-    // filling side calls it: the thread, or the taker while there is none.
-    bool DrainBatch();
+    // One batch from the socket into the queue: how many datagrams it took (kept or dropped), and whether
+    // the batch was full (more may wait). Only the filling side calls it: the thread, or the taker while
+    // there is none.
+    std::size_t DrainBatch(bool& full);
+    // Batches until the socket is empty; how many datagrams they took.
+    std::size_t DrainAll();
     void Publish(std::size_t count);
     bool SocketReadable() const;
 
