@@ -120,11 +120,14 @@ void TChatEngine::OnSelfTestTimeout() {
         return;
     FAwaitingOwnEnter = false;
     FSelfTestFailed = true;
+    CallHook(Hooks.NetworkSelfTestFailed, Text(kTextSelfTestFailed), SelfTestAdvice());
+}
+
+std::u16string TChatEngine::SelfTestAdvice() const {
     const int wirePort = ntohs(WirePort(FUdpPort));
     const std::u16string port =
         Utf8ToUtf16(std::to_string(wirePort) + " (udp_port " + std::to_string(FUdpPort) + ")");
-    CallHook(Hooks.NetworkSelfTestFailed, Text(kTextSelfTestFailed),
-             FormatLangTextOrRaw(Text(kTextSelfTestAdvice), port));
+    return FormatLangTextOrRaw(Text(kTextSelfTestAdvice), port);
 }
 
 void TChatEngine::OwnEnterHeard() {

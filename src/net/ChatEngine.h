@@ -76,6 +76,8 @@ public:
     void SetUdpPort(std::uint32_t udpPort) { FUdpPort = udpPort; }
     // The last own mkEnter did not come back in time (and has not come back since).
     bool SelfTestFailed() const { return FSelfTestFailed; }
+    // The likely causes and what to check, with the port, in the language in force now.
+    std::u16string SelfTestAdvice() const;
 
     // --- State ---
     TChatState ChatState() const { return FChatState; }

@@ -1,6 +1,9 @@
 // What the window tells a user who hears nobody, and the send key shown in the empty editor.
 #include "app/StartupFixture.h"
+#include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/ChatDatagram.h"
+#include "ui/dialogs/PreferencesDriving.h"
 #include "ui/mainwindow/MessageEditor.h"
 
 #include <QLabel>
@@ -38,6 +41,58 @@ TEST_F(FirstStartHintsTest, ASelfTestFailureIsOneLineAndTheAddressTooltip) {
     EXPECT_EQ(AddressTip(), QStringLiteral("check UDP port 24357"));
     hooks.NetworkSelfTestPassed();
     EXPECT_EQ(AddressTip(), Text(kTextHintChatState + TMainForm::spLocalIP));
+}
+
+// A real failure: the own mkEnter is taken off the chat's socket before the chat reads it. The advice then
+// follows every language switch until the mkEnter is heard again.
+TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {
+    StartAsAnn();
+    Run(TChatEngine::kQueryUniqueMs + 2 * TChatEngine::kSelfTestMs);
+    TChatEngine& engine = Program->Session().Engine();
+    engine.AnnounceEnter();
+    TChatDatagram datagram;
+    int error = 0;
+    bool drained = false;
+    while (Program->Session().Transport().ReceiveDatagram(datagram, error))
+        drained = drained || datagram.Kind() == mkEnter;
+    ASSERT_TRUE(drained) << "the own mkEnter was not waiting on the socket";
+    engine.OnSelfTestTimeout();
+    ASSERT_TRUE(engine.SelfTestFailed());
+    const std::u16string port =
+        Utf8ToUtf16(std::to_string(ntohs(WirePort(static_cast<std::uint32_t>(Port())))) + " (udp_port " +
+                    std::to_string(Port()) + ")");
+    const QString english = Text(kTextSelfTestAdvice);
+    ASSERT_EQ(AddressTip().toStdU16String(), FormatLangTextOrRaw(english.toStdU16String(), port));
+
+    // A language of two texts: the advice and the address panel's plain hint.
+    const std::string path =
+        test::WriteLanguageFile(Home.File(""), "advice.lng",
+                                {{kTextSelfTestAdvice, u"Pr\u00fcfen Sie UDP-Port %s."},
+                                 {kTextHintChatState + TMainForm::spLocalIP, u"Adresse"}});
+
+    const struct {
+        const char* Step;
+        bool HeardAgain; // the own mkEnter comes back before the switch
+        bool German;
+        QString Tip;
+    } steps[] = {
+        {"failed, German", false, true,
+         QString::fromStdU16String(u"Pr\u00fcfen Sie UDP-Port " + port + u".")},
+        {"failed, English again", false, false,
+         QString::fromStdU16String(FormatLangTextOrRaw(english.toStdU16String(), port))},
+        {"heard, German", true, true, QStringLiteral("Adresse")},
+    };
+    for (const auto& step : steps) {
+        if (step.HeardAgain) {
+            engine.AnnounceEnter();
+            Run(120);
+            ASSERT_FALSE(engine.SelfTestFailed()) << step.Step;
+        }
+        ASSERT_TRUE(Program->Session().Language().LoadLanguage(step.German ? path : "")) << step.Step;
+        Program->ApplyLanguage();
+        EXPECT_EQ(AddressTip(), step.Tip) << step.Step;
+    }
+    EXPECT_EQ(SelfTestLines(), 1) << "a switch writes no second line";
 }
 
 TEST_F(FirstStartHintsTest, TheEmptyEditorNamesTheSendKey) {

@@ -4,6 +4,7 @@
 #include "persist/ConfigStore.h"
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/LoneDialogGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,6 +77,7 @@ TNickDialog::TNickDialog(INickSettings& settings, TNickHistoryHooks history, QSi
       FMainForm(mainForm) {
     setObjectName(QStringLiteral("NickDialog"));
     setWindowFlags(kFixedDialogFlags);
+    TLoneDialogGuard::Install(this); // it may come before the main window is shown
     setModal(true);
     Beep = [] { QApplication::beep(); };
 

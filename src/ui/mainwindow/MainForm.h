@@ -320,6 +320,8 @@ private:
     void ApplyWindowSettings();
     // The empty editor's placeholder names the send key in force.
     void ShowSendKeyHint();
+    // The address panel's tooltip carries the self-test's advice while the test stands failed.
+    void ShowSelfTestAdvice();
     // The title: "(3) Murmex Chat — Ann". Left alone while hidden by the antiboss action, so that a hidden
     // chat does not give itself away in a window list.
     void UpdateWindowTitle();

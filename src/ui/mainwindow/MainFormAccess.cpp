@@ -6,7 +6,6 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -99,14 +98,11 @@ void TMainForm::ApplyAccessibleTexts() {
 }
 
 void TMainForm::AnnounceMessage(int page) {
-    // The tab's own name tells the news; changing it is reported to assistive technology, and the focus
-    // stays where the user is typing.
-    QTabBar* tabs = PageCtrlMessages->tabBar();
-    tabs->setAccessibleTabName(page, PageCtrlMessages->tabText(page) + QStringLiteral(", ") +
-                                         Text(kTextA11yNewMessage));
-    QAccessibleEvent changed(tabs, QAccessible::NameChanged);
-    changed.setChild(page);
-    QAccessible::updateAccessibility(&changed);
+    // The tab's own name tells the news, and the focus stays where the user is typing. The tab bar reports
+    // the new name to assistive technology itself (one name change on the tab): a second event of ours
+    // would have a screen reader say it twice.
+    PageCtrlMessages->tabBar()->setAccessibleTabName(
+        page, PageCtrlMessages->tabText(page) + QStringLiteral(", ") + Text(kTextA11yNewMessage));
 }
 
 } // namespace murmex

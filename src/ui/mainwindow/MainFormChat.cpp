@@ -89,6 +89,14 @@ void TMainForm::BindEngineHooks() {
     engine.SetEditor(edMsg);
 }
 
+void TMainForm::ShowSelfTestAdvice() {
+    // The engine keeps the outcome until its own mkEnter is heard again, so a new language renders the
+    // advice anew instead of dropping it for the plain hint.
+    const TChatEngine& engine = FParts.Session->Engine();
+    if (engine.SelfTestFailed())
+        StatusPanels[spLocalIP]->setToolTip(Q(engine.SelfTestAdvice()));
+}
+
 void TMainForm::BindWindowCommands() {
     TChatEngine& engine = FParts.Session->Engine();
     TConfigStore& config = FParts.Session->Settings();

@@ -498,8 +498,10 @@ void TMainForm::ApplyCaptions() {
     btPreferences->setToolTip(Text(kTextHintPreferences));
     for (int panel = 0; panel < spCount; ++panel)
         StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(kTextHintChatState + panel));
-    if (HasChat())
+    if (HasChat()) {
         ShowSendKeyHint();
+        ShowSelfTestAdvice();
+    }
     ApplyAccessibleTexts();
 }
 

@@ -2,6 +2,7 @@
 
 #include "lang/TextIds.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/LoneDialogGuard.h"
 #include "ui/update/LinkLabel.h"
 #include "ui/update/WebLinks.h"
 
@@ -70,6 +71,7 @@ void PlaceRightAligned(QLabel* label, int left, int top, int width, int height) 
 TAboutBox::TAboutBox(const std::string& ownVersionText, QWidget* mainForm)
     : QDialog(mainForm, kFixedDialogFlags), FMainForm(mainForm) {
     setObjectName(QStringLiteral("FormAbout"));
+    TLoneDialogGuard::Install(this);
     setWindowTitle(QStringLiteral("About Murmex Chat"));
     setFixedSize(kClientWidth, kClientHeight);
     setFocusPolicy(Qt::StrongFocus);

@@ -2,6 +2,7 @@
 
 #include "lang/TextIds.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/LoneDialogGuard.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -35,6 +36,7 @@ TUpdateDialog::TUpdateDialog(TTextLookup text, TVersionNumbers ownVersion, QSize
     : QDialog(mainForm, kFixedDialogFlags), FButtonSize(buttonSize), FMainForm(mainForm),
       FChecker(new TUpdateChecker(text, ownVersion, std::move(options), this)) {
     setObjectName(QStringLiteral("FormUpdate"));
+    TLoneDialogGuard::Install(this);
     L = Make<QLabel>(this, "L");
     // The messages carry the server's address and translations: never markup.
     L->setTextFormat(Qt::PlainText);

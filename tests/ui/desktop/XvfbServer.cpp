@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +21,8 @@ TXvfbServer::TXvfbServer() {
         return;
     FPid = fork();
     if (FPid == 0) {
-        dup2(fds[1], 3); // dup2 clears close-on-exec on the copy
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies takes its servers along
+        dup2(fds[1], 3);                  // dup2 clears close-on-exec on the copy
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
         execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
@@ -124,6 +126,7 @@ bool TXvfbServer::StartWindowManager() {
         return false;
     FWmPid = fork();
     if (FWmPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM); // a test that dies takes its servers along
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
