@@ -20,6 +20,12 @@ void Signal(int handle) {
     [[maybe_unused]] ssize_t written = ::write(handle, &one, sizeof one);
 }
 
+// Clears the fetching mark once the batch is queued (or dropped), on every way out.
+struct TFetchEnd {
+    std::atomic<bool>& Fetching;
+    ~TFetchEnd() { Fetching.store(false); }
+};
+
 void Unsignal(int handle) {
     std::uint64_t value = 0;
     [[maybe_unused]] ssize_t taken = ::read(handle, &value, sizeof value);
@@ -182,7 +188,10 @@ void TReceiveQueue::Publish(std::size_t count) {
 
 bool TReceiveQueue::SocketReadable() const {
     pollfd entry{FSocket, POLLIN, 0};
-    return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN) != 0;
+    // A datagram just sent on this host may still be on its way through the kernel: a short grace (poll's
+    // resolution is a millisecond, ppoll's finer) lets the tick that follows a send find it.
+    const timespec grace{0, 10'000};
+    return ::ppoll(&entry, 1, &grace, nullptr) == 1 && (entry.revents & POLLIN) != 0;
 }
 
 bool TReceiveQueue::Waiting() {
@@ -191,10 +200,16 @@ bool TReceiveQueue::Waiting() {
     if (!FThread.joinable()) {
         bool full = false;
         DrainBatch(full);
-    } else if (SocketReadable()) {
-        // The thread is about to take it: its next batch is waited for (bounded, should it never come).
+        return FTail.load() != FHead.load();
+    }
+    // What the kernel holds, or the thread has taken and not yet queued, is about to come: it is waited
+    // for (a bounded wait, should the thread never get a core). The socket is asked first: a datagram
+    // gone from it while the thread was not fetching is already queued.
+    for (int round = 0; round < 1000 && FTail.load() == FHead.load(); ++round) {
+        if (!SocketReadable() && !FFetching.load())
+            break;
         pollfd entry{FWake, POLLIN, 0};
-        ::poll(&entry, 1, 1000);
+        ::poll(&entry, 1, 1);
     }
     return FTail.load() != FHead.load();
 }

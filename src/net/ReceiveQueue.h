@@ -76,6 +76,7 @@ private:
     std::atomic<std::size_t> FHead{0};
     std::atomic<std::size_t> FTail{0};
     std::atomic<bool> FSignalled{false}; // FWake holds a count
+    std::atomic<bool> FFetching{false};  // the thread holds datagrams it has not queued yet
     std::atomic<std::uint64_t> FKernelDropped{0};
     std::atomic<std::uint64_t> FQueueDropped{0};
     int FWake = -1;

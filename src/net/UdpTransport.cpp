@@ -124,6 +124,8 @@ bool TUdpTransport::DataWaiting(int&) {
 bool TUdpTransport::ReceiveDatagram(TChatDatagram& datagram, int& error) {
     if (!FOpen)
         return false;
+    // Taken without asking first, a datagram the kernel already holds is read all the same.
+    FQueue->Waiting();
     return FQueue->Take(datagram, error);
 }
 
