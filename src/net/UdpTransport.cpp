@@ -5,18 +5,16 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace murmex {
 namespace {
 
-// A busy segment's burst must wait in the kernel while the window is busy. The default buffer holds only
-// about 166 full datagrams; each costs the kernel some 1280 bytes, so 8 MiB (16 MiB as the kernel counts it)
-// keeps a burst of 10,000. Without the right to pass the system's cap, the cap (net.core.rmem_max) decides.
+// The receive queue's thread takes each datagram as it comes; the kernel's buffer only has to bridge the
+// moments that thread waits for a core. Root passes the system's cap (net.core.rmem_max) and gets 8 MiB
+// (16 MiB as the kernel counts it); anybody else gets the cap.
 constexpr int kWantedReceiveBuffer = 8 << 20;
 
 } // namespace
@@ -40,6 +38,7 @@ std::uint32_t ChooseBroadcastAddress(std::u16string& broadcastSetting) {
 }
 
 TUdpTransport::~TUdpTransport() {
+    FQueue.reset();
     if (FSocket >= 0)
         ::close(FSocket);
 }
@@ -85,8 +84,14 @@ bool TUdpTransport::OpenChatSocket(int& error) {
     // The forced form passes the system's cap when we may; the plain one asks within it.
     if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
-    // Each receive then tells how many datagrams the full queue dropped: a refresh that lost replies knows.
-    setsockopt(fd, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof one);
+    // The queue counts what the kernel's buffer or its own dropped: a refresh that lost replies knows.
+    auto queue = std::make_unique<TReceiveQueue>(fd);
+    if (!queue->Start(error)) {
+        queue.reset();
+        ::close(fd);
+        return false;
+    }
+    FQueue = std::move(queue);
     FSocket = fd;
     FOpen = true;
     if (!FTargetSet)
@@ -112,52 +117,16 @@ void TUdpTransport::ReadLocalHost() {
     }
 }
 
-bool TUdpTransport::DataWaiting(int& error) {
-    if (!FOpen)
-        return false;
-    pollfd entry{FSocket, POLLIN, 0};
-    // poll's resolution is a millisecond; ppoll keeps the 10-microsecond wait.
-    timespec wait{0, 10'000};
-    int ready = ::ppoll(&entry, 1, &wait, nullptr);
-    if (ready < 0) {
-        error = errno;
-        return false;
-    }
-    return ready > 0 && (entry.revents & POLLIN) != 0;
+bool TUdpTransport::DataWaiting(int&) {
+    return FOpen && FQueue->Waiting();
 }
 
 bool TUdpTransport::ReceiveDatagram(TChatDatagram& datagram, int& error) {
     if (!FOpen)
         return false;
-    datagram.Bytes.fill(0);
-    datagram.Received = 0;
-    // MSG_TRUNC gives the real length, so an oversized datagram fails as it did on Windows.
-    iovec data{datagram.Bytes.data(), datagram.Bytes.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))];
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t length = ::recvmsg(FSocket, &message, MSG_TRUNC | MSG_DONTWAIT);
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); length >= 0 && header != nullptr;
-         header = CMSG_NXTHDR(&message, header))
-        if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SO_RXQ_OVFL) {
-            std::uint32_t dropped = 0;
-            std::memcpy(&dropped, CMSG_DATA(header), sizeof dropped);
-            FDropped = dropped;
-        }
-    if (length < 0) {
-        error = errno;
-        return false;
-    }
-    if (static_cast<std::size_t>(length) > MaxDatagramSize) {
-        datagram.Bytes.fill(0);
-        error = EMSGSIZE;
-        return false;
-    }
-    datagram.Received = static_cast<std::size_t>(length);
-    return true;
+    // Taken without asking first, a datagram the kernel already holds is read all the same.
+    FQueue->Waiting();
+    return FQueue->Take(datagram, error);
 }
 
 bool TUdpTransport::SendDatagram(const TChatDatagram& datagram, int& error) {
@@ -181,6 +150,9 @@ bool TUdpTransport::SendDatagram(const TChatDatagram& datagram, int& error) {
 bool TUdpTransport::CloseChatSocket(int& error) {
     if (!FOpen)
         return true;
+    FQueue->Stop();
+    FDroppedBefore += FQueue->Dropped();
+    FQueue.reset();
     if (::close(FSocket) != 0) {
         error = errno;
         return false;

@@ -1,10 +1,13 @@
 #pragma once
 // The UDP transport: one socket bound to the chat port on every interface, sending each datagram to one
-// broadcast address and hearing every peer's broadcasts, its own included. Used from one thread only.
+// broadcast address and hearing every peer's broadcasts, its own included. Used from one thread only; a
+// receive queue of its own drains the socket behind it.
 #include "net/ChatTransport.h"
+#include "net/ReceiveQueue.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace murmex {
@@ -46,15 +49,19 @@ public:
     std::uint32_t LocalAddress() const { return FLocalAddress; }
     // The receive buffer the kernel granted, in bytes (0 while closed).
     int ReceiveBufferBytes() const;
-    std::uint64_t DroppedDatagrams() const override { return FDropped; }
-    // The socket, for an event loop to wait on (-1 while closed); reading stays with ReceiveDatagram.
-    int Handle() const { return FOpen ? FSocket : -1; }
+    std::uint64_t DroppedDatagrams() const override {
+        return FDroppedBefore + (FQueue ? FQueue->Dropped() : 0);
+    }
+    // Readable while datagrams wait, for an event loop to wait on (-1 while closed); reading stays with
+    // ReceiveDatagram.
+    int Handle() const { return FQueue ? FQueue->WakeHandle() : -1; }
 
 private:
     void ReadLocalHost();
 
     int FSocket = -1;
-    std::uint64_t FDropped = 0; // the kernel's count of this socket's drops, as the last receive told it
+    std::unique_ptr<TReceiveQueue> FQueue;
+    std::uint64_t FDroppedBefore = 0; // the drops of sockets closed before, so the count never goes back
     bool FOpen = false;
     std::uint32_t FUdpPort = 9567;
     std::uint32_t FTargetAddress = 0xFFFFFFFF;

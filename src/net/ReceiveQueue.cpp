@@ -1,0 +1,246 @@
+#include "net/ReceiveQueue.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace murmex {
+namespace {
+
+void Signal(int handle) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(handle, &one, sizeof one);
+}
+
+// Clears the fetching mark once the batch is queued (or dropped), on every way out.
+struct TFetchEnd {
+    std::atomic<bool>& Fetching;
+    ~TFetchEnd() { Fetching.store(false); }
+};
+
+void Unsignal(int handle) {
+    std::uint64_t value = 0;
+    [[maybe_unused]] ssize_t taken = ::read(handle, &value, sizeof value);
+}
+
+// The thread wakes for a few microseconds' work and must get a core soon after, also when every core is
+// busy: a short slice lets the scheduler (EEVDF, Linux 6.12 on) run it ahead of the busy tasks, at the same
+// nice value. A kernel that does not know it refuses it, and the thread runs as before.
+void AskForShortSlices() {
+    // The kernel's struct sched_attr in its first form; glibc before 2.41 does not declare it.
+    struct {
+        std::uint32_t Size, Policy;
+        std::uint64_t Flags;
+        std::int32_t Nice;
+        std::uint32_t Priority;
+        std::uint64_t Runtime, Deadline, Period;
+    } attributes{};
+    attributes.Size = sizeof attributes;
+    attributes.Policy = SCHED_OTHER;
+    attributes.Nice = ::getpriority(PRIO_PROCESS, 0);
+    attributes.Runtime = 100'000; // ns: the shortest slice the kernel takes
+    ::syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
+
+} // namespace
+
+TReceiveQueue::TReceiveQueue(int socket, std::size_t capacityBytes)
+    : FSocket(socket), FCapacity(std::max<std::size_t>(1, capacityBytes / sizeof(TSlot))),
+      // Left uninitialised on purpose: pages the queue never fills are never touched.
+      FSlots(new TSlot[FCapacity + kBatch]), FWake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      FStop(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    // Each receive then carries the kernel's count of this socket's drops.
+    const int one = 1;
+    setsockopt(FSocket, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof one);
+}
+
+TReceiveQueue::~TReceiveQueue() {
+    Stop();
+    for (int handle : {FWake, FStop})
+        if (handle >= 0)
+            ::close(handle);
+}
+
+bool TReceiveQueue::Start(int& error) {
+    if (FThread.joinable())
+        return true;
+    if (FWake < 0 || FStop < 0) {
+        error = EMFILE;
+        return false;
+    }
+    try {
+        FThread = std::thread([this] { Run(); });
+    } catch (const std::system_error& failure) {
+        error = failure.code().value();
+        return false;
+    }
+    return true;
+}
+
+void TReceiveQueue::Stop() {
+    if (!FThread.joinable())
+        return;
+    Signal(FStop);
+    FThread.join();
+    Unsignal(FStop);
+}
+
+void TReceiveQueue::Run() {
+    AskForShortSlices();
+    for (;;) {
+        pollfd waits[2] = {{FSocket, POLLIN, 0}, {FStop, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0)
+            continue; // EINTR; nothing else fails with valid handles
+        if (waits[1].revents != 0 || (waits[0].revents & POLLNVAL) != 0)
+            return;
+        // A modest stream is fetched once a period, not as each datagram arrives: it then costs this thread
+        // and the event loop one wake-up a period instead of one a datagram. A fast one (a burst) is fetched
+        // as it comes, since the kernel's buffer fills within a few periods; idle, the thread sleeps on the
+        // socket.
+        for (std::size_t fetched = DrainAll(); fetched > 0 && fetched < kStreamBatch; fetched = DrainAll()) {
+            pollfd stop{FStop, POLLIN, 0};
+            const timespec period{0, kStreamPeriodNs};
+            if (::ppoll(&stop, 1, &period, nullptr) != 0)
+                return;
+        }
+    }
+}
+
+std::size_t TReceiveQueue::DrainAll() {
+    std::size_t fetched = 0;
+    bool full = true;
+    while (full)
+        fetched += DrainBatch(full);
+    return fetched;
+}
+
+std::size_t TReceiveQueue::DrainBatch(bool& full) {
+    full = false;
+    const std::size_t tail = FTail.load();
+    const std::size_t room = FCapacity - (tail - FHead.load());
+    const std::size_t batch = room > 0 ? std::min(kBatch, room) : kBatch;
+    std::array<mmsghdr, kBatch> headers{};
+    std::array<iovec, kBatch> vectors{};
+    alignas(cmsghdr) std::array<std::array<char, CMSG_SPACE(sizeof(std::uint32_t))>, kBatch> controls;
+    for (std::size_t i = 0; i < batch; ++i) {
+        TSlot& slot = room > 0 ? FSlots[(tail + i) % FCapacity] : FSlots[FCapacity + i];
+        vectors[i] = {slot.Bytes.data(), slot.Bytes.size()};
+        headers[i].msg_hdr.msg_iov = &vectors[i];
+        headers[i].msg_hdr.msg_iovlen = 1;
+        headers[i].msg_hdr.msg_control = controls[i].data();
+        headers[i].msg_hdr.msg_controllen = controls[i].size();
+    }
+    // MSG_TRUNC gives an oversized datagram's real length, so it fails as it did on Windows.
+    const int received =
+        ::recvmmsg(FSocket, headers.data(), static_cast<unsigned>(batch), MSG_DONTWAIT | MSG_TRUNC, nullptr);
+    if (received < 0) {
+        const int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
+            return 0;
+        if (room == 0) {
+            ++FQueueDropped;
+            return 1;
+        }
+        TSlot& slot = FSlots[tail % FCapacity];
+        slot.Length = 0;
+        slot.Error = error;
+        Publish(1);
+        return 1;
+    }
+    for (int i = 0; i < received; ++i) {
+        msghdr& message = headers[i].msg_hdr;
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+             header = CMSG_NXTHDR(&message, header))
+            if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SO_RXQ_OVFL) {
+                std::uint32_t dropped = 0;
+                std::memcpy(&dropped, CMSG_DATA(header), sizeof dropped);
+                FKernelDropped.store(dropped);
+            }
+        if (room == 0)
+            continue;
+        TSlot& slot = FSlots[(tail + i) % FCapacity];
+        const bool oversized = headers[i].msg_len > MaxDatagramSize;
+        slot.Length = oversized ? 0 : static_cast<std::uint16_t>(headers[i].msg_len);
+        slot.Error = oversized ? EMSGSIZE : 0;
+    }
+    if (room == 0)
+        FQueueDropped += static_cast<std::uint64_t>(received);
+    else if (received > 0)
+        Publish(static_cast<std::size_t>(received));
+    full = static_cast<std::size_t>(received) == batch;
+    return static_cast<std::size_t>(received);
+}
+
+void TReceiveQueue::Publish(std::size_t count) {
+    FTail.fetch_add(count);
+    // The taker clears the flag only after it has emptied the wake-up, and looks again after that.
+    if (!FSignalled.exchange(true))
+        Signal(FWake);
+}
+
+bool TReceiveQueue::SocketReadable() const {
+    pollfd entry{FSocket, POLLIN, 0};
+    // A datagram just sent on this host may still be on its way through the kernel: a short grace (poll's
+    // resolution is a millisecond, ppoll's finer) lets the tick that follows a send find it.
+    const timespec grace{0, 10'000};
+    return ::ppoll(&entry, 1, &grace, nullptr) == 1 && (entry.revents & POLLIN) != 0;
+}
+
+bool TReceiveQueue::Waiting() {
+    if (FTail.load() != FHead.load())
+        return true;
+    if (!FThread.joinable()) {
+        bool full = false;
+        DrainBatch(full);
+        return FTail.load() != FHead.load();
+    }
+    // What the kernel holds, or the thread has taken and not yet queued, is about to come: it is waited
+    // for (a bounded wait, should the thread never get a core). The socket is asked first: a datagram
+    // gone from it while the thread was not fetching is already queued.
+    for (int round = 0; round < 1000 && FTail.load() == FHead.load(); ++round) {
+        if (!SocketReadable() && !FFetching.load())
+            break;
+        pollfd entry{FWake, POLLIN, 0};
+        ::poll(&entry, 1, 1);
+    }
+    return FTail.load() != FHead.load();
+}
+
+bool TReceiveQueue::Take(TChatDatagram& datagram, int& error) {
+    const std::size_t head = FHead.load();
+    if (FTail.load() == head) {
+        datagram.Bytes.fill(0);
+        datagram.Received = 0;
+        error = EAGAIN;
+        return false;
+    }
+    const TSlot& slot = FSlots[head % FCapacity];
+    std::memcpy(datagram.Bytes.data(), slot.Bytes.data(), slot.Length);
+    std::fill(datagram.Bytes.begin() + slot.Length, datagram.Bytes.end(), std::uint8_t{0});
+    datagram.Received = slot.Length;
+    const int failure = slot.Error;
+    // The slot is the thread's again from here on.
+    FHead.store(head + 1);
+    if (FTail.load() == head + 1) {
+        Unsignal(FWake);
+        FSignalled.store(false);
+        // A batch published in between found the flag still set and left the wake-up to this side.
+        if (FTail.load() != head + 1 && !FSignalled.exchange(true))
+            Signal(FWake);
+    }
+    if (failure != 0) {
+        error = failure;
+        return false;
+    }
+    return true;
+}
+
+} // namespace murmex
