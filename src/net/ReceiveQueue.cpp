@@ -124,6 +124,10 @@ std::size_t TReceiveQueue::DrainAll() {
 
 std::size_t TReceiveQueue::DrainBatch(bool& full) {
     full = false;
+    // From the receive on until the batch is queued, the socket may look empty although datagrams are
+    // on their way into the queue: Waiting() waits for them rather than ending the taker's round early.
+    FFetching.store(true);
+    const TFetchEnd end{FFetching};
     const std::size_t tail = FTail.load();
     const std::size_t room = FCapacity - (tail - FHead.load());
     const std::size_t batch = room > 0 ? std::min(kBatch, room) : kBatch;
