@@ -4,20 +4,15 @@
 #include "ui/desktop/DesktopNotifier.h"
 #include "app/StartupFixture.h"
 #include "lang/TextIds.h"
+#include "support/HelperProcess.h"
 #include "ui/mainwindow/ChatTabs.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QTabWidget>
 
-#include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <optional>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace murmex {
@@ -28,57 +23,27 @@ constexpr int kWaitMs = 5000;
 // A bus of the test's own. Not the stock session configuration: that one lists the desktop's service
 // folders, and the bus would start the installed notification daemon for a call nobody answers. The daemon
 // ends with the test process, even one that crashed.
+std::string BusConfigOption(const test::TTempDir& dir) {
+    const std::string config = dir.File("bus.conf");
+    std::ofstream(config)
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:dir="
+        << dir.Path()
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+           "<allow own=\"*\"/></policy></busconfig>\n";
+    return "--config-file=" + config;
+}
+
 class TTestBus {
 public:
-    explicit TTestBus(const test::TTempDir& dir) {
-        const std::string config = dir.File("bus.conf");
-        std::ofstream(config)
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:dir="
-            << dir.Path()
-            << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-               "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-               "<allow own=\"*\"/></policy></busconfig>\n";
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        const pid_t parent = getpid();
-        FPid = fork();
-        if (FPid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent)
-                _exit(1);
-            dup2(fds[1], 3); // dup2 clears close-on-exec on the copy
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDERR_FILENO);
-            const std::string option = "--config-file=" + config;
-            execl("/usr/bin/dbus-daemon", "dbus-daemon", option.c_str(), "--nofork", "--print-address=3",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string address;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            address += c;
-        close(fds[0]);
-        Address = QString::fromStdString(address);
-    }
-    ~TTestBus() {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            waitpid(FPid, nullptr, 0);
-        }
-    }
-    TTestBus(const TTestBus&) = delete;
-    TTestBus& operator=(const TTestBus&) = delete;
-
-    QString Address;
+    explicit TTestBus(const test::TTempDir& dir)
+        : FDaemon({"/usr/bin/dbus-daemon", BusConfigOption(dir).c_str(), "--nofork"}, true) {}
+    QString Address() const { return QString::fromStdString(FDaemon.Address()); }
 
 private:
-    pid_t FPid = -1;
+    test::THelperProcess FDaemon;
 };
 
 struct TNotifyCall {
@@ -171,10 +136,10 @@ public:
 
 protected:
     void StartChat(bool withServer = true) {
-        NotificationBus = Bus.Address;
+        NotificationBus = Bus.Address();
         ASSERT_FALSE(NotificationBus.isEmpty()) << "dbus-daemon did not start";
         if (withServer) {
-            Server.emplace(Bus.Address);
+            Server.emplace(Bus.Address());
             ASSERT_TRUE(Server->Registered);
         }
         StartWithoutBus();

@@ -4,20 +4,15 @@
 // up, told (as a screen reader would tell it) that assistive technology listens: accessibility events are
 // then raised as they are on a desktop with a screen reader.
 #include "SharedXvfb.h"
+#include "support/HelperProcess.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <poll.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -44,49 +39,6 @@ TReply<xcb_get_property_reply_t> Property(const TXvfbServer& x, std::uint32_t wi
                                    nullptr),
             &std::free};
 }
-
-// A helper program of the test's own, quiet, ended with the test (SIGTERM, or with the test's death). With
-// a first line to read, it writes that line (an address) to descriptor 3.
-class THelperProcess {
-public:
-    THelperProcess(std::vector<const char*> command, bool printsAddress) {
-        int fds[2];
-        if (access(command[0], X_OK) != 0 || pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        if (printsAddress)
-            command.push_back("--print-address=3");
-        command.push_back(nullptr);
-        FPid = fork();
-        if (FPid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(fds[1], 3);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            execv(command[0], const_cast<char* const*>(command.data()));
-            _exit(127);
-        }
-        close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (printsAddress && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            FAddress += c;
-        close(fds[0]);
-    }
-    ~THelperProcess() {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            waitpid(FPid, nullptr, 0);
-        }
-    }
-    THelperProcess(const THelperProcess&) = delete;
-    THelperProcess& operator=(const THelperProcess&) = delete;
-    const std::string& Address() const { return FAddress; } // empty when none came
-
-private:
-    pid_t FPid = -1;
-    std::string FAddress;
-};
 
 } // namespace
 
