@@ -21,8 +21,8 @@ void TMainForm::CreateNotifier() {
 }
 
 void TMainForm::NotifyDesktop(const TChatLine& line) {
-    if (FNotifier == nullptr || line.IsOwn || isActiveWindow() || HiddenByAntiboss() ||
-        !FParts.Session->Settings().GetBool(ciNotifyEnabled))
+    // Called by CountUnread, which already let only an inactive, visible chat through.
+    if (FNotifier == nullptr || line.IsOwn || !FParts.Session->Settings().GetBool(ciNotifyEnabled))
         return;
     const QString nick = QString::fromStdU16String(line.Nick);
     // The own broadcasts come back to the chat as well.
