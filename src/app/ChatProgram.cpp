@@ -5,6 +5,8 @@
 #include "platform/Folders.h"
 #include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
+#include "ui/desktop/DesktopIntegration.h"
+#include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/mainwindow/MainForm.h"
@@ -106,8 +108,8 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.Session = &FSession;
     parts.Writer = &FWriter;
     parts.Now = [this] { return Now(); };
-    parts.NotificationBus = options.NotificationBus;
     FMainForm = std::make_unique<TMainForm>(std::move(parts));
+    CreateDesktop(options.NotificationBus);
 
     FNickDialog = new TNickDialog(FNickSettings,
                                   NickHistoryHooks(
@@ -145,7 +147,41 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
 TChatProgram::~TChatProgram() {
     if (RunningProgram == this)
         RunningProgram = nullptr;
+    FDesktop.reset();
     FMainForm.reset();
+}
+
+void TChatProgram::CreateDesktop(const QString& notificationBus) {
+    TMainForm* form = FMainForm.get();
+    TDesktopWindow window;
+    window.Window = form;
+    window.RaisePage = [form](TConsole console) { form->RaisePage(console); };
+    window.FocusEditor = [form] { form->FocusEditor(); };
+    window.ClearAll = [form] { form->miClearAllClick(); };
+    TDesktopParts parts;
+    parts.Timers = &FTimers;
+    parts.Settings = &ConfigStore();
+    parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
+    parts.NotificationBus = notificationBus;
+    parts.HiddenByAntiboss = [this] { return Engine().HiddenByAntiboss(); };
+    parts.SetHiddenByAntiboss = [this](bool hidden) {
+        Engine().SetHiddenByAntiboss(hidden);
+        if (hidden)
+            Engine().AnnounceHidden(); // only in csReady
+        else
+            Engine().AnnounceVisible();
+    };
+    FDesktop = std::make_unique<TDesktopIntegration>(std::move(window), std::move(parts));
+    TDesktopIntegration* desktop = FDesktop.get();
+    QObject::connect(form, &TMainForm::ActivationChanged, desktop,
+                     &TDesktopIntegration::WindowActivationChanged);
+    QObject::connect(form, &TMainForm::Minimized, desktop, &TDesktopIntegration::WindowMinimized);
+    QObject::connect(form, &TMainForm::MessageShown, desktop, &TDesktopIntegration::MessageShown);
+    QObject::connect(form, &TMainForm::AttentionWanted, desktop, &TDesktopIntegration::Alert);
+    QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
+    QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
+    FMenuPainter->Attach(desktop->TrayIcon()->Menu());
+    desktop->ApplySettings();
 }
 
 void TChatProgram::ApplyLanguage() {
@@ -160,6 +196,7 @@ void TChatProgram::RelabelWindows() {
     const auto text = [this](int number) { return Text(number); };
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
+    FDesktop->ApplyTexts();
     FNickDialog->ApplyTexts(text);
     FPreferencesDialog->ApplyTexts(text);
     FUpdateDialog->ApplyTexts(text);
@@ -170,7 +207,12 @@ void TChatProgram::miPreferencesClick() {
         return;
     if (FPreferencesDialog->SettingsStored())
         ApplyLanguage();
+    ApplySettings();
+}
+
+void TChatProgram::ApplySettings() {
     FMainForm->ApplySettings();
+    FDesktop->ApplySettings();
 }
 
 void TChatProgram::BindHelpCommands() {

@@ -13,6 +13,7 @@
 
 namespace murmex {
 
+class TDesktopIntegration;
 class TMainForm;
 class TMenuPainter;
 class TPreferencesDialog;
@@ -51,10 +52,12 @@ private:
 
 class TChatProgram {
 public:
-    // Creates the shared objects, then the main window (which loads the settings), the nick dialog and the
-    // Preferences dialog, and puts the language's texts on them. Nothing is shown yet.
+    // Creates the shared objects, then the main window (which loads the settings), the desktop integration
+    // beside it, the nick dialog and the Preferences dialog, and puts the language's texts on them. Nothing
+    // is shown yet.
     explicit TChatProgram(TChatProgramOptions options = {});
-    // The windows first (the main window ends the session and writes the settings), then the shared objects.
+    // The desktop integration, the windows (the main window ends the session and writes the settings), then
+    // the shared objects.
     ~TChatProgram();
     TChatProgram(const TChatProgram&) = delete;
     TChatProgram& operator=(const TChatProgram&) = delete;
@@ -68,11 +71,14 @@ public:
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
+    // The stored settings onto the session, the main window and the desktop.
+    void ApplySettings();
     // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
     // settings are applied, after Cancel or the close box nothing.
     void miPreferencesClick();
 
     TMainForm& MainForm() { return *FMainForm; }
+    TDesktopIntegration& Desktop() { return *FDesktop; }
     TNickDialog& NickDialog() { return *FNickDialog; }
     TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
     TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
@@ -89,6 +95,9 @@ private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void BindHelpCommands();
+    // The tray, the notifications, the hot key, the snapping and the title, told what the main window
+    // reports.
+    void CreateDesktop(const QString& notificationBus);
     // Every control that carries a text of the language takes it anew.
     void RelabelWindows();
 
@@ -106,6 +115,8 @@ private:
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
     TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
+    // Acts on the main window, which outlives it.
+    std::unique_ptr<TDesktopIntegration> FDesktop;
 };
 
 } // namespace murmex
