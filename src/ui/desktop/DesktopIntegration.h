@@ -45,8 +45,8 @@ struct TDesktopWindow {
 struct TDesktopParts {
     // Backs the snapper's and the notifier's timers; without it the window neither snaps nor notifies.
     ITimerService* Timers = nullptr;
-    // Read for the nick of the title and the desktop settings (tray, notifications, hot key, snapping,
-    // antiboss action).
+    // Required: the nick of the title and the desktop settings (tray, notifications, hot key, snapping,
+    // antiboss action), read when they are needed.
     const TConfigStore* Settings = nullptr;
     // The user-interface text of a number.
     std::function<QString(int)> LangText;

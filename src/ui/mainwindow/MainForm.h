@@ -279,8 +279,8 @@ public:
     void CloseChat();
     bool ChatClosed() const { return FChatClosed; }
 
-signals:
     // What the desktop integration learns of the window.
+signals:
     // The window became the active one, or stopped being it.
     void ActivationChanged(bool active);
     // The window was minimized, by its title bar's button or otherwise.
@@ -333,8 +333,9 @@ private:
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     void ShowSessionStart();
-    // The antiboss command and the window's changes reported to the desktop integration.
+    // The antiboss command is carried out by the desktop integration.
     void ConnectDesktop();
+    // Activation and minimizing, as the desktop integration learns them.
     void NoteDesktopChange(QEvent* event);
     // The window's part of the desktop settings: the antiboss command's key, the hot key's panel.
     void ApplyDesktopSettings();
