@@ -1,11 +1,13 @@
 #pragma once
 // The program as one object: the shared objects created before any window, the windows in their order,
 // and everything freed again in the reverse order. The entry module runs one; tests run it too.
+#include "app/ExitWatch.h"
 #include "persist/ProcessValues.h"
 #include "session/ChatSession.h"
 #include "ui/console/ConsoleWriter.h"
 #include "ui/dialogs/NickDialog.h"
 #include "ui/mainwindow/ChatTabs.h"
+#include "ui/qt/QtIoWatch.h"
 
 #include <ctime>
 #include <functional>
@@ -52,21 +54,24 @@ private:
 
 class TChatProgram {
 public:
-    // Creates the shared objects, then the main window (which loads the settings), the desktop integration
-    // beside it, the nick dialog and the Preferences dialog, and puts the language's texts on them. Nothing
-    // is shown yet.
+    // Creates the shared objects and loads the settings, then the main window, the desktop integration beside
+    // it, the nick dialog and the Preferences dialog, and puts the language's texts on them. Nothing is shown
+    // yet.
     explicit TChatProgram(TChatProgramOptions options = {});
-    // The desktop integration, the windows (the main window ends the session and writes the settings), then
-    // the shared objects.
+    // The chat's end if it has not come yet, then the desktop integration, the windows, then the shared
+    // objects.
     ~TChatProgram();
     TChatProgram(const TChatProgram&) = delete;
     TChatProgram& operator=(const TChatProgram&) = delete;
 
-    // Shows the main window; its first showing opens the socket and starts the chat.
+    // Shows the main window; its first showing starts the chat.
     void Show();
     // A normal close from outside (a signal, the end of the desktop session): the main window closes,
-    // which announces the leaving and stores the layout, and the event loops end.
+    // which ends the chat, and the event loops end.
     void Close();
+    // The leaving announced, the socket closed, the session's end logged, the layout and the settings
+    // written; once, whoever asks first (the window's close, the end of the event loop, exit()).
+    void EndChat();
     // Puts the texts of the current language on every window and records the language in
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
@@ -98,6 +103,9 @@ private:
     // The tray, the notifications, the hot key, the snapping and the title, told what the main window
     // reports.
     void CreateDesktop(const QString& notificationBus);
+    // The main window is up: the session starts, asking for the nick on a first run and for a user who
+    // keeps no settings, and the window shows the connection and the session's start as they come.
+    void StartChat();
     // Every control that carries a text of the language takes it anew.
     void RelabelWindows();
 
@@ -105,6 +113,7 @@ private:
     TProcessValues FGlobals;
     std::unique_ptr<TQtTimerService> FOwnTimers;
     ITimerService& FTimers;
+    TQtIoWatch FIoWatch;
     TChatSession FSession;
     TChatTabs FChatTabs;
     TConsoleWriter FWriter;
@@ -117,6 +126,9 @@ private:
     TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
     // Acts on the main window, which outlives it.
     std::unique_ptr<TDesktopIntegration> FDesktop;
+    // Made last: exit() runs its handlers in the reverse order of their making, and the chat's end needs
+    // what Qt set up for the windows.
+    std::unique_ptr<TExitWatch> FExitWatch;
 };
 
 } // namespace murmex
