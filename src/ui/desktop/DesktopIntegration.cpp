@@ -2,7 +2,7 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
-#include "persist/ConfigStore.h"
+#include "persist/Settings.h"
 #include "ui/desktop/DesktopNotifier.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/desktop/WindowSnapper.h"
@@ -60,13 +60,13 @@ QString TDesktopIntegration::Text(int number) const {
 }
 
 void TDesktopIntegration::ApplySettings() {
-    const TConfigStore& config = *FParts.Settings;
-    FSysHotKey->SetSysHotKey(TShortcutValue(config.GetInt(ciHotKey)));
+    const TDesktopSettings& desktop = *FParts.Settings;
+    FSysHotKey->SetSysHotKey(TShortcutValue(desktop.HotKey()));
     if (FSnapper != nullptr) {
         TSnapOptions options;
-        options.SnapEnabled = config.GetBool(ciSnapEnabled);
-        options.SnapThreshold = config.GetInt(ciSnapThreshold);
-        options.MoveInsideDesktop = config.GetBool(ciMoveInsideDesktop);
+        options.SnapEnabled = desktop.SnapEnabled();
+        options.SnapThreshold = desktop.SnapThreshold();
+        options.MoveInsideDesktop = desktop.MoveInsideDesktop();
         FSnapper->SetOptions(options);
     }
     UpdateTrayIcon();
@@ -140,7 +140,7 @@ void TDesktopIntegration::UpdateWindowTitle() {
     if (HiddenByAntiboss())
         return;
     FView.Window->setWindowTitle(
-        WindowTitleText(QString::fromStdU16String(FParts.Settings->GetStr(ciUserName)), FUnread));
+        WindowTitleText(QString::fromStdU16String(FParts.Nick->UserName()), FUnread));
     UpdateTrayIcon();
 }
 
@@ -158,10 +158,10 @@ void TDesktopIntegration::ClearUnread() {
 
 void TDesktopIntegration::NotifyDesktop(const TChatLine& line) {
     // Called by MessageShown, which already let only an inactive, visible chat through.
-    if (FNotifier == nullptr || line.IsOwn || !FParts.Settings->GetBool(ciNotifyEnabled))
+    if (FNotifier == nullptr || line.IsOwn || !FParts.Settings->NotifyEnabled())
         return;
     // The own broadcasts come back to the chat as well.
-    if (line.Nick == FParts.Settings->GetStr(ciUserName))
+    if (line.Nick == FParts.Nick->UserName())
         return;
     const QString nick = QString::fromStdU16String(line.Nick);
     TDesktopNote note;
@@ -232,7 +232,7 @@ void TDesktopIntegration::DoSysHotkey() {
 }
 
 void TDesktopIntegration::DoAntiboss() {
-    switch (FParts.Settings->GetInt(ciAntibossAction)) {
+    switch (FParts.Settings->AntibossAction()) {
     case 0:
         // Off the desktop and the taskbar; the hot key or a second start brings it back.
         FToggledAway = true;
@@ -275,7 +275,7 @@ void TDesktopIntegration::ExitFromTray() {
 // --- The tray ---
 
 void TDesktopIntegration::UpdateTrayIcon() {
-    FTray->SetEnabled(FParts.Settings->GetBool(ciTrayIconEnabled));
+    FTray->SetEnabled(FParts.Settings->TrayIconEnabled());
     FTray->SetSuppressed(HiddenByAntiboss());
     FTray->SetUnread(FUnread);
     FTray->SetToolTip(FView.Window->windowTitle());
@@ -283,7 +283,7 @@ void TDesktopIntegration::UpdateTrayIcon() {
 
 bool TDesktopIntegration::MinimizesToTray() const {
     // Never the only way back: without an icon on a tray the taskbar button stays.
-    return !HiddenByAntiboss() && FParts.Settings->GetBool(ciMinimizeToTray) && FTray->IsShown();
+    return !HiddenByAntiboss() && FParts.Settings->MinimizeToTray() && FTray->IsShown();
 }
 
 void TDesktopIntegration::MinimizeWindow() {

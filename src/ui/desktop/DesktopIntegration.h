@@ -16,11 +16,12 @@ class QWidget;
 namespace murmex {
 
 class ITimerService;
-class TConfigStore;
 class TDesktopNotifier;
 class TTrayIcon;
 class TWindowSnapper;
 class TX11HotKey;
+struct TDesktopSettings;
+struct TNickSettings;
 struct TSnapOptions;
 
 // "(3) Murmex Chat — Ann": the unread count (when there is one), the program, the nick (when there is one).
@@ -45,9 +46,10 @@ struct TDesktopWindow {
 struct TDesktopParts {
     // Backs the snapper's and the notifier's timers; without it the window neither snaps nor notifies.
     ITimerService* Timers = nullptr;
-    // Required: the nick of the title and the desktop settings (tray, notifications, hot key, snapping,
-    // antiboss action), read when they are needed.
-    const TConfigStore* Settings = nullptr;
+    // Required, and read when they are needed: the desktop settings (tray, notifications, hot key, snapping,
+    // antiboss action) and the nick of the title.
+    const TDesktopSettings* Settings = nullptr;
+    const TNickSettings* Nick = nullptr;
     // The user-interface text of a number.
     std::function<QString(int)> LangText;
     // The D-Bus address of the desktop's notification service; the session bus when empty.

@@ -2,7 +2,7 @@
 // for it, and the antiboss command's key and the hot key's panel, which are the window's own.
 #include "ui/mainwindow/MainForm.h"
 
-#include "persist/ConfigStore.h"
+#include "persist/Settings.h"
 #include "platform/ShortcutValue.h"
 #include "session/ChatSession.h"
 #include "ui/mainwindow/ChatTabs.h"
@@ -39,14 +39,14 @@ void TMainForm::RaisePage(TConsole console) {
 }
 
 void TMainForm::ApplyDesktopSettings() {
-    const TConfigStore& config = FParts.Session->Settings();
+    const TDesktopSettings& desktop = FParts.Session->Settings().Desktop;
     // Shown also where nothing could be grabbed (Wayland, offscreen, a key held by another program).
-    SetStatusText(spHotKey, QString::fromStdString(TShortcutValue(config.GetInt(ciHotKey)).Text()));
-    miAntiboss->setEnabled(config.GetBool(ciAntibossEnabled));
-    if (!config.GetBool(ciAntibossHotkeyEnabled)) {
+    SetStatusText(spHotKey, QString::fromStdString(TShortcutValue(desktop.HotKey()).Text()));
+    miAntiboss->setEnabled(desktop.AntibossEnabled());
+    if (!desktop.AntibossHotkeyEnabled()) {
         miAntiboss->setShortcut(QKeySequence());
     } else {
-        const int key = config.GetInt(ciAntibossHotkey);
+        const int key = desktop.AntibossHotkey();
         if (key >= 0 && key < static_cast<int>(std::size(kAntibossKeys)))
             miAntiboss->setShortcut(QKeySequence(kAntibossKeys[key]));
     }

@@ -4,7 +4,7 @@
 #include "ui/desktop/DesktopIntegration.h"
 #include "NotificationServer.h"
 #include "lang/DefaultTexts.h"
-#include "persist/ConfigStore.h"
+#include "persist/Settings.h"
 #include "persist/WindowSnap.h"
 #include "platform/ManualClock.h"
 #include "support/TempDir.h"
@@ -52,7 +52,7 @@ private:
 class DesktopIntegrationTest : public ::testing::Test {
 public:
     DesktopIntegrationTest() {
-        Settings.SetStr(ciUserName, u"Ann");
+        Settings.Nick.UserName.Set(u"Ann");
         Window.setWindowTitle(QStringLiteral("Murmex Chat"));
     }
     ~DesktopIntegrationTest() override {
@@ -69,7 +69,8 @@ public:
         window.ClearAll = [this] { ++Cleared; };
         TDesktopParts parts;
         parts.Timers = withTimers ? &Clock : nullptr;
-        parts.Settings = &Settings;
+        parts.Settings = &Settings.Desktop;
+        parts.Nick = &Settings.Nick;
         parts.LangText = [](int number) { return QString::fromLatin1(DefaultTexts.at(number)); };
         parts.NotificationBus = NotificationBus;
         parts.HiddenByAntiboss = [this] { return Hidden; };
@@ -115,14 +116,15 @@ public:
     }
     // antiboss_action 0: off the desktop, and the chat told.
     void HideByAntiboss() {
-        Settings.SetInt(ciAntibossAction, 0);
+        Settings.Desktop.AntibossAction.Set(0);
         Desktop->DoAntiboss();
         ASSERT_TRUE(Desktop->HiddenByAntiboss());
     }
     TTrayIcon& Tray() { return *Desktop->TrayIcon(); }
 
     test::TTempDir Home;
-    TConfigStore Settings{Home.File("settings.reg")};
+    TConfigStore Store{Home.File("settings.reg")};
+    TSettings Settings{Store};
     TManualClock Clock;
     // No session bus of the desktop's: the notification tests bring one of their own.
     QString NotificationBus = QString::fromStdString("unix:path=" + Home.File("no-bus"));
@@ -168,7 +170,7 @@ TEST_F(DesktopIntegrationTest, CountsWhatArrivesWhileTheChatIsNotInViewUntilItIs
 
     // Hidden by the antiboss action: nothing is counted and the title stays as it was.
     LookElsewhere();
-    Settings.SetStr(ciUserName, u"Carl");
+    Settings.Nick.UserName.Set(u"Carl");
     HideByAntiboss();
     Receive(u"Bob", u"while hidden");
     Desktop->UpdateWindowTitle();
@@ -177,10 +179,10 @@ TEST_F(DesktopIntegrationTest, CountsWhatArrivesWhileTheChatIsNotInViewUntilItIs
 }
 
 TEST_F(DesktopIntegrationTest, TheSettingAndTheAntibossActionDecideWhetherTheIconIsWanted) {
-    Settings.SetBool(ciTrayIconEnabled, false);
+    Settings.Desktop.TrayIconEnabled.Set(false);
     Start();
     EXPECT_FALSE(Tray().Wanted());
-    Settings.SetBool(ciTrayIconEnabled, true);
+    Settings.Desktop.TrayIconEnabled.Set(true);
     Desktop->ApplySettings();
     EXPECT_TRUE(Tray().Wanted());
     EXPECT_FALSE(Tray().IsShown()) << "offscreen has no tray";
@@ -192,13 +194,13 @@ TEST_F(DesktopIntegrationTest, TheSettingAndTheAntibossActionDecideWhetherTheIco
     Desktop->DoSysHotkey();
     EXPECT_TRUE(Tray().Wanted());
 
-    Settings.SetBool(ciTrayIconEnabled, false);
+    Settings.Desktop.TrayIconEnabled.Set(false);
     Desktop->ApplySettings();
     EXPECT_FALSE(Tray().Wanted());
 }
 
 TEST_F(DesktopIntegrationTest, TheBadgeAndTheTooltipFollowTheTitle) {
-    Settings.SetBool(ciTrayIconEnabled, true);
+    Settings.Desktop.TrayIconEnabled.Set(true);
     Start();
     EXPECT_EQ(Tray().ToolTip(), QStringLiteral("Murmex Chat \u2014 Ann"));
     LookElsewhere();
@@ -225,8 +227,8 @@ class TrayMinimizeTest : public DesktopIntegrationTest,
 
 // The window stays on the taskbar (visible, minimized) unless an icon on a real tray can bring it back.
 TEST_P(TrayMinimizeTest, WithoutATrayMinimizingKeepsTheTaskbarButton) {
-    Settings.SetBool(ciTrayIconEnabled, GetParam().TrayIcon);
-    Settings.SetBool(ciMinimizeToTray, GetParam().MinimizeToTray);
+    Settings.Desktop.TrayIconEnabled.Set(GetParam().TrayIcon);
+    Settings.Desktop.MinimizeToTray.Set(GetParam().MinimizeToTray);
     Start();
     Window.showMinimized();
     Settle();
@@ -282,7 +284,7 @@ class DesktopAntibossTest : public DesktopIntegrationTest,
 
 TEST_P(DesktopAntibossTest, TheCommandRunsTheChosenAction) {
     const TAntibossCase& row = GetParam();
-    Settings.SetInt(ciAntibossAction, row.Action);
+    Settings.Desktop.AntibossAction.Set(row.Action);
     Start();
     Desktop->DoAntiboss();
     Settle();
@@ -309,10 +311,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, DesktopAntibossTest, ::testing::ValuesIn(kAntibos
                          [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(DesktopIntegrationTest, TheSettingsGiveTheHotKeyAndTheSnapping) {
-    Settings.SetInt(ciHotKey, 0x2000 | 0x70);
-    Settings.SetBool(ciSnapEnabled, false);
-    Settings.SetInt(ciSnapThreshold, 12);
-    Settings.SetBool(ciMoveInsideDesktop, true);
+    Settings.Desktop.HotKey.Set(0x2000 | 0x70);
+    Settings.Desktop.SnapEnabled.Set(false);
+    Settings.Desktop.SnapThreshold.Set(12);
+    Settings.Desktop.MoveInsideDesktop.Set(true);
     Start();
     EXPECT_EQ(Desktop->SysHotKey(), 0x2000 | 0x70);
     EXPECT_FALSE(Desktop->SysHotKeyGrabbed()) << "offscreen grabs nothing";
@@ -320,7 +322,7 @@ TEST_F(DesktopIntegrationTest, TheSettingsGiveTheHotKeyAndTheSnapping) {
     EXPECT_FALSE(Desktop->SnapOptions()->SnapEnabled);
     EXPECT_EQ(Desktop->SnapOptions()->SnapThreshold, 12);
     EXPECT_TRUE(Desktop->SnapOptions()->MoveInsideDesktop);
-    Settings.SetInt(ciHotKey, 0);
+    Settings.Desktop.HotKey.Set(0);
     Desktop->ApplySettings();
     EXPECT_EQ(Desktop->SysHotKey(), 0);
 }
@@ -379,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](DesktopNotesTest& test) { test.LookElsewhere(); }},
                       TSilentCase{
                           "SettingOff",
-                          [](DesktopNotesTest& test) { test.Settings.SetBool(ciNotifyEnabled, false); },
-                          [](DesktopNotesTest& test) { test.Settings.SetBool(ciNotifyEnabled, true); }},
+                          [](DesktopNotesTest& test) { test.Settings.Desktop.NotifyEnabled.Set(false); },
+                          [](DesktopNotesTest& test) { test.Settings.Desktop.NotifyEnabled.Set(true); }},
                       TSilentCase{"HiddenByAntiboss", [](DesktopNotesTest& test) { test.HideByAntiboss(); },
                                   [](DesktopNotesTest& test) {
                                       test.Desktop->DoSysHotkey();
@@ -407,7 +409,7 @@ TEST_F(DesktopNotesTest, HidingByAntibossTakesTheNotesOffTheDesktop) {
     Receive(u"Bob", u"one");
     Receive(u"Carl", u"two", true);
     ASSERT_TRUE(WaitForCalls(2));
-    Settings.SetInt(ciAntibossAction, 0);
+    Settings.Desktop.AntibossAction.Set(0);
     Desktop->DoAntiboss();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Closed.size() >= 2; }, kWaitMs));
     std::sort(Server->Closed.begin(), Server->Closed.end());
