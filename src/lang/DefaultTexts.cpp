@@ -209,6 +209,8 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "You have to restart program to use the new code page",
     "Code page %s cannot carry the underlined characters: they will arrive as \"?\". Press the send key "
     "again to send anyway, any other key to cancel.",
+    // 182: a settings value that cannot be its setting's
+    "Setting %s in the settings file is of the wrong type or size and was skipped; the default is in use",
 };
 
 } // namespace murmex

@@ -222,4 +222,7 @@ inline constexpr int kTextCodePageAutomatic = 179;
 inline constexpr int kTextCodePageRestart = 180;
 inline constexpr int kTextCodePageLoss = 181;
 
+// A settings value whose type or size does not fit its setting ("%s": its name, type and size).
+inline constexpr int kTextSettingsValueSkipped = 182;
+
 } // namespace murmex
