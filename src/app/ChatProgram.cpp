@@ -1,5 +1,8 @@
 #include "app/ChatProgram.h"
 
+#include "app/InstanceGuard.h"
+#include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
@@ -100,6 +103,13 @@ TChatProgram::~TChatProgram() {
     EndChat();
     FDesktop.reset();
     FMainForm.reset();
+}
+
+void TChatProgram::ReportInstanceGuard(const TInstanceGuard& guard) {
+    if (guard.Trust() == gtTrusted)
+        return;
+    const int text = guard.Trust() == gtFellBack ? kTextGuardFellBack : kTextGuardOff;
+    FSession.ReportProblemLine(FormatLangTextOrRaw(Text(text), Utf8ToUtf16(guard.UntrustedPath())));
 }
 
 void TChatProgram::StartChat() {

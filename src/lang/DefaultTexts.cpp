@@ -211,6 +211,11 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "again to send anyway, any other key to cancel.",
     // 182: a settings value that cannot be its setting's
     "Setting %s in the settings file is of the wrong type or size and was skipped; the default is in use",
+    // 183-184: the single-instance guard
+    "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link); "
+    "the lock is kept in your cache folder instead",
+    "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link), "
+    "and your cache folder cannot take it either: nothing keeps a second chat from starting",
 };
 
 } // namespace murmex

@@ -225,4 +225,9 @@ inline constexpr int kTextCodePageLoss = 181;
 // A settings value whose type or size does not fit its setting ("%s": its name, type and size).
 inline constexpr int kTextSettingsValueSkipped = 182;
 
+// The single-instance guard could not trust its runtime folder or lock ("%s": that path): the lock went to
+// the cache folder, or nowhere.
+inline constexpr int kTextGuardFellBack = 183;
+inline constexpr int kTextGuardOff = 184;
+
 } // namespace murmex
