@@ -4,6 +4,7 @@
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <dirent.h>

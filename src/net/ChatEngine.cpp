@@ -7,6 +7,7 @@
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <arpa/inet.h>
 

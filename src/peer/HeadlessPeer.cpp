@@ -6,6 +6,7 @@
 #include "persist/ProcessValues.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 
 #include <ctime>
 #include <utility>

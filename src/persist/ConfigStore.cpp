@@ -1,6 +1,7 @@
 #include "persist/ConfigStore.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,12 +82,6 @@ inline std::string ToAnsi(std::u16string_view text) {
 inline std::u16string FromAnsi(std::string_view bytes) {
     return SystemAnsi().Decode(bytes);
 }
-
-// Plain conversions between the two Unicode forms the program meets (UTF-16 inside, UTF-8 at the OS edge).
-std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text); // broken sequences become U+FFFD
-// Nothing when the text is not well-formed UTF-8 (a file that breaks it is more likely damaged than meant).
-std::optional<std::u16string> Utf8ToUtf16Strict(std::string_view text);
 
 // Upper case by the rules of the user's locale (the nick clash rule compares nicks this way).
 std::u16string UpperCase(std::u16string_view text);

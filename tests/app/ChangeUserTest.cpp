@@ -2,6 +2,7 @@
 #include "app/StartupFixture.h"
 
 #include "net/UdpTransport.h"
+#include "platform/Utf8.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 // register, see each other, exchange conference and private messages, and the history files keep them.
 // Each chat is driven through its script input and leaves a picture of its window behind.
 #include "persist/ConfigStore.h"
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 #include "support/PipedChild.h"
 #include "support/TempDir.h"
 #include "ui/desktop/XvfbServer.h"

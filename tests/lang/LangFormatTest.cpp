@@ -3,6 +3,7 @@
 #include "lang/DefaultTexts.h"
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 

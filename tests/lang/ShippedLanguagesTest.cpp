@@ -4,6 +4,7 @@
 #include "lang/LanguageFile.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
-#include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
+#include "platform/Utf8.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

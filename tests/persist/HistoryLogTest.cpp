@@ -3,6 +3,7 @@
 #include "persist/HistoryLogTestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>

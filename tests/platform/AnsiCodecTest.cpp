@@ -213,15 +213,6 @@ TEST(AnsiCodec, SelectionReplacesTheLocalePageUntilChangedAgain) {
     SelectAnsiCodePage(before);
 }
 
-TEST(UnicodeForms, Utf8AndUtf16MeetAtTheEdges) {
-    EXPECT_EQ(Utf8ToUtf16("Grüße \xF0\x9F\x98\x80"), u"Grüße \U0001F600");
-    EXPECT_EQ(Utf16ToUtf8(u"Grüße \U0001F600"), "Grüße \xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF"
-                          "b"),
-              u"a\uFFFDb");
-    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");
-}
-
 TEST(UpperCase, CoversLettersBeyondAscii) {
     EXPECT_EQ(UpperCase(u"bob"), u"BOB");
     EXPECT_EQ(UpperCase(u"Élodie"), u"ÉLODIE");

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

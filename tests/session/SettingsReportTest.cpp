@@ -1,6 +1,6 @@
 #include "session/SettingsReport.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

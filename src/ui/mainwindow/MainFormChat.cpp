@@ -11,6 +11,7 @@
 #include "persist/HistoryLog.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 

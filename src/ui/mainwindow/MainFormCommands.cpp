@@ -11,6 +11,7 @@
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QClipboard>

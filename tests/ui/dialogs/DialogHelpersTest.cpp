@@ -3,6 +3,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/Host.h"
+#include "platform/Utf8.h"
 
 #include <QDesktopServices>
 #include <QDialog>

@@ -3,6 +3,7 @@
 #include "PreferencesFixture.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <QGuiApplication>
 #include <QPalette>

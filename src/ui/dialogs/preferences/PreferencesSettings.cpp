@@ -7,6 +7,7 @@
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
