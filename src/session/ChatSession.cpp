@@ -2,7 +2,6 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
 #include "session/SettingsReport.h"
@@ -13,11 +12,12 @@ namespace murmex {
 
 TChatSession::TChatSession(ITimerService& timers, const std::string& dataFolder,
                            const std::string& settingsFile, std::function<std::time_t()> now)
-    : FNow(std::move(now)), FSettings(settingsFile), FLanguage(dataFolder),
+    : FNow(std::move(now)), FSettings(settingsFile, FCodePage), FLanguage(dataFolder, FCodePage.Codec()),
       FHistory(
-          dataFolder, [this] { return Now(); }, [this](int number) { return Text(number); },
+          dataFolder, FCodePage, [this] { return Now(); }, [this](int number) { return Text(number); },
           [this] { return FSettings.GetStr(ciUserName); }),
-      FEngine(FTransport, timers, FSettings, FHistory, [this](int number) { return Text(number); }) {}
+      FEngine(FTransport, timers, FSettings, FHistory, FCodePage,
+              [this](int number) { return Text(number); }) {}
 
 void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     FSettings.OpenKey(kSettingsKeyPath);
@@ -48,6 +48,7 @@ int TChatSession::ChooseCodePage() {
     // Stored back as automatic, as a bad broadcast address is: said once, not at every start.
     if (bad)
         FSettings.SetInt(ciCodePage, 0);
+    FCodePage.Choose(bad ? 0 : stored);
     SelectAnsiCodePage(bad ? 0 : stored);
     return bad ? stored : 0;
 }
@@ -87,7 +88,7 @@ void TChatSession::StartReceiving() {
 }
 
 void TChatSession::LogSessionStart() {
-    FHistory.LogEvent(ToAnsi(Text(kTextSessionStarted)), false);
+    FHistory.LogEvent(FCodePage.ToAnsi(Text(kTextSessionStarted)), false);
 }
 
 void TChatSession::Register(bool askForNick) {
@@ -112,7 +113,7 @@ void TChatSession::Finish() {
         return;
     FFinished = true;
     Leave();
-    FHistory.LogEvent(ToAnsi(Text(kTextSessionFinished)), true);
+    FHistory.LogEvent(FCodePage.ToAnsi(Text(kTextSessionFinished)), true);
     FSettings.SetBool(ciFirstRun, false);
     if (OnStoreFrontEndSettings)
         OnStoreFrontEndSettings();

@@ -34,8 +34,8 @@ protected:
     }
     void Click() { emit Tray().SystemIcon()->activated(QSystemTrayIcon::Trigger); }
     void SendFromBob(const std::string& text) {
-        TChatDatagram datagram = BuildControlDatagram(mkConference, u"Bob", gnMale);
-        PutText(text, datagram);
+        TChatDatagram datagram = BuildControlDatagram(mkConference, u"Bob", gnMale, PeerCodec());
+        PutText(text, datagram, PeerCodec());
         int error = 0;
         ASSERT_TRUE(Bob.SendDatagram(datagram, error)) << error;
         Run(120);

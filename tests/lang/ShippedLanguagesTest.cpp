@@ -95,7 +95,7 @@ protected:
 
 TEST_P(ShippedLanguage, LoadsFromTheInstalledFolderAndIsListed) {
     test::TTempDir user; // the user's folder holds nothing
-    TLangControl control(user.Path());
+    TLangControl control(user.Path(), AnsiCodecOf(1252));
     control.SetSubFolder(kLanguageSubFolder);
     control.SetInstalledFolder(fs::path(MURMEX_BUILD_LANGUAGE_DIR).parent_path().string());
 
@@ -127,7 +127,7 @@ TEST_P(ShippedLanguage, HoldsEveryTextOnce) {
 
 TEST_P(ShippedLanguage, KeepsPlaceholdersAccessKeysAndAddresses) {
     for (std::uint32_t n = 0; n < kLangTextCount; ++n) {
-        const std::vector<std::u16string> english = KeptParts(FromAnsi(DefaultTexts[n]));
+        const std::vector<std::u16string> english = KeptParts(AnsiCodecOf(1252).Decode(DefaultTexts[n]));
         const std::vector<std::u16string> translated = KeptParts(FFile.FindText(n));
         EXPECT_EQ(Printable(translated), Printable(english)) << "text " << n;
     }

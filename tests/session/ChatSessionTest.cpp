@@ -64,19 +64,13 @@ TEST(ChatSession, FinishRunsOnceWhoeverCallsIt) {
     EXPECT_EQ(frontEndStores, 1);
     EXPECT_EQ(Count(test::ReadWholeFile(rig.History), "Session finished"), 1u);
 
-    TConfigStore stored(rig.SettingsFile);
+    TCodePageInUse codePage;
+    TConfigStore stored(rig.SettingsFile, codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_FALSE(stored.GetBool(ciFirstRun));
     EXPECT_EQ(stored.GetStr(ciUserName), u"Stored");
 }
-
-// Leaves the process on the page it had, whatever a test selected (another test may have changed the
-// locale since, so "automatic" would not bring it back).
-struct TPageKept {
-    int Page = SystemAnsi().CodePage();
-    ~TPageKept() { SelectAnsiCodePage(Page); }
-};
 
 struct TCodePageCase {
     const char* Name;
@@ -89,10 +83,10 @@ class ChatSessionCodePage : public ::testing::TestWithParam<TCodePageCase> {};
 
 TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
     const TCodePageCase& row = GetParam();
-    TPageKept restore;
     TSessionRig rig;
+    EXPECT_EQ(rig.Session.CodePage().Codec().CodePage(), LocaleAnsiCodePage()) << "before the settings";
     rig.Load(9567, row.Stored);
-    EXPECT_EQ(SystemAnsi().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
+    EXPECT_EQ(rig.Session.CodePage().Codec().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
     const auto lines = rig.Session.TakePendingSettingsProblems();
     ASSERT_EQ(lines.size(), row.Said ? 1u : 0u);
     if (row.Said) {
@@ -105,7 +99,7 @@ TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
     second.Load();
     EXPECT_TRUE(second.TakePendingSettingsProblems().empty()) << "said again at the next start";
     EXPECT_EQ(second.Settings().GetInt(ciCodePage), row.Said ? 0 : row.Stored);
-    EXPECT_EQ(SystemAnsi().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
+    EXPECT_EQ(second.CodePage().Codec().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ChatSessionCodePage,

@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace murmex {
 
+class TAnsiCodec;
+
 // The settings the dialog reads and writes; the main window binds them to the settings store.
 class INickSettings {
 public:
@@ -50,8 +52,10 @@ public:
     static constexpr int kMaxNickLength = 32;
     using TTextLookup = std::function<std::u16string(int)>;
 
-    // mainForm: the main window, parent of the dialog and the window it is centred over.
-    TNickDialog(INickSettings& settings, TNickHistoryHooks history, QSize buttonSize, QWidget* mainForm);
+    // codec: the session's, which the login name is proposed in; mainForm: the main window, parent of the
+    // dialog and the window it is centred over.
+    TNickDialog(INickSettings& settings, TNickHistoryHooks history, const TAnsiCodec& codec, QSize buttonSize,
+                QWidget* mainForm);
 
     // The chat engine's ShowNickDialog hook: shows the dialog modally, in short form when nickOnly.
     // True once the values are stored (every way of closing stores them).
@@ -86,6 +90,7 @@ private:
 
     INickSettings& FSettings;
     TNickHistoryHooks FHistory;
+    const TAnsiCodec& FCodec;
     QSize FButtonSize;
     QWidget* FMainForm;
     bool FNickOnly = false;

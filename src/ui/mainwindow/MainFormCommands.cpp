@@ -295,7 +295,7 @@ void TMainForm::ApplyChosenFont(const QFont& chosen) {
     font.setPointSize(
         std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
     font.setStrikeOut(false); // no effects but underline
-    FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+    FFontCharset = WindowsCharsetOfCodePage(Codec().CodePage());
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
     StoreFontSettings();

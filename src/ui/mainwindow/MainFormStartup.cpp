@@ -44,6 +44,10 @@ bool TMainForm::HasChat() const {
     return FParts.Globals && FParts.Session && FParts.Writer;
 }
 
+const TAnsiCodec& TMainForm::Codec() const {
+    return FParts.Session ? FParts.Session->CodePage().Codec() : AnsiCodecOf(LocaleAnsiCodePage());
+}
+
 TChatState TMainForm::ChatState() const {
     return FParts.Session ? FParts.Session->Engine().ChatState() : csStarting;
 }
@@ -72,7 +76,7 @@ void TMainForm::CreateChat() {
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
     // The language's texts are put on every window at once by the program (ApplyLanguage).
     FParts.Session->Load();
-    FCodePageMarker->SetCodec(SystemAnsi());
+    FCodePageMarker->SetCodec(Codec());
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
@@ -151,7 +155,7 @@ void TMainForm::ApplyWindowSettings() {
     // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
     ColorMenu->SetSelectedColor(stored);
     if (config.GetStr(ciFontName) == u"0") {
-        FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+        FFontCharset = WindowsCharsetOfCodePage(Codec().CodePage());
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
     }
     ApplyEditorFontSettings();
@@ -200,8 +204,8 @@ void TMainForm::DeferredStartup() {
     DoAdjustLayout();
     UpdateEditorMinHeight();
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
-    SetStatusText(spHostName,
-                  QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
+    SetStatusText(spHostName, QString::fromStdU16String(FParts.Session->CodePage().FromAnsi(
+                                  FParts.Session->Transport().LocalHostName())));
     // The first run (and a user who keeps no settings) is asked for the nick; the nick dialog is modal, so
     // the lines below follow once it is closed.
     const bool firstRun = config.GetBool(ciFirstRun);

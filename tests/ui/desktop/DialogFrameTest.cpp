@@ -131,7 +131,8 @@ TEST_F(DialogFrameTest, FixedSizeDialogsCanBeMovedAndClosedButNotResizedOrMaximi
         std::function<std::unique_ptr<QDialog>(QWidget*)> Make;
     };
     const auto nickDialog = [&](QWidget* parent) {
-        auto dialog = std::make_unique<TNickDialog>(nickSettings, TNickHistoryHooks{}, QSize(92, 24), parent);
+        auto dialog = std::make_unique<TNickDialog>(nickSettings, TNickHistoryHooks{}, CodePage.Codec(),
+                                                    QSize(92, 24), parent);
         dialog->ApplyTexts(DefaultText);
         return std::unique_ptr<QDialog>(std::move(dialog));
     };
@@ -194,7 +195,7 @@ TEST_F(DialogFrameTest, ADialogWithoutAShownMainWindowIsNotMinimized) {
         if (row.MainFormShown) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm));
         }
-        TNickDialog dialog(nickSettings, TNickHistoryHooks{}, QSize(92, 24), &mainForm);
+        TNickDialog dialog(nickSettings, TNickHistoryHooks{}, CodePage.Codec(), QSize(92, 24), &mainForm);
         dialog.ApplyTexts(DefaultText);
         dialog.setModal(true);
         dialog.show();

@@ -56,7 +56,7 @@ protected:
             ChooserGot = current;
             return ChooserGives;
         };
-        Dialog = std::make_unique<TNickDialog>(Settings, hooks, QSize(92, 24), nullptr);
+        Dialog = std::make_unique<TNickDialog>(Settings, hooks, Codec(), QSize(92, 24), nullptr);
         Dialog->Beep = [this] { ++Beeps; };
         Dialog->OnShowNick = [this](const QString& nick) { StatusNick = nick; };
     }
@@ -78,6 +78,8 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     void ClickOk() { QTest::mouseClick(Find<QPushButton>("btRegister"), Qt::LeftButton); }
+    // The session's codec; no settings chose another page than the locale's.
+    static const TAnsiCodec& Codec() { return AnsiCodecOf(LocaleAnsiCodePage()); }
 
     TStoredNickSettings Settings;
     std::unique_ptr<TNickDialog> Dialog;
@@ -235,13 +237,13 @@ TEST_F(NickDialogTest, PictureClickChecksAndFocusesItsRadioButton) {
 TEST_F(NickDialogTest, EmptyStoredNickProposesTheLoginName) {
     Settings.Name = u"";
     Open(false);
-    const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
+    const QString login = QString::fromStdU16String(Codec().Decode(GetWindowsUserName(Codec()))).left(32);
     EXPECT_EQ(Nick()->text(), login);
     EXPECT_EQ(Find<QPushButton>("btRegister")->isEnabled(), !TrimBlanks(login).isEmpty());
 }
 
 TEST_F(NickDialogTest, TheBuiltInNickOnTheFirstRunProposesTheLoginName) {
-    const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
+    const QString login = QString::fromStdU16String(Codec().Decode(GetWindowsUserName(Codec()))).left(32);
     ASSERT_NE(login, QStringLiteral("Quib"));
     const auto fileOf = [](const QString& nick) { return "/data/History/" + nick + ".history"; };
     // A blank history name follows the nick proposed, not the built-in one it stands in for.

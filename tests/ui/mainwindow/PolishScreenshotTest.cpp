@@ -79,7 +79,7 @@ TEST_F(PolishScreenshotTest, NickDialogFrame) {
     TNickHistoryHooks hooks;
     hooks.HistoryFileForNick = [](const QString& nick) { return "/home/quib/" + nick + ".history"; };
     hooks.DefaultHistoryFile = [] { return QStringLiteral("/home/quib/Quib.history"); };
-    TNickDialog dialog(settings, hooks, QSize(92, 24), Form.get());
+    TNickDialog dialog(settings, hooks, AnsiCodecOf(LocaleAnsiCodePage()), QSize(92, 24), Form.get());
     dialog.ApplyTexts([this](int number) { return Lang.GetLangText(number); });
     dialog.SetNickOnly(false);
     dialog.show();
