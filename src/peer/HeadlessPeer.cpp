@@ -4,7 +4,6 @@
 #include "lang/TextIds.h"
 #include "peer/JsonLine.h"
 #include "persist/ProcessValues.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
 

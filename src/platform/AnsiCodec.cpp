@@ -1,7 +1,6 @@
 #include "platform/AnsiCodec.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -316,27 +315,6 @@ const TAnsiCodec& AnsiCodecOf(int codePage) {
 
 int LocaleAnsiCodePage() {
     return AnsiCodePageForLocale(UserCtypeLocaleName());
-}
-
-namespace {
-
-std::atomic<const TAnsiCodec*> gSelectedCodec{nullptr};
-
-} // namespace
-
-void SelectAnsiCodePage(int codePage) {
-    gSelectedCodec = &AnsiCodecOf(IsAnsiCodePage(codePage) ? codePage : LocaleAnsiCodePage());
-}
-
-const TAnsiCodec& SystemAnsi() {
-    const TAnsiCodec* selected = gSelectedCodec.load();
-    if (selected == nullptr) {
-        // A first use racing a selection must not undo it.
-        const TAnsiCodec* locale = &AnsiCodecOf(LocaleAnsiCodePage());
-        if (gSelectedCodec.compare_exchange_strong(selected, locale))
-            selected = locale;
-    }
-    return *selected;
 }
 
 std::u16string UpperCase(std::u16string_view text) {

@@ -70,18 +70,6 @@ private:
 const TAnsiCodec& AnsiCodecOf(int codePage);
 // The page the locale gives, as Windows would choose it.
 int LocaleAnsiCodePage();
-// From now on SystemAnsi() is the codec of this page; 0 (or any page not in kAnsiCodePages) is the locale's.
-// The session chooses once at start, before any text is converted.
-void SelectAnsiCodePage(int codePage);
-
-// The codec in use: the one selected, else the locale's.
-const TAnsiCodec& SystemAnsi();
-inline std::string ToAnsi(std::u16string_view text) {
-    return SystemAnsi().Encode(text);
-}
-inline std::u16string FromAnsi(std::string_view bytes) {
-    return SystemAnsi().Decode(bytes);
-}
 
 // Upper case by the rules of the user's locale (the nick clash rule compares nicks this way).
 std::u16string UpperCase(std::u16string_view text);

@@ -49,7 +49,6 @@ int TChatSession::ChooseCodePage() {
     if (bad)
         FSettings.SetInt(ciCodePage, 0);
     FCodePage.Choose(bad ? 0 : stored);
-    SelectAnsiCodePage(bad ? 0 : stored);
     return bad ? stored : 0;
 }
 

@@ -198,21 +198,6 @@ TEST(AnsiCodec, CarriesAgreesWithEncodeOnEveryPage) {
     }
 }
 
-TEST(AnsiCodec, SelectionReplacesTheLocalePageUntilChangedAgain) {
-    const int before = SystemAnsi().CodePage();
-    const int locale = LocaleAnsiCodePage();
-    const struct {
-        int selected;
-        int inUse;
-    } rows[] = {{1251, 1251}, {932, 932}, {0, locale}, {65001, locale}, {-5, locale}, {1259, locale}};
-    for (const auto& row : rows) {
-        SelectAnsiCodePage(row.selected);
-        EXPECT_EQ(SystemAnsi().CodePage(), row.inUse) << row.selected;
-        EXPECT_EQ(&SystemAnsi(), &AnsiCodecOf(row.inUse)) << "one codec per page";
-    }
-    SelectAnsiCodePage(before);
-}
-
 TEST(UpperCase, CoversLettersBeyondAscii) {
     EXPECT_EQ(UpperCase(u"bob"), u"BOB");
     EXPECT_EQ(UpperCase(u"Élodie"), u"ÉLODIE");

@@ -102,6 +102,17 @@ TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
     EXPECT_EQ(second.CodePage().Codec().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
 }
 
+// The page belongs to the session: one chosen later by another session in the process leaves it alone.
+TEST(ChatSession, TwoSessionsKeepTheirOwnCodePages) {
+    TSessionRig cyrillic;
+    TSessionRig greek;
+    cyrillic.Load(9567, 1251);
+    greek.Load(9567, 1253);
+    EXPECT_EQ(cyrillic.Session.CodePage().Codec().CodePage(), 1251);
+    EXPECT_EQ(greek.Session.CodePage().Codec().CodePage(), 1253);
+    EXPECT_EQ(cyrillic.Session.CodePage().FromAnsi("\xC6"), u"\u0416");
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, ChatSessionCodePage,
                          ::testing::Values(TCodePageCase{"Cyrillic", 1251, 1251, false},
                                            TCodePageCase{"Japanese", 932, 932, false},

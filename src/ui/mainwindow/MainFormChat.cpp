@@ -9,7 +9,6 @@
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
 #include "session/ChatSession.h"
