@@ -4,8 +4,8 @@
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
 #include "net/PlainEditor.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
@@ -41,7 +41,7 @@ struct TPeer {
               HistoryFolder() + "/", CodePage, [] { return std::time_t{43200}; },
               [](int number) { return Language().GetLangText(number); },
               [this] { return Settings.GetStr(ciUserName); }),
-          Port(segment.Attach()), Engine(Port, clock, Settings, Log, CodePage,
+          Port(segment.Attach()), Engine(Port, clock, Nick, Log, CodePage,
                                          [](int number) { return Language().GetLangText(number); }) {
         Settings.SetStr(ciUserName, nick);
         const std::string history = HistoryFolder() + "/peer" + std::to_string(id) + ".history";
@@ -60,6 +60,7 @@ struct TPeer {
     }
     TCodePageInUse CodePage;
     TConfigStore Settings;
+    TNickSettings Nick{Settings};
     THistoryLog Log;
     test::TMemorySegment::TPort& Port;
     TPlainEditor Editor;

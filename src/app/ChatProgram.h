@@ -1,11 +1,13 @@
 #pragma once
 // The program as one object: the shared objects created before any window, the windows in their order,
 // and everything freed again in the reverse order. The entry module runs one; tests run it too.
+#include "app/ExitWatch.h"
 #include "persist/ProcessValues.h"
 #include "session/ChatSession.h"
 #include "ui/console/ConsoleWriter.h"
 #include "ui/dialogs/NickDialog.h"
 #include "ui/mainwindow/ChatTabs.h"
+#include "ui/qt/QtIoWatch.h"
 
 #include <ctime>
 #include <functional>
@@ -13,6 +15,7 @@
 
 namespace murmex {
 
+class TDesktopIntegration;
 class TMainForm;
 class TMenuPainter;
 class TPreferencesDialog;
@@ -28,56 +31,44 @@ struct TChatProgramOptions {
     QString NotificationBus;
 };
 
-// The nick dialog's view of the settings store.
-class TConfigNickSettings final : public INickSettings {
-public:
-    explicit TConfigNickSettings(TConfigStore& config) : FConfig(config) {}
-    std::u16string UserName() const override;
-    void SetUserName(const std::u16string& nick) override;
-    int UserGender() const override;
-    void SetUserGender(int gender) override;
-    bool HistoryEnabled() const override;
-    void SetHistoryEnabled(bool on) override;
-    std::u16string HistoryFileName() const override;
-    void SetHistoryFileName(const std::u16string& name) override;
-    bool SaveSettings() const override;
-    void SetSaveSettings(bool on) override;
-    bool ShowNicAtStatusbar() const override;
-    bool FirstRun() const override;
-
-private:
-    TConfigStore& FConfig;
-};
-
 class TChatProgram {
 public:
-    // Creates the shared objects, then the main window (which loads the settings), the nick dialog and the
-    // Preferences dialog, and puts the language's texts on them. Nothing is shown yet.
+    // Creates the shared objects and loads the settings, then the main window, the desktop integration beside
+    // it, the nick dialog and the Preferences dialog, and puts the language's texts on them. Nothing is shown
+    // yet.
     explicit TChatProgram(TChatProgramOptions options = {});
-    // The windows first (the main window ends the session and writes the settings), then the shared objects.
+    // The chat's end if it has not come yet, then the desktop integration, the windows, then the shared
+    // objects.
     ~TChatProgram();
     TChatProgram(const TChatProgram&) = delete;
     TChatProgram& operator=(const TChatProgram&) = delete;
 
-    // Shows the main window; its first showing opens the socket and starts the chat.
+    // Shows the main window; its first showing starts the chat.
     void Show();
     // A normal close from outside (a signal, the end of the desktop session): the main window closes,
-    // which announces the leaving and stores the layout, and the event loops end.
+    // which ends the chat, and the event loops end.
     void Close();
+    // The leaving announced, the socket closed, the session's end logged, the layout and the settings
+    // written; once, whoever asks first (the window's close, the end of the event loop, exit()).
+    void EndChat();
     // Puts the texts of the current language on every window and records the language in
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
+    // The stored settings onto the session, the main window and the desktop.
+    void ApplySettings();
     // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
     // settings are applied, after Cancel or the close box nothing.
     void miPreferencesClick();
 
     TMainForm& MainForm() { return *FMainForm; }
+    TDesktopIntegration& Desktop() { return *FDesktop; }
     TNickDialog& NickDialog() { return *FNickDialog; }
     TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
     TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
     TChatSession& Session() { return FSession; }
-    TConfigStore& ConfigStore() { return FSession.Settings(); }
+    TSettings& Settings() { return FSession.Settings(); }
+    TConfigStore& ConfigStore() { return FSession.Store(); }
     TChatEngine& Engine() { return FSession.Engine(); }
     THistoryLog& HistoryLog() { return FSession.History(); }
     TUdpTransport& Net() { return FSession.Transport(); }
@@ -89,6 +80,12 @@ private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void BindHelpCommands();
+    // The tray, the notifications, the hot key, the snapping and the title, told what the main window
+    // reports.
+    void CreateDesktop(const QString& notificationBus);
+    // The main window is up: the session starts, asking for the nick on a first run and for a user who
+    // keeps no settings, and the window shows the connection and the session's start as they come.
+    void StartChat();
     // Every control that carries a text of the language takes it anew.
     void RelabelWindows();
 
@@ -96,16 +93,21 @@ private:
     TProcessValues FGlobals;
     std::unique_ptr<TQtTimerService> FOwnTimers;
     ITimerService& FTimers;
+    TQtIoWatch FIoWatch;
     TChatSession FSession;
     TChatTabs FChatTabs;
     TConsoleWriter FWriter;
-    TConfigNickSettings FNickSettings;
     // Paints every menu of the main window; it outlives the window.
     std::unique_ptr<TMenuPainter> FMenuPainter;
     std::unique_ptr<TMainForm> FMainForm;
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
     TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
+    // Acts on the main window, which outlives it.
+    std::unique_ptr<TDesktopIntegration> FDesktop;
+    // Made last: exit() runs its handlers in the reverse order of their making, and the chat's end needs
+    // what Qt set up for the windows.
+    std::unique_ptr<TExitWatch> FExitWatch;
 };
 
 } // namespace murmex

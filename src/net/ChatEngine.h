@@ -28,7 +28,7 @@ namespace murmex {
 
 class TCodePageInUse;
 class THistoryLog;
-class TConfigStore;
+struct TNickSettings;
 
 class TChatEngine {
 public:
@@ -65,7 +65,7 @@ public:
     using TRandom = std::function<int(int bound)>;
 
     // codePage: what the wire's and the history's 8-bit text is in.
-    TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
+    TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
                 THistoryLog& history, const TCodePageInUse& codePage, TTextLookup texts);
     ~TChatEngine();
     TChatEngine(const TChatEngine&) = delete;
@@ -163,7 +163,7 @@ private:
 
     IChatTransport& FTransport;
     ITimerService& FTimers;
-    TConfigStore& FSettings;
+    const TNickSettings& FNick;
     THistoryLog& FHistory;
     const TCodePageInUse& FCodePage;
     TTextLookup FTexts;

@@ -3,8 +3,9 @@
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
+#include "platform/AnsiCodec.h"
 #include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
 #include "platform/Utf8.h"
@@ -56,9 +57,10 @@ struct ReceiveFlood : ::testing::Test {
     TCodePageInUse CodePage;
     TLangControl Lang{"/nonexistent/", CodePage.Codec()};
     TConfigStore Settings{"/nonexistent/settings.reg", CodePage};
+    TNickSettings Nick{Settings};
     THistoryLog Log{"/nonexistent/", CodePage, [] { return std::time_t{0}; }, {}, {}};
     TUdpTransport Net;
-    TChatEngine Engine{Net, Clock, Settings, Log, CodePage, [this](int n) { return Lang.GetLangText(n); }};
+    TChatEngine Engine{Net, Clock, Nick, Log, CodePage, [this](int n) { return Lang.GetLangText(n); }};
     std::uint32_t Port = 20000u + static_cast<std::uint32_t>((getpid() * 13 + 5) % 20000);
     std::vector<std::u16string> Texts;
     std::vector<std::pair<std::u16string, int>> Errors;

@@ -64,20 +64,18 @@ void TMainForm::BindEngineHooks() {
     hooks.NotifyConferenceMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewConferenceMessage();
-        CountUnread(line);
+        emit MessageShown(line);
     };
     hooks.NotifyPrivateMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewPrivateMessage();
-        CountUnread(line);
+        emit MessageShown(line);
     };
-    hooks.FlashTaskbarButton = [this, &engine] {
-        murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss());
-    };
+    hooks.FlashTaskbarButton = [this] { emit AttentionWanted(); };
     hooks.SetChatState = [this](TChatState) { ShowChatState(); };
     hooks.ShowNicInStatusBar = [this] {
         ShowNicInStatusBar();
-        UpdateWindowTitle(); // the nick just registered
+        emit NickShown();
     };
     hooks.FocusEditor = [this] { FocusEditor(); };
     hooks.ShowWarning = [this](const std::u16string& text) {
@@ -99,7 +97,7 @@ void TMainForm::ShowSelfTestAdvice() {
 
 void TMainForm::BindWindowCommands() {
     TChatEngine& engine = FParts.Session->Engine();
-    TConfigStore& config = FParts.Session->Settings();
+    TConfigStore& config = FParts.Session->Store();
     THistoryLog& history = FParts.Session->History();
     OnChangeUser = [&engine] { engine.ChangeUser(); };
     OnUpdateClients = [&engine] { engine.RefreshContacts(); };
@@ -141,7 +139,7 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.Session->Settings().GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Store().GetStr(ciHistoryFileName));
     miOpenHistory->setEnabled(!name.empty() && FileExists(name));
 }
 

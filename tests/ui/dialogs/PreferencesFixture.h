@@ -4,8 +4,8 @@
 #include "PreferencesDriving.h"
 
 #include "lang/LangControl.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
 #include "support/TempDir.h"
 #include "ui/dialogs/DialogHelpers.h"
@@ -50,10 +50,12 @@ protected:
     // A program start: the store read from the settings file, a fresh dialog over the page in use.
     void Restart(int openedPort = 9567) {
         Dialog.reset();
+        Settings.reset();
         Store = std::make_unique<TConfigStore>(SettingsFile(), CodePage);
         Store->OpenKey(kSettingsKeyPath);
         Store->LoadAll();
-        Dialog = std::make_unique<TPreferencesDialog>(*Store, Lang, Log, openedPort, CodePage.Codec(),
+        Settings = std::make_unique<TSettings>(*Store);
+        Dialog = std::make_unique<TPreferencesDialog>(*Settings, Lang, Log, openedPort, CodePage.Codec(),
                                                       QSize(92, 24), nullptr);
     }
     std::string SettingsFile() const { return Dir.File("settings.reg"); }
@@ -82,6 +84,7 @@ protected:
     TLangControl Lang;
     THistoryLog Log;
     std::unique_ptr<TConfigStore> Store;
+    std::unique_ptr<TSettings> Settings; // over Store
     std::unique_ptr<TPreferencesDialog> Dialog;
 };
 
