@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QToolButton>
 
 #include <utility>
 
@@ -118,13 +117,14 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FPreferencesDialog = new TPreferencesDialog(
         ConfigStore(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
         QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
-    FMainForm->OnPreferences = [this] { miPreferencesClick(); };
-    FMainForm->miPreferences->setEnabled(true);
-    FMainForm->btPreferences->setEnabled(true);
+    QAction* preferences = FMainForm->Action(u"miPreferences");
+    QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
+    preferences->setEnabled(true); // and the toolbar's button with it
     FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
                                       QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     BindHelpCommands();
-    FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
+    QObject::connect(FMainForm.get(), &TMainForm::LanguageChosen, FMainForm.get(),
+                     [this] { ApplyLanguage(); });
     // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
     ConfigStore().SetStr(ciLanguageFileName, u"");
     ApplyLanguage();
@@ -182,16 +182,19 @@ void TChatProgram::miPreferencesClick() {
 }
 
 void TChatProgram::BindHelpCommands() {
-    TMainForm& form = *FMainForm;
-    form.OnWebPage = [] { OpenHomePage(); };
-    form.OnCheckForUpdates = [dialog = FUpdateDialog] { dialog->Execute(); };
-    // The about box is made for each showing, so it always carries the language in force.
-    form.OnAbout = [this] {
-        ShowAbout(
-            FMainForm.get(), [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
-    };
-    for (QAction* item : {form.miMurmexChatOnTheWeb, form.miCheckForUpdates, form.miAbout})
+    TMainForm* form = FMainForm.get();
+    const auto bind = [form](const char16_t* name, std::function<void()> command) {
+        QAction* item = form->Action(name);
+        QObject::connect(item, &QAction::triggered, form, std::move(command));
         item->setEnabled(true);
+    };
+    bind(u"miMurmexChatOnTheWeb", [] { OpenHomePage(); });
+    bind(u"miCheckForUpdates", [dialog = FUpdateDialog] { dialog->Execute(); });
+    // The about box is made for each showing, so it always carries the language in force.
+    bind(u"miAbout", [this, form] {
+        ShowAbout(
+            form, [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
+    });
 }
 
 void TChatProgram::Show() {

@@ -8,8 +8,11 @@
 #include "platform/Folders.h"
 #include "platform/ManualClock.h"
 #include "support/TempDir.h"
+#include "ui/NamedChild.h"
 #include "ui/QtPrint.h"
 #include "ui/console/RichConsole.h"
+#include "ui/mainwindow/EditCommands.h"
+#include "ui/mainwindow/FontCommands.h"
 #include "ui/mainwindow/MainForm.h"
 
 #include <QApplication>

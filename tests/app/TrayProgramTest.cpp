@@ -53,7 +53,7 @@ TEST_F(TrayProgramTest, TheSettingAndTheAntibossActionDecideWhetherTheIconIsWant
     EXPECT_TRUE(Tray().Wanted());
     EXPECT_FALSE(Tray().IsShown()) << "offscreen has no tray";
 
-    Form->miAntibossClick();
+    Form->Action(u"miAntiboss")->trigger();
     ASSERT_TRUE(Form->HiddenByAntiboss());
     EXPECT_FALSE(Tray().Wanted()) << "a hidden chat gives itself away by no icon";
     Form->ApplySettings();

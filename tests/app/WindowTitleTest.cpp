@@ -56,7 +56,7 @@ TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivationAndFrozenWhileHidde
     // Hidden by the antiboss action: the title stays as it was, whatever arrives.
     Activate(other);
     Program->Session().Settings().SetInt(ciAntibossAction, 0);
-    Form->miAntibossClick();
+    Form->Action(u"miAntiboss")->trigger();
     ASSERT_TRUE(Form->HiddenByAntiboss());
     SendFromBob(mkConference, "while hidden");
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));

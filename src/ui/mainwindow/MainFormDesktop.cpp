@@ -2,6 +2,8 @@
 // antiboss command.
 #include "ui/mainwindow/MainForm.h"
 
+#include "ui/mainwindow/EditCommands.h"
+
 #include "net/ChatEngine.h"
 #include "persist/ConfigStore.h"
 #include "session/ChatSession.h"
@@ -30,7 +32,7 @@ void TMainForm::CreateDesktop() {
     if (FParts.Timers != nullptr)
         FSnapper = new TWindowSnapper(this, *FParts.Timers); // the window's own resize re-fits its layout
     CreateNotifier();
-    connect(miAntiboss, &QAction::triggered, this, &TMainForm::miAntibossClick);
+    connect(Action(u"miAntiboss"), &QAction::triggered, this, &TMainForm::miAntibossClick);
     CreateTray();
 }
 
@@ -49,13 +51,13 @@ void TMainForm::ApplyDesktopSettings() {
         FSnapper->SetOptions(options);
     }
 
-    miAntiboss->setEnabled(config.GetBool(ciAntibossEnabled));
+    Action(u"miAntiboss")->setEnabled(config.GetBool(ciAntibossEnabled));
     if (!config.GetBool(ciAntibossHotkeyEnabled)) {
-        miAntiboss->setShortcut(QKeySequence());
+        Action(u"miAntiboss")->setShortcut(QKeySequence());
     } else {
         const int key = config.GetInt(ciAntibossHotkey);
         if (key >= 0 && key < static_cast<int>(std::size(kAntibossKeys)))
-            miAntiboss->setShortcut(QKeySequence(kAntibossKeys[key]));
+            Action(u"miAntiboss")->setShortcut(QKeySequence(kAntibossKeys[key]));
     }
     UpdateTrayIcon();
 }
@@ -147,7 +149,7 @@ void TMainForm::miAntibossClick() {
         MinimizeWindow();
         break;
     case 2:
-        miClearAllClick();
+        FEditCommands->ClearAll();
         break;
     default:
         break;

@@ -26,7 +26,7 @@ void TMainForm::NotifyDesktop(const TChatLine& line) {
         return;
     const QString nick = QString::fromStdU16String(line.Nick);
     // The own broadcasts come back to the chat as well.
-    if (UserName && nick == UserName())
+    if (nick == UserNick())
         return;
     TDesktopNote note;
     note.Sender = nick;
@@ -48,7 +48,7 @@ void TMainForm::ShowFromNotification(int page) {
     show();
     raise();
     activateWindow();
-    PageCtrlMessages->setCurrentIndex(page);
+    FUi.PageCtrlMessages->setCurrentIndex(page);
     FocusEditor();
 }
 

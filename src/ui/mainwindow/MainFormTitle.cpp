@@ -17,7 +17,7 @@ QString WindowTitleText(const QString& nick, int unread) {
 void TMainForm::UpdateWindowTitle() {
     if (HiddenByAntiboss())
         return;
-    setWindowTitle(WindowTitleText(UserName ? UserName() : QString(), FUnread));
+    setWindowTitle(WindowTitleText(UserNick(), FUnread));
     UpdateTrayIcon();
 }
 

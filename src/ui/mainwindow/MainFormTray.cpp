@@ -73,7 +73,7 @@ void TMainForm::ShowFromTray() {
 
 void TMainForm::ExitFromTray() {
     const bool shown = isVisible();
-    miExit->trigger();
+    Action(u"miExit")->trigger();
     // Closing a window that is not on the screen is no last window going away for Qt: the loop ends here.
     if (!shown)
         QCoreApplication::quit();

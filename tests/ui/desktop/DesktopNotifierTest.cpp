@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSilentCase{"HiddenByAntiboss",
                     [](DesktopNotifierTest&, TChatProgram& program, TMainForm& form) {
                         program.ConfigStore().SetInt(ciAntibossAction, 0);
-                        form.miAntibossClick();
+                        form.Action(u"miAntiboss")->trigger();
                         ASSERT_TRUE(form.HiddenByAntiboss());
                     },
                     [](DesktopNotifierTest& test, TChatProgram&, TMainForm& form) {
@@ -266,7 +266,7 @@ TEST_F(DesktopNotifierTest, HidingByAntibossTakesTheNotesOffTheDesktop) {
     Send(u"Carl", mkPrivate, "two");
     ASSERT_TRUE(WaitForCalls(2));
     Program->ConfigStore().SetInt(ciAntibossAction, 0);
-    Form->miAntibossClick();
+    Form->Action(u"miAntiboss")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Closed.size() >= 2; }, kWaitMs));
     std::sort(Server->Closed.begin(), Server->Closed.end());
     EXPECT_EQ(Server->Closed, (std::vector<uint>{Server->Calls[0].Id, Server->Calls[1].Id}));
@@ -285,14 +285,14 @@ TEST_F(DesktopNotifierTest, AClickRaisesTheWindowOnTheMessagesPage) {
     };
     std::size_t calls = 0;
     for (const auto& row : rows) {
-        Form->PageCtrlMessages->setCurrentIndex(row.ShownBefore);
+        Form->Pages()->setCurrentIndex(row.ShownBefore);
         LookElsewhere();
         Run(TDesktopNotifier::kReplaceWithinMs);
         Send(u"Bob", row.Kind, "look");
         ASSERT_TRUE(WaitForCalls(++calls));
         Server->Click(Server->Calls.back().Id);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->isActiveWindow(); }, kWaitMs)) << row.Kind;
-        EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), row.Page) << row.Kind;
+        EXPECT_EQ(Form->Pages()->currentIndex(), row.Page) << row.Kind;
         // Looked at, the note goes from the desktop.
         ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Closed.size() == calls; }, kWaitMs)) << row.Kind;
         EXPECT_EQ(Server->Closed.back(), Server->Calls.back().Id) << row.Kind;
@@ -305,7 +305,7 @@ protected:
     void ExpectTheChatGoesOn() {
         for (const char* text : {"first", "second", "third"})
             Send(u"Bob", mkConference, text);
-        const QStringList lines = Lines(Form->edGeneral);
+        const QStringList lines = Lines(Form->Console(TConsole::Conference));
         ASSERT_GE(lines.size(), 3);
         EXPECT_TRUE(lines[lines.size() - 3].endsWith(QStringLiteral("first")))
             << lines.join('|').toStdString();
