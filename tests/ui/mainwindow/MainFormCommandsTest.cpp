@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -232,6 +233,43 @@ TEST_F(MainCommandsTest, PrivateHintHidesAfterItsTime) {
     Clock.Advance(100);
     EXPECT_FALSE(Form->PrivateHintVisible());
 }
+
+// The focus leaves the window's editor or a console while the window is destroyed. The edit commands follow
+// the focus; nothing of theirs may run on a window half gone (a build with the sanitizers stops at the first
+// member access on it), and the application's focus goes on without them.
+struct TFocusedEdit {
+    const char* Name;
+    QTextEdit* (*Pick)(TMainForm& form);
+};
+
+class WindowTeardownTest : public MainCommandsTest, public ::testing::WithParamInterface<TFocusedEdit> {};
+
+TEST_P(WindowTeardownTest, TheFocusLeavesWithTheWindow) {
+    ShowForm();
+    QTextEdit* edit = GetParam().Pick(*Form);
+    edit->setPlainText(QStringLiteral("text"));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    const QPointer<QTextEdit> gone = edit;
+    Form.reset();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.setFocus();
+    EXPECT_TRUE(other.hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, WindowTeardownTest,
+    ::testing::Values(
+        TFocusedEdit{"Editor", [](TMainForm& form) -> QTextEdit* { return form.Editor(); }},
+        TFocusedEdit{"Conference", [](TMainForm& form) { return form.Console(TConsole::Conference); }},
+        TFocusedEdit{"Private", [](TMainForm& form) { return form.Console(TConsole::Private); }}),
+    [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace murmex
