@@ -5,8 +5,11 @@
 #include "platform/Folders.h"
 #include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
+#include "ui/desktop/DesktopIntegration.h"
+#include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
@@ -32,55 +35,17 @@ TProcessValues StartGlobals() {
 
 } // namespace
 
-std::u16string TConfigNickSettings::UserName() const {
-    return FConfig.GetStr(ciUserName);
-}
-void TConfigNickSettings::SetUserName(const std::u16string& nick) {
-    FConfig.SetStr(ciUserName, nick);
-}
-int TConfigNickSettings::UserGender() const {
-    return FConfig.GetInt(ciUserGender);
-}
-void TConfigNickSettings::SetUserGender(int gender) {
-    FConfig.SetInt(ciUserGender, gender);
-}
-bool TConfigNickSettings::HistoryEnabled() const {
-    return FConfig.GetBool(ciHistoryEnabled);
-}
-void TConfigNickSettings::SetHistoryEnabled(bool on) {
-    FConfig.SetBool(ciHistoryEnabled, on);
-}
-std::u16string TConfigNickSettings::HistoryFileName() const {
-    return FConfig.GetStr(ciHistoryFileName);
-}
-void TConfigNickSettings::SetHistoryFileName(const std::u16string& name) {
-    FConfig.SetStr(ciHistoryFileName, name);
-}
-bool TConfigNickSettings::SaveSettings() const {
-    return FConfig.GetBool(ciSaveSettings);
-}
-void TConfigNickSettings::SetSaveSettings(bool on) {
-    FConfig.SetBool(ciSaveSettings, on);
-}
-bool TConfigNickSettings::ShowNicAtStatusbar() const {
-    return FConfig.GetBool(ciShowNicAtStatusbar);
-}
-
-bool TConfigNickSettings::FirstRun() const {
-    return FConfig.GetBool(ciFirstRun);
-}
-
 TChatProgram::TChatProgram(TChatProgramOptions options)
     : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
       FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),
       FTimers(options.Timers ? *options.Timers : *FOwnTimers),
       FSession(FTimers, FIoWatch, FGlobals.ExeFolder, SettingsFilePath(), [this] { return Now(); }),
-      FChatTabs(FTimers, {[this] { return ConfigStore().GetInt(ciSendKey); },
-                          [this] { return ConfigStore().GetBool(ciBlinkInactiveTabOnMsg); },
-                          [this] { return ConfigStore().GetInt(ciBlinkTabCount); }}),
+      FChatTabs(FTimers, {[this] { return Settings().Window.SendKey(); },
+                          [this] { return Settings().Window.BlinkInactiveTabOnMsg(); },
+                          [this] { return Settings().Window.BlinkTabCount(); }}),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
-      FNickSettings(FSession.Settings()), FMenuPainter(std::make_unique<TMenuPainter>()) {
+      FMenuPainter(std::make_unique<TMenuPainter>()) {
     FSession.Load();
     // A burst of received lines is laid out once when the window gets its turn, not once a line.
     FWriter.SetBatchUntilIdle(true);
@@ -94,17 +59,18 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.Session = &FSession;
     parts.Writer = &FWriter;
     parts.Now = [this] { return Now(); };
-    parts.NotificationBus = options.NotificationBus;
     FMainForm = std::make_unique<TMainForm>(std::move(parts));
     QObject::connect(FMainForm.get(), &TMainForm::StartRequested, FMainForm.get(), [this] { StartChat(); });
     QObject::connect(FMainForm.get(), &TMainForm::Closing, FMainForm.get(), [this] { EndChat(); });
+    CreateDesktop(options.NotificationBus);
 
-    FNickDialog = new TNickDialog(FNickSettings,
+    FNickDialog = new TNickDialog(Settings().Nick, Settings().History,
                                   NickHistoryHooks(
                                       FSession.History(), [this](int number) { return Text(number); },
                                       [form = FMainForm.get()](const THistoryFileChoice& choice) {
                                           return RunHistoryFileDialog(form, choice);
                                       }),
+                                  FSession.CodePage().Codec(),
                                   QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     FNickDialog->setObjectName(QStringLiteral("NickDialog"));
     FNickDialog->OnShowNick = [form = FMainForm.get()](const QString& nick) {
@@ -112,11 +78,11 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
 
-    // The restart label compares with the port the socket is bound to: the one taken when the settings
-    // loaded.
+    // The restart labels compare with the port the socket is bound to and with the code page in use: those
+    // taken when the settings loaded.
     FPreferencesDialog = new TPreferencesDialog(
-        ConfigStore(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
-        QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+        Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
+        FSession.CodePage().Codec(), QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     QAction* preferences = FMainForm->Action(u"miPreferences");
     QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
     preferences->setEnabled(true); // and the toolbar's button with it
@@ -126,7 +92,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     QObject::connect(FMainForm.get(), &TMainForm::LanguageChosen, FMainForm.get(),
                      [this] { ApplyLanguage(); });
     // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
-    ConfigStore().SetStr(ciLanguageFileName, u"");
+    Settings().LanguageFileName.Set(u"");
     ApplyLanguage();
     FExitWatch = std::make_unique<TExitWatch>([this] { EndChat(); });
 }
@@ -134,14 +100,15 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
 TChatProgram::~TChatProgram() {
     // A window destroyed without being closed (the session ended, a signal) still says goodbye.
     EndChat();
+    FDesktop.reset();
     FMainForm.reset();
 }
 
 void TChatProgram::StartChat() {
-    const TConfigStore& config = ConfigStore();
-    const bool firstRun = config.GetBool(ciFirstRun);
+    const TNickSettings& nick = Settings().Nick;
+    const bool firstRun = nick.FirstRun();
     TStartPolicy policy;
-    policy.AskForNick = firstRun || !config.GetBool(ciSaveSettings);
+    policy.AskForNick = firstRun || !nick.SaveSettings();
     TMainForm* form = FMainForm.get();
     // The nick dialog is modal: it comes once the window is up, and the lines below follow once it closed.
     policy.Defer = [form](std::function<void()> rest) {
@@ -156,18 +123,53 @@ void TChatProgram::EndChat() {
     FSession.Stop();
 }
 
+void TChatProgram::CreateDesktop(const QString& notificationBus) {
+    TMainForm* form = FMainForm.get();
+    TDesktopWindow window;
+    window.Window = form;
+    window.RaisePage = [form](TConsole console) { form->RaisePage(console); };
+    window.FocusEditor = [form] { form->FocusEditor(); };
+    window.ClearAll = [form] { form->EditCommands().ClearAll(); };
+    TDesktopParts parts;
+    parts.Timers = &FTimers;
+    parts.Settings = &Settings().Desktop;
+    parts.Nick = &Settings().Nick;
+    parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
+    parts.NotificationBus = notificationBus;
+    parts.HiddenByAntiboss = [this] { return Engine().HiddenByAntiboss(); };
+    parts.SetHiddenByAntiboss = [this](bool hidden) {
+        Engine().SetHiddenByAntiboss(hidden);
+        if (hidden)
+            Engine().AnnounceHidden(); // only in csReady
+        else
+            Engine().AnnounceVisible();
+    };
+    FDesktop = std::make_unique<TDesktopIntegration>(std::move(window), std::move(parts));
+    TDesktopIntegration* desktop = FDesktop.get();
+    QObject::connect(form, &TMainForm::ActivationChanged, desktop,
+                     &TDesktopIntegration::WindowActivationChanged);
+    QObject::connect(form, &TMainForm::Minimized, desktop, &TDesktopIntegration::WindowMinimized);
+    QObject::connect(form, &TMainForm::MessageShown, desktop, &TDesktopIntegration::MessageShown);
+    QObject::connect(form, &TMainForm::AttentionWanted, desktop, &TDesktopIntegration::Alert);
+    QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
+    QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
+    FMenuPainter->Attach(desktop->TrayIcon()->Menu());
+    desktop->ApplySettings();
+}
+
 void TChatProgram::ApplyLanguage() {
     TLangControl& language = FSession.Language();
-    if (LanguageOnWindows(language, ConfigStore()))
+    if (LanguageOnWindows(language, Settings()))
         return;
     RelabelWindows();
-    RecordLanguage(language, ConfigStore());
+    RecordLanguage(language, Settings());
 }
 
 void TChatProgram::RelabelWindows() {
     const auto text = [this](int number) { return Text(number); };
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
+    FDesktop->ApplyTexts();
     FNickDialog->ApplyTexts(text);
     FPreferencesDialog->ApplyTexts(text);
     FUpdateDialog->ApplyTexts(text);
@@ -178,7 +180,12 @@ void TChatProgram::miPreferencesClick() {
         return;
     if (FPreferencesDialog->SettingsStored())
         ApplyLanguage();
+    ApplySettings();
+}
+
+void TChatProgram::ApplySettings() {
     FMainForm->ApplySettings();
+    FDesktop->ApplySettings();
 }
 
 void TChatProgram::BindHelpCommands() {

@@ -4,8 +4,8 @@
 #include "lang/TextIds.h"
 #include "peer/JsonLine.h"
 #include "persist/ProcessValues.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 
 #include <ctime>
 #include <utility>
@@ -64,15 +64,15 @@ std::optional<int> ParseGender(const std::string& text) {
 THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWriter writer)
     : FLoop(loop), FWriter(std::move(writer)), FSession(loop, loop, DataFolder(), SettingsFilePath()),
       FEngine(FSession.Engine()) {
-    FSession.Load([&options](TConfigStore& settings) {
+    FSession.Load([&options](TSettings& settings) {
         if (options.Nick)
-            settings.SetStr(ciUserName, *options.Nick);
+            settings.Nick.UserName.Set(*options.Nick);
         if (options.Gender)
-            settings.SetInt(ciUserGender, *options.Gender);
+            settings.Nick.UserGender.Set(*options.Gender);
         if (options.BroadcastIp)
-            settings.SetStr(ciBroadcastIp, *options.BroadcastIp);
+            settings.Network.BroadcastIp.Set(*options.BroadcastIp);
         if (options.UdpPort)
-            settings.SetInt(ciUdpPort, *options.UdpPort);
+            settings.Network.UdpPort.Set(*options.UdpPort);
     });
     FEngine.Contacts().BindView(this);
     FEngine.SetEditor(&FEditor);
@@ -130,12 +130,12 @@ void THeadlessPeer::BindHooks() {
 void THeadlessPeer::Start() {
     TStartPolicy policy;
     // A peer without a nick has to be given one, as the window's first start asks for it.
-    policy.AskForNick = FSession.Settings().GetStr(ciUserName).empty();
+    policy.AskForNick = FSession.Settings().Nick.UserName().empty();
     policy.LogStartFirst = true;
     policy.OnReceiving = [this] {
         const TUdpTransport& net = FSession.Transport();
         Report(JsonObject({{"event", std::string("started")},
-                           {"nick", FSession.Settings().GetStr(ciUserName)},
+                           {"nick", FSession.Settings().Nick.UserName()},
                            {"ip", net.LocalIP()},
                            {"host", net.LocalHostName()},
                            {"receive_buffer", static_cast<long long>(net.ReceiveBufferBytes())}}));
@@ -171,11 +171,11 @@ void THeadlessPeer::Execute(const std::string& line) {
             return;
         }
         std::function<void()> answer;
-        TConfigStore& settings = FSession.Settings();
+        TNickSettings& settings = FSession.Settings().Nick;
         if (command == "nick" && !text.empty()) {
-            answer = [&settings, nick = text.substr(0, NickCapacity)] { settings.SetStr(ciUserName, nick); };
+            answer = [&settings, nick = text.substr(0, NickCapacity)] { settings.UserName.Set(nick); };
         } else if (auto gender = ParseGender(argument); command == "gender" && gender) {
-            answer = [&settings, value = *gender] { settings.SetInt(ciUserGender, value); };
+            answer = [&settings, value = *gender] { settings.UserGender.Set(value); };
         } else {
             Unknown(line);
             return;
@@ -205,13 +205,13 @@ void THeadlessPeer::Execute(const std::string& line) {
         FEngine.SetHiddenByAntiboss(false);
         FEngine.AnnounceVisible();
     } else if (command == "ignore" || command == "unignore") {
-        if (!FEngine.Contacts().SetIgnored(ToAnsi(text), command == "ignore"))
+        if (!FEngine.Contacts().SetIgnored(FSession.CodePage().ToAnsi(text), command == "ignore"))
             Report(JsonObject(
                 {{"event", std::string("error")}, {"text", std::string("no such contact")}, {"nick", text}}));
     } else if (command == "contacts") {
         std::vector<std::u16string> nicks;
         for (std::size_t i = 0; i < FEngine.Contacts().Count(); ++i)
-            nicks.push_back(FromAnsi(FEngine.Contacts().Item(i).Nick));
+            nicks.push_back(FSession.CodePage().FromAnsi(FEngine.Contacts().Item(i).Nick));
         Report(JsonObject({{"event", std::string("contacts")}, {"nicks", nicks}}));
     } else if (command == "quit") {
         Leave();
@@ -240,20 +240,21 @@ void THeadlessPeer::Leave() {
 void THeadlessPeer::ItemAdded(const TContact& contact, int iconIndex) {
     Report(JsonObject({{"event", std::string("contact")},
                        {"action", std::string("added")},
-                       {"nick", FromAnsi(contact.Nick)},
+                       {"nick", FSession.CodePage().FromAnsi(contact.Nick)},
                        {"gender", static_cast<long long>(contact.Gender)},
                        {"icon", static_cast<long long>(iconIndex)}}));
 }
 
 void THeadlessPeer::ItemRemoved(const std::string& nick) {
-    Report(JsonObject(
-        {{"event", std::string("contact")}, {"action", std::string("removed")}, {"nick", FromAnsi(nick)}}));
+    Report(JsonObject({{"event", std::string("contact")},
+                       {"action", std::string("removed")},
+                       {"nick", FSession.CodePage().FromAnsi(nick)}}));
 }
 
 void THeadlessPeer::ItemIconChanged(const TContact& contact, int iconIndex) {
     Report(JsonObject({{"event", std::string("contact")},
                        {"action", std::string("icon")},
-                       {"nick", FromAnsi(contact.Nick)},
+                       {"nick", FSession.CodePage().FromAnsi(contact.Nick)},
                        {"hidden", contact.Hidden},
                        {"ignored", contact.Ignored},
                        {"icon", static_cast<long long>(iconIndex)}}));

@@ -13,6 +13,8 @@
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 
 #include <ctime>
 #include <functional>
@@ -54,17 +56,22 @@ public:
     TChatSession(const TChatSession&) = delete;
     TChatSession& operator=(const TChatSession&) = delete;
 
-    TConfigStore& Settings() { return FSettings; }
-    const TConfigStore& Settings() const { return FSettings; }
+    // The settings by group; Store() holds them for the run and puts them on disk.
+    TSettings& Settings() { return FSettings; }
+    const TSettings& Settings() const { return FSettings; }
+    TConfigStore& Store() { return FStore; }
+    const TConfigStore& Store() const { return FStore; }
     TLangControl& Language() { return FLanguage; }
     THistoryLog& History() { return FHistory; }
     TUdpTransport& Transport() { return FTransport; }
     TChatEngine& Engine() { return FEngine; }
     const TChatEngine& Engine() const { return FEngine; }
+    // What the session's 8-bit text is in: chosen by Load from code_page, the locale's page before.
+    const TCodePageInUse& CodePage() const { return FCodePage; }
     std::u16string Text(int number) const { return FLanguage.GetLangText(number); }
 
     // overrides change loaded settings before anything uses them (the peer's command line).
-    void Load(const std::function<void(TConfigStore&)>& overrides = {});
+    void Load(const std::function<void(TSettings&)>& overrides = {});
     // Everything the settings decide that is not a window, each at once: the broadcast address (a bad one is
     // replaced by the default and stored so), the history file (an open log moves to a new name), its size
     // limit and whether it is written.
@@ -92,13 +99,15 @@ private:
     void ReportSettingsProblems();
     void ReportSettingsLine(std::u16string line);
     void PassSettingsLine(std::u16string line);
-    // Selects the code page of code_page for every conversion; a value that is no ANSI code page is
+    // Chooses the code page of code_page for every conversion; a value that is no ANSI code page is
     // returned (0 otherwise) and the locale's page used.
     int ChooseCodePage();
 
     IIoWatch& FIo;
     std::function<std::time_t()> FNow;
-    TConfigStore FSettings;
+    TCodePageInUse FCodePage; // before every part that converts
+    TConfigStore FStore;
+    TSettings FSettings{FStore};
     TLangControl FLanguage;
     THistoryLog FHistory;
     TUdpTransport FTransport;

@@ -3,6 +3,7 @@
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "net/ChatDatagram.h"
+#include "platform/Utf8.h"
 #include "ui/dialogs/PreferencesDriving.h"
 #include "ui/mainwindow/MessageEditor.h"
 
@@ -108,7 +109,7 @@ TEST_F(FirstStartHintsTest, TheEmptyEditorNamesTheSendKey) {
         const char* Shown;
     } cases[] = {{0, "Ctrl+Enter sends"}, {2, "Ctrl sends"}, {1, "Enter sends"}, {7, "Ctrl+Enter sends"}};
     for (const auto& c : cases) {
-        Program->Session().Settings().SetInt(ciSendKey, c.SendKey);
+        Program->Settings().Window.SendKey.Set(c.SendKey);
         Form->ApplySettings();
         EXPECT_EQ(Form->Editor()->placeholderText(), QString::fromLatin1(c.Shown)) << c.SendKey;
     }

@@ -155,10 +155,11 @@ TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
     EXPECT_TRUE(leaveSeen);
 
     // Nothing is written before the end of the run; then everything is.
-    EXPECT_EQ(TConfigStore(SettingsFilePath()).GetInt(ciWindowWidth),
-              TConfigStore(SettingsFilePath()).DefaultInt(ciWindowWidth));
+    TCodePageInUse codePage;
+    EXPECT_EQ(TConfigStore(SettingsFilePath(), codePage).GetInt(ciWindowWidth),
+              TConfigStore(SettingsFilePath(), codePage).DefaultInt(ciWindowWidth));
     Program.reset();
-    TConfigStore stored(SettingsFilePath());
+    TConfigStore stored(SettingsFilePath(), codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_FALSE(stored.GetBool(ciFirstRun));
@@ -222,12 +223,12 @@ TEST_F(StartupTest, SysHotkeyMinimizesThenRestoresAndShowsAfterAntiboss) {
     Start();
     ShowAndSettle();
     Run(1700);
-    Form->DoSysHotkey();
+    Desktop->DoSysHotkey();
     QApplication::processEvents();
     EXPECT_TRUE(Form->isMinimized());
     Program->Engine().SetHiddenByAntiboss(true);
     Form->hide();
-    Form->DoSysHotkey();
+    Desktop->DoSysHotkey();
     QApplication::processEvents();
     EXPECT_FALSE(Form->isMinimized());
     EXPECT_TRUE(Form->isVisible());

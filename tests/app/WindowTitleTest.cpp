@@ -9,10 +9,10 @@ namespace {
 class WindowTitleTest : public StartupFixture {
 protected:
     void SendFromBob(TMessageKind kind, const std::string& text, const std::string& recipient = {}) {
-        TChatDatagram datagram = BuildControlDatagram(kind, u"Bob", gnMale);
-        datagram.SetRecipient(recipient);
+        TChatDatagram datagram = BuildControlDatagram(kind, u"Bob", gnMale, PeerCodec());
+        datagram.SetRecipient(recipient, PeerCodec());
         if (kind == mkConference || kind == mkPrivate)
-            PutText(text, datagram);
+            PutText(text, datagram, PeerCodec());
         int error = 0;
         ASSERT_TRUE(Bob.SendDatagram(datagram, error)) << error;
         Run(120);
@@ -55,18 +55,12 @@ TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivationAndFrozenWhileHidde
 
     // Hidden by the antiboss action: the title stays as it was, whatever arrives.
     Activate(other);
-    Program->Session().Settings().SetInt(ciAntibossAction, 0);
-    Form->Action(u"miAntiboss")->trigger();
-    ASSERT_TRUE(Form->HiddenByAntiboss());
+    Program->Settings().Desktop.AntibossAction.Set(0);
+    Desktop->DoAntiboss();
+    ASSERT_TRUE(Desktop->HiddenByAntiboss());
     SendFromBob(mkConference, "while hidden");
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
-    EXPECT_EQ(Form->UnreadCount(), 0);
-}
-
-TEST(WindowTitleText, NamesCountProgramAndNick) {
-    EXPECT_EQ(WindowTitleText(QStringLiteral("Ann"), 3), QStringLiteral("(3) Murmex Chat \u2014 Ann"));
-    EXPECT_EQ(WindowTitleText(QStringLiteral("Ann"), 0), QStringLiteral("Murmex Chat \u2014 Ann"));
-    EXPECT_EQ(WindowTitleText(QString(), 2), QStringLiteral("(2) Murmex Chat"));
+    EXPECT_EQ(Desktop->UnreadCount(), 0);
 }
 
 } // namespace

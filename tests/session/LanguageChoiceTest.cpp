@@ -1,5 +1,6 @@
 #include "session/LanguageChoice.h"
 
+#include "platform/CodePageInUse.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,21 @@ TEST_P(LanguageChoiceTest, SkipsOnlyWhenTheRecordNamesTheLoadedFile) {
     const TChoiceCase& row = GetParam();
     test::TTempDir base;
     std::filesystem::create_directories(base.File("Language"));
-    TLangControl language(base.Path());
+    TCodePageInUse codePage;
+    TLangControl language(base.Path(), codePage.Codec());
     language.SetSubFolder(kLanguageSubFolder);
     if (row.Load != nullptr) {
         std::filesystem::copy_file(std::string(MURMEX_TEST_DATA) + "/lng/" + row.Load,
                                    base.File(std::string("Language/") + row.Load));
         ASSERT_TRUE(language.LoadLanguage(row.Load));
     }
-    TConfigStore settings(base.File("settings.reg"));
-    settings.SetStr(ciLanguageFileName, row.Kept);
+    TConfigStore store(base.File("settings.reg"), codePage);
+    TSettings settings(store);
+    settings.LanguageFileName.Set(row.Kept);
 
     EXPECT_EQ(LanguageOnWindows(language, settings), row.OnWindows);
     RecordLanguage(language, settings);
-    EXPECT_EQ(settings.GetStr(ciLanguageFileName), row.Recorded);
+    EXPECT_EQ(settings.LanguageFileName(), row.Recorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(

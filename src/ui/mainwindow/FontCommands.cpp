@@ -1,6 +1,6 @@
 #include "ui/mainwindow/FontCommands.h"
 
-#include "persist/ConfigStore.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "ui/console/ConsoleActions.h"
 #include "ui/mainwindow/MessageEditor.h"
@@ -25,9 +25,13 @@ constexpr int kFixedPitch = 2;
 } // namespace
 
 TFontCommands::TFontCommands(TMessageEditor& editor, QTextEdit& conference, QTextEdit& secret, TItems items,
-                             TConfigStore* settings)
+                             std::function<const TAnsiCodec&()> codec, TFontSettings* settings)
     : FEditor(editor), FConference(conference), FPrivate(secret), FItems(std::move(items)),
-      FSettings(settings) {}
+      FCodec(std::move(codec)), FSettings(settings) {}
+
+int TFontCommands::CodePageCharset() const {
+    return WindowsCharsetOfCodePage(FCodec().CodePage());
+}
 
 void TFontCommands::EnableSteps(bool smaller, bool larger) {
     for (QAction* item : FItems.Smaller)
@@ -94,7 +98,7 @@ void TFontCommands::ApplyChosenFont(const QFont& chosen) {
     font.setPointSize(
         std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
     font.setStrikeOut(false); // no effects but underline
-    FCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+    FCharset = CodePageCharset();
     for (QTextEdit* edit : {static_cast<QTextEdit*>(&FEditor), &FConference, &FPrivate})
         ApplyFont(*edit, font);
     Store();
@@ -123,28 +127,28 @@ void TFontCommands::MatchConsoleSize() {
 QColor TFontCommands::ApplyStored() {
     if (FSettings == nullptr)
         return Color();
-    const TConfigStore& config = *FSettings;
-    const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor)));
-    ShowColor(stored);
-    if (config.GetStr(ciFontName) == u"0") {
-        FCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+    const TFontSettings& stored = *FSettings;
+    const QColor color = FromColorRef(static_cast<std::uint32_t>(stored.MsgColor()));
+    ShowColor(color);
+    if (stored.Name() == u"0") {
+        FCharset = CodePageCharset();
         Store(); // no font stored yet: the desktop's font becomes the stored one
     }
     QFont font = FEditor.font();
-    font.setFamily(QString::fromStdU16String(config.GetStr(ciFontName)));
-    if (config.GetInt(ciFontPitch) == kFixedPitch)
+    font.setFamily(QString::fromStdU16String(stored.Name()));
+    if (stored.Pitch() == kFixedPitch)
         font.setStyleHint(QFont::Monospace);
-    const int size = config.GetInt(ciFontSize);
+    const int size = stored.Size();
     if (size > 0)
         font.setPointSize(size);
-    font.setBold(config.GetBool(ciFontIsBold));
-    font.setItalic(config.GetBool(ciFontIsItalic));
-    font.setUnderline(config.GetBool(ciFontIsUnderline));
+    font.setBold(stored.Bold());
+    font.setItalic(stored.Italic());
+    font.setUnderline(stored.Underline());
     font.setStrikeOut(false);
-    FCharset = config.GetInt(ciFontCharset);
+    FCharset = stored.Charset();
     for (QTextEdit* edit : {static_cast<QTextEdit*>(&FEditor), &FConference, &FPrivate})
         ApplyFont(*edit, font);
-    return stored;
+    return color;
 }
 
 void TFontCommands::Store() {
@@ -153,15 +157,15 @@ void TFontCommands::Store() {
 }
 
 void TFontCommands::StoreFont(const QFont& font, const QColor& color) {
-    TConfigStore& config = *FSettings;
-    config.SetInt(ciMsgColor, static_cast<std::int32_t>(ToColorRef(color)));
-    config.SetStr(ciFontName, font.family().toStdU16String());
-    config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
-    config.SetInt(ciFontSize, font.pointSize());
-    config.SetInt(ciFontCharset, FCharset);
-    config.SetBool(ciFontIsBold, font.bold());
-    config.SetBool(ciFontIsItalic, font.italic());
-    config.SetBool(ciFontIsUnderline, font.underline());
+    TFontSettings& stored = *FSettings;
+    stored.MsgColor.Set(static_cast<std::int32_t>(ToColorRef(color)));
+    stored.Name.Set(font.family().toStdU16String());
+    stored.Pitch.Set(QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
+    stored.Size.Set(font.pointSize());
+    stored.Charset.Set(FCharset);
+    stored.Bold.Set(font.bold());
+    stored.Italic.Set(font.italic());
+    stored.Underline.Set(font.underline());
 }
 
 } // namespace murmex

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -13,8 +14,9 @@ class QTextEdit;
 
 namespace murmex {
 
-class TConfigStore;
+class TAnsiCodec;
 class TMessageEditor;
+struct TFontSettings;
 
 class TFontCommands : public QObject {
     Q_OBJECT
@@ -27,10 +29,11 @@ public:
         std::vector<QAction*> Smaller, Larger;
     };
 
-    // settings: where the font and the colour are kept; nothing is kept without them. The editor and the
-    // consoles must outlive the commands.
+    // codec: the code page in use, whose character set a newly chosen font takes. settings: where the font
+    // and the colour are kept; nothing is kept without them. The editor and the consoles must outlive the
+    // commands.
     TFontCommands(TMessageEditor& editor, QTextEdit& conference, QTextEdit& secret, TItems items,
-                  TConfigStore* settings);
+                  std::function<const TAnsiCodec&()> codec, TFontSettings* settings);
 
     void Smaller() { StepSize(-1); }
     void Larger() { StepSize(+1); }
@@ -62,12 +65,15 @@ private:
     void ApplyFont(QTextEdit& edit, const QFont& font);
     void ApplyFontSize(QTextEdit& edit, int size);
     void StoreFont(const QFont& font, const QColor& color);
+    // The Windows character set of the code page in use.
+    int CodePageCharset() const;
 
     TMessageEditor& FEditor;
     QTextEdit& FConference;
     QTextEdit& FPrivate;
     TItems FItems;
-    TConfigStore* FSettings;
+    std::function<const TAnsiCodec&()> FCodec;
+    TFontSettings* FSettings;
     // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
     // font or none was stored yet, then the system code page's.
     int FCharset = 0;

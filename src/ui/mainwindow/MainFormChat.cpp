@@ -9,8 +9,9 @@
 
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
-#include "platform/AnsiCodec.h"
+#include "persist/HistoryLog.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 
 #include <QAction>
@@ -60,20 +61,18 @@ void TMainForm::BindEngineHooks() {
     hooks.NotifyConferenceMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewConferenceMessage();
-        CountUnread(line);
+        emit MessageShown(line);
     };
     hooks.NotifyPrivateMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewPrivateMessage();
-        CountUnread(line);
+        emit MessageShown(line);
     };
-    hooks.FlashTaskbarButton = [this, &engine] {
-        murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss());
-    };
+    hooks.FlashTaskbarButton = [this] { emit AttentionWanted(); };
     hooks.SetChatState = [this](TChatState) { ShowChatState(); };
     hooks.ShowNicInStatusBar = [this] {
         ShowNicInStatusBar();
-        UpdateWindowTitle(); // the nick just registered
+        emit NickShown();
     };
     hooks.FocusEditor = [this] { FocusEditor(); };
     hooks.ShowWarning = [this](const std::u16string& text) {
@@ -110,7 +109,7 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.Session->Settings().GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Store().GetStr(ciHistoryFileName));
     Action(u"miOpenHistory")->setEnabled(!name.empty() && FileExists(name));
 }
 

@@ -14,6 +14,7 @@
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 
@@ -125,15 +126,15 @@ void TMainForm::ShowEditorsPopup(const QPoint& globalPos) {
 }
 
 QString TMainForm::UserNick() const {
-    return FParts.Session != nullptr
-               ? QString::fromStdU16String(FParts.Session->Settings().GetStr(ciUserName))
-               : QString();
+    return FParts.Session != nullptr ? QString::fromStdU16String(FParts.Session->Settings().Nick.UserName())
+                                     : QString();
 }
 
 bool TMainForm::FindContact(const QString& nick, bool& ignored) const {
     if (FParts.Session == nullptr)
         return false;
-    const TContact* contact = FParts.Session->Engine().Contacts().Find(ToAnsi(nick.toStdU16String()));
+    const TContact* contact =
+        FParts.Session->Engine().Contacts().Find(FParts.Session->CodePage().ToAnsi(nick.toStdU16String()));
     if (contact != nullptr)
         ignored = contact->Ignored;
     return contact != nullptr;
@@ -159,12 +160,12 @@ void TMainForm::miShowNicClick() {
     QAction* item = Action(u"miShowNic");
     item->setChecked(item->isChecked()); // the action has already toggled itself
     if (FParts.Session != nullptr)
-        FParts.Session->Settings().SetBool(ciShowNicAtStatusbar, item->isChecked());
+        FParts.Session->Settings().Nick.ShowNicAtStatusbar.Set(item->isChecked());
     ShowNicInStatusBar();
 }
 
 void TMainForm::ShowNicInStatusBar() {
-    const bool show = FParts.Session != nullptr ? FParts.Session->Settings().GetBool(ciShowNicAtStatusbar)
+    const bool show = FParts.Session != nullptr ? FParts.Session->Settings().Nick.ShowNicAtStatusbar()
                                                 : Action(u"miShowNic")->isChecked();
     SetStatusText(spNick, show ? UserNick() : QString());
 }
@@ -208,7 +209,8 @@ void TMainForm::mipIgnoreClick() {
     ignore->setChecked(wasChecked);
     if (!FHasPopupContact || FParts.Session == nullptr)
         return;
-    if (FParts.Session->Engine().Contacts().SetIgnored(ToAnsi(FPopupContact.toStdU16String()), !wasChecked)) {
+    const std::string nick = FParts.Session->CodePage().ToAnsi(FPopupContact.toStdU16String());
+    if (FParts.Session->Engine().Contacts().SetIgnored(nick, !wasChecked)) {
         ignore->setChecked(!wasChecked);
         FocusEditor();
     }

@@ -7,7 +7,6 @@
 
 #include "lang/TextIds.h"
 #include "session/ChatSession.h"
-#include "ui/desktop/TrayIcon.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/FontCommands.h"
@@ -75,7 +74,8 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     FFontCommands = std::make_unique<TFontCommands>(
         *FUi.edMsg, *FUi.edGeneral, *FUi.edPrivate,
         TFontCommands::TItems{{Action(u"miFontSizeMinus")}, {Action(u"miFontSizePlus")}},
-        FParts.Session != nullptr ? &FParts.Session->Settings() : nullptr);
+        [this]() -> const TAnsiCodec& { return Codec(); },
+        FParts.Session != nullptr ? &FParts.Session->Settings().Fonts : nullptr);
     FMenus->BuildColorMenu(*FUi.btColor, [this](const QColor& color) { FFontCommands->SetColor(color); });
     // Until the settings are applied, a cancelled colour dialog keeps the editor's colour.
     FMenus->ColorMenu().SetSelectedColor(FFontCommands->Color());
@@ -192,7 +192,7 @@ void TMainForm::BuildControls() {
     FUi.edMsg->setObjectName(QStringLiteral("edMsg"));
     FUi.edMsg->SetMaxLength(kMsgMaxLength);
     FUi.edMsg->setContextMenuPolicy(Qt::CustomContextMenu);
-    FCodePageMarker = new TCodePageMarker(FUi.edMsg->document(), SystemAnsi());
+    FCodePageMarker = new TCodePageMarker(FUi.edMsg->document(), Codec());
     editLayout->addWidget(FUi.edMsg, 1);
     FUi.SplitterV->setStretchFactor(0, 1);
     FUi.SplitterV->setStretchFactor(1, 0);
@@ -203,7 +203,7 @@ void TMainForm::BuildControls() {
     FUi.PanelClients->setMinimumWidth(kSplitterMinSize);
     auto* clientsLayout = new QVBoxLayout(FUi.PanelClients);
     clientsLayout->setContentsMargins(0, 0, 0, 0);
-    FUi.lvClients = new TContactListView(FUi.PanelClients);
+    FUi.lvClients = new TContactListView([this]() -> const TAnsiCodec& { return Codec(); }, FUi.PanelClients);
     clientsLayout->addWidget(FUi.lvClients);
     FUi.sbUnhideCL = new QToolButton(FUi.PanelClients);
     FUi.sbUnhideCL->setObjectName(QStringLiteral("sbUnhideCL"));
@@ -256,8 +256,6 @@ void TMainForm::ApplyCaptions() {
     FUi.PageCtrlMessages->setTabText(0, Text(kTextTabConference));
     FUi.PageCtrlMessages->setTabText(1, Text(kTextTabPrivate));
     FMenus->ApplyTexts();
-    if (FTray != nullptr)
-        FTray->SetTexts(Text(kTextTrayShow), Text(kTextExit));
     FUi.btFontSizeMinus->setToolTip(Text(kTextHintDecreaseFontSize));
     FUi.btFontSizePlus->setToolTip(Text(kTextHintIncreaseFontSize));
     FUi.btColor->setToolTip(Text(kTextHintMessageColor));

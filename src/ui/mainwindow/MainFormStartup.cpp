@@ -18,6 +18,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/mainwindow/FontCommands.h"
@@ -36,6 +37,10 @@ namespace murmex {
 
 bool TMainForm::HasChat() const {
     return FParts.Globals && FParts.Session && FParts.Writer;
+}
+
+const TAnsiCodec& TMainForm::Codec() const {
+    return FParts.Session ? FParts.Session->CodePage().Codec() : AnsiCodecOf(LocaleAnsiCodePage());
 }
 
 TChatState TMainForm::ChatState() const {
@@ -66,7 +71,7 @@ void TMainForm::CreateChat() {
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
     // The session's settings are loaded; the language's texts are put on every window at once by the program
     // (ApplyLanguage).
-    FCodePageMarker->SetCodec(SystemAnsi());
+    FCodePageMarker->SetCodec(Codec());
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
@@ -92,7 +97,7 @@ void TMainForm::CreateChat() {
     FParts.Session->History().OnFirstWrite = [this] { OnHistoryFileCreated(); };
     engine.Contacts().BindView(FUi.lvClients);
     BindEngineHooks();
-    CreateDesktop();
+    ConnectDesktop();
 
     FUi.edMsg->SetMaxLength(kMsgMaxLength);
     FUi.edMsg->clear();
@@ -126,14 +131,14 @@ void TMainForm::ApplySettings() {
 }
 
 void TMainForm::ShowSendKeyHint() {
-    const int sendKey = FParts.Session->Settings().GetInt(ciSendKey);
+    const int sendKey = FParts.Session->Store().GetInt(ciSendKey);
     const int text = sendKey >= 0 && sendKey <= 2 ? kTextSendKeyCtrlEnter + sendKey : kTextSendKeyCtrlEnter;
     FUi.edMsg->setPlaceholderText(Text(text));
 }
 
 void TMainForm::ApplyWindowSettings() {
-    TConfigStore& config = FParts.Session->Settings();
-    ApplyDesktopSettings(); // the hot key, snapping, the antiboss command
+    TConfigStore& config = FParts.Session->Store();
+    ApplyDesktopSettings(); // the antiboss command's key, the hot key's panel
     FUi.edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
     ShowSendKeyHint();
     OnHistoryFileCreated(); // Open History follows the file's existence
@@ -151,8 +156,8 @@ void TMainForm::ShowConnection() {
     DoAdjustLayout();
     UpdateEditorMinHeight();
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
-    SetStatusText(spHostName,
-                  QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
+    SetStatusText(spHostName, QString::fromStdU16String(FParts.Session->CodePage().FromAnsi(
+                                  FParts.Session->Transport().LocalHostName())));
 }
 
 void TMainForm::ShowSessionStart(bool welcome) {
@@ -197,8 +202,6 @@ void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     NoteDesktopChange(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        ClearUnread();
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         RequestStart();
 }
 
@@ -235,7 +238,7 @@ TPlacementParts TMainForm::PlacementParts() {
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
-    TConfigStore& config = FParts.Session->Settings();
+    TConfigStore& config = FParts.Session->Store();
     const TWindowPlacement placement = CapturePlacement(PlacementParts());
     config.SetInt(ciWindowX, placement.Normal.Left);
     config.SetInt(ciWindowY, placement.Normal.Top);
@@ -251,12 +254,12 @@ void TMainForm::SavePlacement() {
 
 void TMainForm::RestorePlacement() {
     if (HasChat())
-        ApplyNormalRect(this, StoredPlacement(FParts.Session->Settings()));
+        ApplyNormalRect(this, StoredPlacement(FParts.Session->Store()));
 }
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementParts(), StoredPlacement(FParts.Session->Settings()));
+        ApplyLayout(PlacementParts(), StoredPlacement(FParts.Session->Store()));
 }
 
 void TMainForm::miSaveSessionClick() {

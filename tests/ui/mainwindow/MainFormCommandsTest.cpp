@@ -89,7 +89,7 @@ TEST_F(MainCommandsTest, FontSizeCommandsStopAtSevenAndTwenty) {
     Form->Editor()->setFont(font);
     Form->Action(u"miFontSizePlus")->trigger();
     EXPECT_EQ(Form->Editor()->font().pointSize(), 20);
-    EXPECT_EQ(Session.Settings().GetInt(ciFontSize), 20) << "kept in the settings";
+    EXPECT_EQ(Session.Settings().Fonts.Size(), 20) << "kept in the settings";
     EXPECT_FALSE(Form->Action(u"miFontSizePlus")->isEnabled());
     EXPECT_FALSE(NamedChild<QToolButton>(*Form, "btFontSizePlus")->isEnabled());
     EXPECT_TRUE(Form->Action(u"miFontSizeMinus")->isEnabled());
@@ -213,9 +213,9 @@ TEST_F(MainCommandsTest, SortItemsAreOneRadioGroupCopiedIntoThePopup) {
 }
 
 TEST_F(MainCommandsTest, ShowMyNicTogglesTheNickPanel) {
-    TConfigStore& config = Session.Settings();
-    config.SetStr(ciUserName, u"<b>Ann</b>");
-    const auto setting = [&config] { return config.GetBool(ciShowNicAtStatusbar); };
+    TNickSettings& nick = Session.Settings().Nick;
+    nick.UserName.Set(u"<b>Ann</b>");
+    const auto setting = [&nick] { return nick.ShowNicAtStatusbar(); };
     Form->Action(u"miShowNic")->trigger();
     EXPECT_TRUE(setting());
     EXPECT_EQ(Form->StatusText(TMainForm::spNick), QStringLiteral("<b>Ann</b>"));

@@ -2,6 +2,7 @@
 // A main window on the offscreen platform with the built-in English texts, a manual clock, a chat core and
 // a session that is never started (its contact list and settings are the ones the window's commands use).
 #include "lang/LangControl.h"
+#include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
 #include "session/ChatSession.h"
 #include "support/TempDir.h"
@@ -28,7 +29,8 @@ class MainFormFixture : public ::testing::Test {
 protected:
     // richConsoles: the program's own consoles (nick links, URL detection) instead of plain text views.
     explicit MainFormFixture(bool richConsoles = false)
-        : Lang("/nonexistent"), Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}),
+        : Lang("/nonexistent", AnsiCodecOf(1252)),
+          Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}),
           Session(Clock, IoWatch, Home.Path() + "/", Home.File("settings.reg")) {
         TMainFormParts parts;
         parts.Timers = &Clock;

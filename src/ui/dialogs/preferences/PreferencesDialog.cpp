@@ -1,8 +1,8 @@
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "lang/LangControl.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/HistoryFileDialog.h"
@@ -61,10 +61,11 @@ bool IsBlank(const QString& text) {
 
 } // namespace
 
-TPreferencesDialog::TPreferencesDialog(TConfigStore& settings, TLangControl& languages, THistoryLog& history,
-                                       int openedPort, QSize buttonSize, QWidget* mainForm)
+TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history,
+                                       int openedPort, const TAnsiCodec& codecInUse, QSize buttonSize,
+                                       QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
-      FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm) {
+      FOpenedPort(openedPort), FCodecInUse(codecInUse), FButtonSize(buttonSize), FMainForm(mainForm) {
     ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
         return RunHistoryFileDialog(this, choice);
     };
@@ -151,9 +152,9 @@ void TPreferencesDialog::CreateNetworkTab() {
     for (QPushButton* button : {btDefIP, btDefPort})
         button->setAutoDefault(false);
     connect(btDefIP, &QPushButton::clicked, this,
-            [this] { edIP->setText(QString::fromStdU16String(FSettings.DefaultStr(ciBroadcastIp))); });
+            [this] { edIP->setText(QString::fromStdU16String(FSettings.Network.BroadcastIp.Default())); });
     connect(btDefPort, &QPushButton::clicked, this,
-            [this] { sePort->SetValue(FSettings.DefaultInt(ciUdpPort)); });
+            [this] { sePort->SetValue(FSettings.Network.UdpPort.Default()); });
     connect(sePort, &TFloatSpinEdit::TextChanged, this, &TPreferencesDialog::PortChanged);
 }
 
@@ -259,7 +260,7 @@ void TPreferencesDialog::PortChanged() {
 void TPreferencesDialog::CodePageChanged() {
     // The codec is chosen once at start; a choice that comes to the page in use needs no restart.
     const int chosen = cbCodePage->currentData().toInt();
-    lblCodePageRestart->setVisible((chosen != 0 ? chosen : LocaleAnsiCodePage()) != SystemAnsi().CodePage());
+    lblCodePageRestart->setVisible((chosen != 0 ? chosen : LocaleAnsiCodePage()) != FCodecInUse.CodePage());
 }
 
 void TPreferencesDialog::SelectHistoryFile() {

@@ -21,8 +21,9 @@ class QToolButton;
 
 namespace murmex {
 
+class TAnsiCodec;
 class THistoryLog;
-class TConfigStore;
+class TSettings;
 class TFloatSpinEdit;
 class THotKeyEdit;
 class TLangControl;
@@ -32,11 +33,11 @@ class TPreferencesDialog : public QDialog {
 public:
     using TTextLookup = std::function<std::u16string(int)>;
 
-    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart.
-    // buttonSize: the standard dialog button (ButtonWidth x ButtonHeight). mainForm: parent and the window
-    // the dialog is centred over.
-    TPreferencesDialog(TConfigStore& settings, TLangControl& languages, THistoryLog& history, int openedPort,
-                       QSize buttonSize, QWidget* mainForm);
+    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart;
+    // codecInUse: likewise the code page's codec chosen at start. buttonSize: the standard dialog button
+    // (ButtonWidth x ButtonHeight). mainForm: parent and the window the dialog is centred over.
+    TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history, int openedPort,
+                       const TAnsiCodec& codecInUse, QSize buttonSize, QWidget* mainForm);
 
     // Modal; true when closed with OK, the settings then stored.
     bool Execute();
@@ -93,10 +94,11 @@ private:
     // The page width the captions, lists and fields need so that none of their texts is cut.
     int NeededPageWidth() const;
 
-    TConfigStore& FSettings;
+    TSettings& FSettings;
     TLangControl& FLanguages;
     THistoryLog& FHistory;
     int FOpenedPort;
+    const TAnsiCodec& FCodecInUse;
     QSize FButtonSize;
     QWidget* FMainForm;
     bool FSettingsStored = false;
