@@ -109,7 +109,7 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.Session->Store().GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Settings().History.FileName());
     Action(u"miOpenHistory")->setEnabled(!name.empty() && FileExists(name));
 }
 

@@ -12,9 +12,9 @@
 #include "ui/mainwindow/Placement.h"
 
 #include "net/ChatEngine.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/ProcessValues.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
@@ -131,18 +131,18 @@ void TMainForm::ApplySettings() {
 }
 
 void TMainForm::ShowSendKeyHint() {
-    const int sendKey = FParts.Session->Store().GetInt(ciSendKey);
+    const int sendKey = FParts.Session->Settings().Window.SendKey();
     const int text = sendKey >= 0 && sendKey <= 2 ? kTextSendKeyCtrlEnter + sendKey : kTextSendKeyCtrlEnter;
     FUi.edMsg->setPlaceholderText(Text(text));
 }
 
 void TMainForm::ApplyWindowSettings() {
-    TConfigStore& config = FParts.Session->Store();
+    TSettings& config = FParts.Session->Settings();
     ApplyDesktopSettings(); // the antiboss command's key, the hot key's panel
-    FUi.edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
+    FUi.edMsg->SetWantReturns(config.Window.SendKey() != 1);
     ShowSendKeyHint();
     OnHistoryFileCreated(); // Open History follows the file's existence
-    Action(u"miShowNic")->setChecked(config.GetBool(ciShowNicAtStatusbar));
+    Action(u"miShowNic")->setChecked(config.Nick.ShowNicAtStatusbar());
     // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
     FMenus->ColorMenu().SetSelectedColor(FFontCommands->ApplyStored());
 }
@@ -207,15 +207,14 @@ void TMainForm::changeEvent(QEvent* event) {
 
 namespace {
 
-TWindowPlacement StoredPlacement(const TConfigStore& config) {
+TWindowPlacement StoredPlacement(const TSettings& config) {
     TWindowPlacement placement;
-    placement.Normal = {config.GetInt(ciWindowX), config.GetInt(ciWindowY), config.GetInt(ciWindowWidth),
-                        config.GetInt(ciWindowHeight)};
-    placement.Maximized = config.GetBool(ciWindowMaximized);
-    placement.ActivePage = config.GetInt(ciActivePage);
-    placement.EditorHeight = config.GetInt(ciMsgEditorHeight);
-    placement.ContactListHidden = config.GetBool(ciContactListHidden);
-    placement.ContactListWidth = config.GetInt(ciContactListWidth);
+    placement.Normal = {config.Window.X(), config.Window.Y(), config.Window.Width(), config.Window.Height()};
+    placement.Maximized = config.Window.Maximized();
+    placement.ActivePage = config.Window.ActivePage();
+    placement.EditorHeight = config.Window.MsgEditorHeight();
+    placement.ContactListHidden = config.Window.ContactListHidden();
+    placement.ContactListWidth = config.Window.ContactListWidth();
     return placement;
 }
 
@@ -238,28 +237,28 @@ TPlacementParts TMainForm::PlacementParts() {
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
-    TConfigStore& config = FParts.Session->Store();
+    TSettings& config = FParts.Session->Settings();
     const TWindowPlacement placement = CapturePlacement(PlacementParts());
-    config.SetInt(ciWindowX, placement.Normal.Left);
-    config.SetInt(ciWindowY, placement.Normal.Top);
-    config.SetInt(ciWindowWidth, placement.Normal.Width);
-    config.SetInt(ciWindowHeight, placement.Normal.Height);
-    config.SetBool(ciWindowMaximized, placement.Maximized);
-    config.SetInt(ciActivePage, placement.ActivePage);
-    config.SetInt(ciMsgEditorHeight, placement.EditorHeight);
-    config.SetBool(ciContactListHidden, placement.ContactListHidden);
+    config.Window.X.Set(placement.Normal.Left);
+    config.Window.Y.Set(placement.Normal.Top);
+    config.Window.Width.Set(placement.Normal.Width);
+    config.Window.Height.Set(placement.Normal.Height);
+    config.Window.Maximized.Set(placement.Maximized);
+    config.Window.ActivePage.Set(placement.ActivePage);
+    config.Window.MsgEditorHeight.Set(placement.EditorHeight);
+    config.Window.ContactListHidden.Set(placement.ContactListHidden);
     // While collapsed this is the strip's width; the restore does not use it then.
-    config.SetInt(ciContactListWidth, placement.ContactListWidth);
+    config.Window.ContactListWidth.Set(placement.ContactListWidth);
 }
 
 void TMainForm::RestorePlacement() {
     if (HasChat())
-        ApplyNormalRect(this, StoredPlacement(FParts.Session->Store()));
+        ApplyNormalRect(this, StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementParts(), StoredPlacement(FParts.Session->Store()));
+        ApplyLayout(PlacementParts(), StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::miSaveSessionClick() {
