@@ -3,6 +3,7 @@
 #include "session/TestFrontEnd.h"
 
 #include "net/UdpTransport.h"
+#include "platform/AnsiCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,45 @@ TEST(SessionLifeCycle, StopInsideTheNickDialogEndsTheStartThere) {
     EXPECT_FALSE(front.HistoryHas("New session started"));
     EXPECT_EQ(Count(test::ReadWholeFile(front.History), "Session finished"), 1u);
 }
+
+// The nick dialog's first, full form chooses the history; what it stores is the history of the session it
+// opens, from its first line on (a first start has no file before the dialog proposes one).
+struct THistoryChoiceCase {
+    const char* Name;
+    bool FileBefore;    // a history file was chosen in an earlier run
+    bool EnabledChosen; // the dialog leaves the history on
+    bool Logged;
+};
+
+class SessionHistoryChoice : public ::testing::TestWithParam<THistoryChoiceCase> {};
+
+TEST_P(SessionHistoryChoice, TakesEffectBeforeTheSessionStartIsLogged) {
+    const THistoryChoiceCase& row = GetParam();
+    TTestFrontEnd front;
+    front.Load([&row](TSettings& settings) {
+        if (!row.FileBefore)
+            settings.History.FileName.Set(u"");
+    });
+    const std::string chosen = front.Home.File("chosen.history");
+    front.OnNickDialog = [&] {
+        THistorySettings& history = front.Session.Settings().History;
+        front.Session.Settings().Nick.UserName.Set(u"Ann");
+        history.Enabled.Set(row.EnabledChosen);
+        history.FileName.Set(Utf8ToUtf16(chosen));
+    };
+    front.Session.Start(front.Policy(true, false));
+    EXPECT_EQ(front.Session.History().Enabled(), row.Logged);
+    EXPECT_EQ(test::ReadWholeFile(chosen).find("New session started") != std::string::npos, row.Logged);
+    EXPECT_FALSE(front.HistoryHas("New session started")) << "the file the dialog replaced";
+    front.Session.Stop();
+    EXPECT_EQ(Count(test::ReadWholeFile(chosen), "Session finished"), row.Logged ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SessionHistoryChoice,
+                         ::testing::Values(THistoryChoiceCase{"FirstStartProposedFile", false, true, true},
+                                           THistoryChoiceCase{"AnotherFileChosen", true, true, true},
+                                           THistoryChoiceCase{"HistorySwitchedOff", true, false, false}),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // A later exit path may end a session that the window already ended: the end is written once, and a start
 // after the end joins nothing.
