@@ -139,7 +139,7 @@ void TChatSession::LogSessionStart() {
 void TChatSession::Leave() {
     if (FWatchedSocket >= 0)
         FIo.Unwatch(std::exchange(FWatchedSocket, -1)); // the socket closes now
-    FEngine.AnnounceLeave(); // joined or not: a peer that saw the query forgets the nick
+    FEngine.Leave(); // joined or not: a peer that saw the query forgets the nick
     int error = 0;
     if (!FTransport.CloseChatSocket(error))
         ReportSocketError(kTextCantCloseSocket, error);

@@ -161,6 +161,47 @@ TEST_F(StartupTest, FirstSessionAcceptedAsProposedIsLogged) {
     EXPECT_EQ(stored.GetStr(ciHistoryFileName), proposed);
 }
 
+// A new user closes the program while its first nick dialog is open, after a peer refreshed: the built-in
+// nick, which nobody chose, never goes on the wire, neither in a list reply nor in a leave.
+TEST_F(StartupTest, FirstStartClosedInItsNickDialogSaysNothingUnderTheBuiltInNick) {
+    SeedSettings(true, true, u"Quib", [](TConfigStore& config) { config.SetStr(ciHistoryFileName, u""); });
+    TUdpTransport peer;
+    OpenListener(peer);
+    Start();
+    bool closed = false;
+    QTimer inDialog;
+    inDialog.setInterval(10);
+    QObject::connect(&inDialog, &QTimer::timeout, [&] {
+        TNickDialog& dialog = Program->NickDialog();
+        if (!dialog.isVisible() || closed)
+            return;
+        closed = true;
+        int error = 0;
+        EXPECT_TRUE(peer.SendDatagram(BuildControlDatagram(mkListQuery, u"", 0), error)) << error;
+        Run(TChatEngine::kReplySpreadMs + 120);
+        Form->close();
+        dialog.findChild<QPushButton*>(QStringLiteral("btRegister"))->click();
+    });
+    inDialog.start();
+    Program->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !Program->NickDialog().isVisible(); }));
+    EXPECT_TRUE(Form->ChatClosed());
+    EXPECT_NE(Form->ChatState(), csRegistering) << "the dialog closed after the end registers nothing";
+
+    int error = 0;
+    ASSERT_TRUE(peer.SendDatagram(BuildControlDatagram(mkVisible, u"marker", 0), error)) << error;
+    std::vector<int> kinds; // what the peer heard before its marker
+    for (int i = 0; i < 1000; ++i) {
+        TChatDatagram datagram;
+        if (!peer.DataWaiting(error) || !peer.ReceiveDatagram(datagram, error))
+            continue;
+        if (datagram.Kind() == mkVisible)
+            break;
+        kinds.push_back(datagram.Kind());
+    }
+    EXPECT_EQ(kinds, std::vector<int>{mkListQuery}) << "only the peer's own query";
+}
+
 TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
     SeedSettings(false, true, u"Ann", [](TConfigStore& config) {
         config.SetStr(ciFontName, u"DejaVu Sans");
