@@ -155,7 +155,8 @@ TEST_F(StartupTest, FirstSessionAcceptedAsProposedIsLogged) {
     Program.reset();
     history = test::ReadWholeFile(file);
     EXPECT_LT(history.find("first words"), history.find("Session finished")) << history;
-    TConfigStore stored(SettingsFilePath());
+    TCodePageInUse codePage;
+    TConfigStore stored(SettingsFilePath(), codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_EQ(stored.GetStr(ciHistoryFileName), proposed);
@@ -177,7 +178,8 @@ TEST_F(StartupTest, FirstStartClosedInItsNickDialogSaysNothingUnderTheBuiltInNic
             return;
         closed = true;
         int error = 0;
-        EXPECT_TRUE(peer.SendDatagram(BuildControlDatagram(mkListQuery, u"", 0), error)) << error;
+        EXPECT_TRUE(peer.SendDatagram(BuildControlDatagram(mkListQuery, u"", 0, PeerCodec()), error))
+            << error;
         Run(TChatEngine::kReplySpreadMs + 120);
         Form->close();
         dialog.findChild<QPushButton*>(QStringLiteral("btRegister"))->click();
@@ -189,7 +191,8 @@ TEST_F(StartupTest, FirstStartClosedInItsNickDialogSaysNothingUnderTheBuiltInNic
     EXPECT_NE(Form->ChatState(), csRegistering) << "the dialog closed after the end registers nothing";
 
     int error = 0;
-    ASSERT_TRUE(peer.SendDatagram(BuildControlDatagram(mkVisible, u"marker", 0), error)) << error;
+    ASSERT_TRUE(peer.SendDatagram(BuildControlDatagram(mkVisible, u"marker", 0, PeerCodec()), error))
+        << error;
     std::vector<int> kinds; // what the peer heard before its marker
     for (int i = 0; i < 1000; ++i) {
         TChatDatagram datagram;
@@ -232,10 +235,11 @@ TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
     EXPECT_TRUE(leaveSeen);
 
     // Nothing is written before the end of the run; then everything is.
-    EXPECT_EQ(TConfigStore(SettingsFilePath()).GetInt(ciWindowWidth),
-              TConfigStore(SettingsFilePath()).DefaultInt(ciWindowWidth));
+    TCodePageInUse codePage;
+    EXPECT_EQ(TConfigStore(SettingsFilePath(), codePage).GetInt(ciWindowWidth),
+              TConfigStore(SettingsFilePath(), codePage).DefaultInt(ciWindowWidth));
     Program.reset();
-    TConfigStore stored(SettingsFilePath());
+    TConfigStore stored(SettingsFilePath(), codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_FALSE(stored.GetBool(ciFirstRun));

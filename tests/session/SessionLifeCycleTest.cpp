@@ -4,6 +4,7 @@
 
 #include "net/UdpTransport.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ struct TListener {
     }
     void Send(TMessageKind kind, const std::u16string& nick) {
         int error = 0;
-        EXPECT_TRUE(Net.SendDatagram(BuildControlDatagram(kind, nick, 0), error)) << error;
+        const TAnsiCodec& codec = AnsiCodecOf(LocaleAnsiCodePage());
+        EXPECT_TRUE(Net.SendDatagram(BuildControlDatagram(kind, nick, 0, codec), error)) << error;
     }
     // Everything heard up to a marker of its own, sent now (what the session sent before is in by then),
     // in order of kind.
@@ -283,7 +285,8 @@ TEST(SessionLifeCycle, StartAndStopRunOnceWhoeverCallsThem) {
     EXPECT_EQ(frontEndStores, 1);
     EXPECT_EQ(Count(test::ReadWholeFile(front.History), "Session finished"), 1u);
 
-    TConfigStore stored(front.SettingsFile);
+    TCodePageInUse codePage;
+    TConfigStore stored(front.SettingsFile, codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_FALSE(stored.GetBool(ciFirstRun));
