@@ -6,12 +6,14 @@
 #include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
@@ -21,7 +23,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QToolButton>
 
 #include <utility>
 
@@ -73,6 +74,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
                                       [form = FMainForm.get()](const THistoryFileChoice& choice) {
                                           return RunHistoryFileDialog(form, choice);
                                       }),
+                                  FSession.CodePage().Codec(),
                                   QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     FNickDialog->setObjectName(QStringLiteral("NickDialog"));
     FNickDialog->OnShowNick = [form = FMainForm.get()](const QString& nick) {
@@ -80,18 +82,19 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
 
-    // The restart label compares with the port the socket is bound to: the one taken when the settings
-    // loaded.
+    // The restart labels compare with the port the socket is bound to and with the code page in use: those
+    // taken when the settings loaded.
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
-        QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
-    FMainForm->OnPreferences = [this] { miPreferencesClick(); };
-    FMainForm->miPreferences->setEnabled(true);
-    FMainForm->btPreferences->setEnabled(true);
+        FSession.CodePage().Codec(), QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    QAction* preferences = FMainForm->Action(u"miPreferences");
+    QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
+    preferences->setEnabled(true); // and the toolbar's button with it
     FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
                                       QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     BindHelpCommands();
-    FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
+    QObject::connect(FMainForm.get(), &TMainForm::LanguageChosen, FMainForm.get(),
+                     [this] { ApplyLanguage(); });
     // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
     Settings().LanguageFileName.Set(u"");
     ApplyLanguage();
@@ -137,7 +140,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     window.Window = form;
     window.RaisePage = [form](TConsole console) { form->RaisePage(console); };
     window.FocusEditor = [form] { form->FocusEditor(); };
-    window.ClearAll = [form] { form->miClearAllClick(); };
+    window.ClearAll = [form] { form->EditCommands().ClearAll(); };
     TDesktopParts parts;
     parts.Timers = &FTimers;
     parts.Settings = &Settings().Desktop;
@@ -162,6 +165,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
     QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
     FMenuPainter->Attach(desktop->TrayIcon()->Menu());
+    form->SetHotKeyAvailable(desktop->SysHotKeyAvailable());
     desktop->ApplySettings();
 }
 
@@ -197,16 +201,19 @@ void TChatProgram::ApplySettings() {
 }
 
 void TChatProgram::BindHelpCommands() {
-    TMainForm& form = *FMainForm;
-    form.OnWebPage = [] { OpenHomePage(); };
-    form.OnCheckForUpdates = [dialog = FUpdateDialog] { dialog->Execute(); };
-    // The about box is made for each showing, so it always carries the language in force.
-    form.OnAbout = [this] {
-        ShowAbout(
-            FMainForm.get(), [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
-    };
-    for (QAction* item : {form.miMurmexChatOnTheWeb, form.miCheckForUpdates, form.miAbout})
+    TMainForm* form = FMainForm.get();
+    const auto bind = [form](const char16_t* name, std::function<void()> command) {
+        QAction* item = form->Action(name);
+        QObject::connect(item, &QAction::triggered, form, std::move(command));
         item->setEnabled(true);
+    };
+    bind(u"miMurmexChatOnTheWeb", [] { OpenHomePage(); });
+    bind(u"miCheckForUpdates", [dialog = FUpdateDialog] { dialog->Execute(); });
+    // The about box is made for each showing, so it always carries the language in force.
+    bind(u"miAbout", [this, form] {
+        ShowAbout(
+            form, [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
+    });
 }
 
 void TChatProgram::Show() {

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -21,6 +23,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace murmex {
 
@@ -57,36 +60,41 @@ void TScriptInput::Execute(const QString& line) {
     const QString command = space < 0 ? line : line.left(space);
     const QString argument = space < 0 ? QString() : line.mid(space + 1);
     if (command == QStringLiteral("type")) {
-        form.edMsg->setFocus();
-        form.edMsg->SetEditText(argument);
-        form.edMsg->SetSelStart(static_cast<int>(argument.size()));
+        form.Editor()->setFocus();
+        form.Editor()->SetEditText(argument);
+        form.Editor()->SetSelStart(static_cast<int>(argument.size()));
         // Through the editor's own key handling, so the send key setting decides as it does for a person.
-        const bool enterSends = form.edMsg->WantReturns() == false;
+        const bool enterSends = form.Editor()->WantReturns() == false;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, enterSends ? Qt::NoModifier : Qt::ControlModifier);
-        QApplication::sendEvent(form.edMsg, &press);
+        QApplication::sendEvent(form.Editor(), &press);
         Print(QStringLiteral("typed: ") + argument);
     } else if (command == QStringLiteral("page")) {
-        form.PageCtrlMessages->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
+        form.Pages()->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
         Print(QStringLiteral("page: ") + argument);
     } else if (command == QStringLiteral("contacts")) {
-        Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
+        Print(QStringLiteral("contacts: ") + form.ContactView()->Nicks().join(u','));
     } else if (command == QStringLiteral("last")) {
-        Print(QStringLiteral("last: ") + form.edGeneral->document()->lastBlock().text());
+        Print(QStringLiteral("last: ") + form.Console(TConsole::Conference)->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
         const std::string_view name = ChatStateName(form.ChatState());
         Print(QStringLiteral("state: ") +
               QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     } else if (command == QStringLiteral("window")) {
         const QWindow* handle = form.windowHandle();
+        // The hot key panel's tooltip last, its lines joined, since it holds spaces.
+        const QLabel* hotKeyPanel = form.findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+        const QString hotKeyTip = hotKeyPanel != nullptr ? hotKeyPanel->toolTip() : QString();
         Print(
-            QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6 exposed=%7")
+            QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6 exposed=%7 "
+                           "panel1tip=%8")
                 .arg(form.winId())
                 .arg(int(form.isVisible()))
                 .arg(int(form.isMinimized()))
                 .arg(int(form.isActiveWindow()))
                 .arg(int(FProgram.Desktop().HiddenByAntiboss()))
                 .arg(form.StatusText(TMainForm::spHotKey))
-                .arg(int(handle != nullptr && handle->isExposed())));
+                .arg(int(handle != nullptr && handle->isExposed()))
+                .arg(QString(hotKeyTip).replace(u'\n', QStringLiteral(" / "))));
     } else if (command == QStringLiteral("tray")) {
         const TTrayIcon* tray = FProgram.Desktop().TrayIcon();
         if (tray == nullptr) {
@@ -110,6 +118,8 @@ void TScriptInput::Execute(const QString& line) {
                 .arg(tray->Unread())
                 .arg(int(tray->Menu()->isVisible()))
                 .arg(centre(tray->ShowAction()), centre(tray->ExitAction()), tray->ToolTip()));
+    } else if (command == QStringLiteral("menu") && !argument.isEmpty()) {
+        Print((OpenMenu(argument) ? QStringLiteral("menu: ") : QStringLiteral("menu failed: ")) + argument);
     } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
         const bool saved = form.grab().save(argument, "PNG");
         Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
@@ -123,6 +133,22 @@ void TScriptInput::Execute(const QString& line) {
     } else {
         Print(QStringLiteral("unknown: ") + line);
     }
+}
+
+bool TScriptInput::OpenMenu(const QString& name) {
+    TMainForm& form = FProgram.MainForm();
+    QMenu* menu = form.findChild<QMenu*>(name);
+    // The menus it hangs in, up to the one in the menu bar: each is the parent of the one below it.
+    std::vector<QMenu*> chain;
+    for (QMenu* level = menu; level != nullptr; level = qobject_cast<QMenu*>(level->parentWidget()))
+        chain.insert(chain.begin(), level);
+    if (chain.empty() || chain.front()->parentWidget() != form.menuBar())
+        return false;
+    form.activateWindow();
+    form.menuBar()->setActiveAction(chain.front()->menuAction());
+    for (std::size_t level = 1; level < chain.size(); ++level)
+        chain[level - 1]->setActiveAction(chain[level]->menuAction());
+    return chain.back()->isVisible();
 }
 
 } // namespace murmex

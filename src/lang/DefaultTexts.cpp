@@ -209,9 +209,13 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "You have to restart program to use the new code page",
     "Code page %s cannot carry the underlined characters: they will arrive as \"?\". Press the send key "
     "again to send anyway, any other key to cancel.",
-    // 182: a settings value that cannot be its setting's
+    // 182: the hot key where the desktop registers none
+    "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
+    "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
+    "minimizes it, as the hot key would.",
+    // 183: a settings value that cannot be its setting's
     "Setting %s in the settings file is of the wrong type or size and was skipped; the default is in use",
-    // 183-184: the single-instance guard
+    // 184-185: the single-instance guard
     "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link); "
     "the lock is kept in your cache folder instead",
     "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link), "

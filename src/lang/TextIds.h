@@ -222,12 +222,16 @@ inline constexpr int kTextCodePageAutomatic = 179;
 inline constexpr int kTextCodePageRestart = 180;
 inline constexpr int kTextCodePageLoss = 181;
 
+// The hot key panel's tooltip, after its hint, where the desktop lets no program register a system hot key:
+// what works instead.
+inline constexpr int kTextHotKeyUnavailable = 182;
+
 // A settings value whose type or size does not fit its setting ("%s": its name, type and size).
-inline constexpr int kTextSettingsValueSkipped = 182;
+inline constexpr int kTextSettingsValueSkipped = 183;
 
 // The single-instance guard could not trust its runtime folder or lock ("%s": that path): the lock went to
 // the cache folder, or nowhere.
-inline constexpr int kTextGuardFellBack = 183;
-inline constexpr int kTextGuardOff = 184;
+inline constexpr int kTextGuardFellBack = 184;
+inline constexpr int kTextGuardOff = 185;
 
 } // namespace murmex

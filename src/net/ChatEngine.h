@@ -2,15 +2,19 @@
 // The protocol logic of one peer: registration of the nick, presence, the contact list refresh, the receive
 // loop, and the two send paths with their flood controls. It touches no window: it reports through
 // TChatHooks and reads the message editor through IMessageEditor. Single-threaded, driven by its timers;
-// the transport, timer service, settings, history log and editor must outlive it. The user's nick and gender
-// are read from the settings (user_name, user_gender) each time they are needed.
+// the transport, timer service, settings, history log, code page and editor must outlive it. The user's nick
+// and gender are read from the settings (user_name, user_gender) each time they are needed.
 //
 // Life of a peer, as a chat session (session/ChatSession.h) drives it:
 //   SetChatState(csConnecting) once the transport is open (or failed to open);
 //   StartReceiveLoop(), then ChangeUser() or StartRegistration();
 //   SendConference()/SendPrivate() to send the editor's text; RefreshContacts(); ChangeUser();
 //   SetHiddenByAntiboss + AnnounceHidden/AnnounceVisible around the antiboss action;
-//   AnnounceLeave() when the session leaves, before the transport is closed.
+//   Leave() when the session ends, before the transport is closed.
+//
+// On a first start the stored nick is still the built-in one, which the user never chose and which every
+// newcomer has: until the first nick dialog of the run has closed, nothing goes out under it (no answer to
+// a query, no leave).
 #include "net/ChatDatagram.h"
 #include "net/ChatHooks.h"
 #include "net/ChatTransport.h"
@@ -26,6 +30,7 @@
 
 namespace murmex {
 
+class TCodePageInUse;
 class THistoryLog;
 struct TNickSettings;
 
@@ -63,8 +68,9 @@ public:
     // A number in [0, bound); the default is seeded per process.
     using TRandom = std::function<int(int bound)>;
 
+    // codePage: what the wire's and the history's 8-bit text is in.
     TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
-                THistoryLog& history, TTextLookup texts);
+                THistoryLog& history, const TCodePageInUse& codePage, TTextLookup texts);
     ~TChatEngine();
     TChatEngine(const TChatEngine&) = delete;
     TChatEngine& operator=(const TChatEngine&) = delete;
@@ -101,9 +107,12 @@ public:
     // Starts the 60 ms receive timer (once, in the deferred start-up); it runs until the engine is destroyed.
     void StartReceiveLoop();
     void StartRegistration();
-    // Sent whatever the state.
+    // Sent whatever the state (the leave not under a nick nobody chose yet).
     void AnnounceEnter();
     void AnnounceLeave();
+    // The session ends: the leave, and nothing more after it; a nick dialog open now registers nothing
+    // when it closes.
+    void Leave();
     // Sent only in csReady.
     void AnnounceHidden();
     void AnnounceVisible();
@@ -147,6 +156,8 @@ private:
     void OnRepairDue();
     void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
     bool IsOwnNickIgnoringCase(const std::string& ansiNick) const;
+    // The built-in nick of a first start, before the user chose a nick in this run.
+    bool NickUnchosen() const;
     bool CanSendMessages() const;
     TChatDatagram MessageHeader(TMessageKind kind) const;
     void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
@@ -163,6 +174,7 @@ private:
     ITimerService& FTimers;
     const TNickSettings& FNick;
     THistoryLog& FHistory;
+    const TCodePageInUse& FCodePage;
     TTextLookup FTexts;
     IMessageEditor* FEditor = nullptr;
 
@@ -172,6 +184,7 @@ private:
     bool FNickOnly = false;
     bool FNickDialogOpen = false;
     bool FClashShown = false;
+    bool FLeft = false;
 
     TContactList FContacts;
     TContactList FContactSnapshot;

@@ -5,15 +5,16 @@
 // A front end loads the settings (Load), then says Start with its policy and, at the end, Stop. Start opens
 // the socket (a failure is error line 108) and enters csConnecting; then, deferred where the front end asks,
 // it starts the receive loop and the socket's watch, registers (through the nick dialog where the policy
-// asks) and logs the session start. Stop announces the leaving, closes the socket, logs the session end and
-// writes the settings. Each runs once, whoever calls it first; Stop before the deferred part of Start ran
-// leaves that part undone.
+// asks; the history it chose takes effect as it closes) and logs the session start. Stop announces the
+// leaving, closes the socket, logs the session end and writes the settings. Each runs once, whoever calls it
+// first; Stop before the deferred part of Start ran leaves that part undone.
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 
 #include <ctime>
 #include <functional>
@@ -65,6 +66,8 @@ public:
     TUdpTransport& Transport() { return FTransport; }
     TChatEngine& Engine() { return FEngine; }
     const TChatEngine& Engine() const { return FEngine; }
+    // What the session's 8-bit text is in: chosen by Load from code_page, the locale's page before.
+    const TCodePageInUse& CodePage() const { return FCodePage; }
     std::u16string Text(int number) const { return FLanguage.GetLangText(number); }
 
     // overrides change loaded settings before anything uses them (the peer's command line).
@@ -92,6 +95,7 @@ private:
     void OpenSocket();
     void Join(const TStartPolicy& policy);
     void StartReceiving();
+    void ApplyHistorySettings();
     void LogSessionStart();
     void Leave();
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
@@ -99,12 +103,13 @@ private:
     void ReportSettingsProblems();
     void ReportSettingsLine(std::u16string line);
     void PassSettingsLine(std::u16string line);
-    // Selects the code page of code_page for every conversion; a value that is no ANSI code page is
+    // Chooses the code page of code_page for every conversion; a value that is no ANSI code page is
     // returned (0 otherwise) and the locale's page used.
     int ChooseCodePage();
 
     IIoWatch& FIo;
     std::function<std::time_t()> FNow;
+    TCodePageInUse FCodePage; // before every part that converts
     TConfigStore FStore;
     TSettings FSettings{FStore};
     TLangControl FLanguage;

@@ -343,7 +343,7 @@ TEST_F(InstanceGuardReportTest, WhatTheGuardDidNotTrustIsSaid) {
         Program->ReportInstanceGuard(guard);
         const std::string err = testing::internal::GetCapturedStderr();
         ShowAndSettle();
-        const QString conference = Lines(Form->edGeneral).join('\n');
+        const QString conference = Lines(Form->Console(TConsole::Conference)).join('\n');
         if (row.Text == 0) {
             EXPECT_EQ(err, "");
             EXPECT_FALSE(conference.contains(QStringLiteral("lock"))) << conference.toStdString();
@@ -352,7 +352,7 @@ TEST_F(InstanceGuardReportTest, WhatTheGuardDidNotTrustIsSaid) {
         const std::u16string line = FormatLangTextOrRaw(Program->Session().Text(row.Text), Utf8ToUtf16(link));
         EXPECT_NE(line.find(u"cannot be trusted with the chat's lock"), std::u16string::npos);
         EXPECT_EQ(err, Utf16ToUtf8(line) + "\n");
-        EXPECT_TRUE(Lines(Form->edGeneral).contains(QString::fromStdU16String(line)))
+        EXPECT_TRUE(Lines(Form->Console(TConsole::Conference)).contains(QString::fromStdU16String(line)))
             << conference.toStdString();
     }
 }

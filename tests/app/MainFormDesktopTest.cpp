@@ -2,12 +2,15 @@
 // what they put on the loopback wire.
 #include "app/StartupFixture.h"
 
+#include "lang/TextIds.h"
 #include "net/UdpTransport.h"
 #include "persist/WindowSnap.h"
 #include "support/WireWatch.h"
+#include "ui/QtPrint.h"
 #include "ui/mainwindow/MessageEditor.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace murmex {
 namespace {
@@ -47,8 +50,8 @@ TEST_P(DesktopSettingsTest, TheWindowTakesThemAtStart) {
     EXPECT_EQ(Desktop->SnapOptions()->SnapEnabled, row.SnapEnabled);
     EXPECT_EQ(Desktop->SnapOptions()->SnapThreshold, row.SnapThreshold);
     EXPECT_EQ(Desktop->SnapOptions()->MoveInsideDesktop, row.MoveInside);
-    EXPECT_EQ(Form->miAntiboss->isEnabled(), row.AntibossEnabled);
-    EXPECT_EQ(Form->miAntiboss->shortcut(), row.Shortcut);
+    EXPECT_EQ(Form->Action(u"miAntiboss")->isEnabled(), row.AntibossEnabled);
+    EXPECT_EQ(Form->Action(u"miAntiboss")->shortcut(), row.Shortcut);
 }
 
 const TDesktopCase kDesktopCases[] = {
@@ -88,7 +91,38 @@ TEST_F(DesktopSettingsTest, ApplyingAgainReplacesTheKeysOrKeepsTheShortcut) {
         Program->ApplySettings();
         EXPECT_EQ(Form->StatusText(TMainForm::spHotKey), QString::fromUtf8(step.Panel)) << step.Panel;
         EXPECT_EQ(Desktop->SysHotKey(), step.HotKey);
-        EXPECT_EQ(Form->miAntiboss->shortcut(), step.Shortcut) << step.Key;
+        EXPECT_EQ(Form->Action(u"miAntiboss")->shortcut(), step.Shortcut) << step.Key;
+    }
+}
+
+// Offscreen, as under Wayland, no program can register a system hot key: the panel, which still shows the
+// key, says in its tooltip that it is unavailable and names what works instead, in the language in force
+// and after the settings are applied again.
+TEST_F(DesktopSettingsTest, WithoutX11ThePanelSaysTheKeyIsUnavailableAndWhatWorks) {
+    SeedSettings(false, true, u"Ann");
+    Start();
+    ASSERT_FALSE(Desktop->SysHotKeyAvailable());
+    const QLabel* panel = Form->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QStringLiteral("Shift+Ctrl+Z"));
+    const auto text = [this](int number) {
+        return QString::fromStdU16String(Program->Session().Text(number));
+    };
+    const struct {
+        const char* Step;
+        std::string Language; // empty: the built-in English
+        const char* Unavailable;
+    } steps[] = {{"English", "", "Not available on this desktop"},
+                 {"German", std::string(MURMEX_BUILD_LANGUAGE_DIR) + "/german.lng", "nicht verfügbar"},
+                 {"English again", "", "Not available on this desktop"}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(Program->Session().Language().LoadLanguage(step.Language)) << step.Step;
+        Program->ApplyLanguage();
+        Program->ApplySettings();
+        const QString tip = panel->toolTip();
+        EXPECT_EQ(tip, text(kTextHintHotKey) + u'\n' + text(kTextHotKeyUnavailable)) << step.Step;
+        EXPECT_TRUE(tip.contains(QString::fromUtf8(step.Unavailable))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QStringLiteral("murmex-chat"))) << tip.toStdString();
     }
 }
 
@@ -103,10 +137,10 @@ protected:
         if (ready)
             Run(1700);
         ASSERT_EQ(Form->ChatState() == csReady, ready);
-        Form->edMsg->SetEditText(QStringLiteral("draft"));
-        Form->edMsg->setFocus();
+        Form->Editor()->SetEditText(QStringLiteral("draft"));
+        Form->Editor()->setFocus();
     }
-    void PressAntibossKey(Qt::Key key = Qt::Key_Escape) { QTest::keyClick(Form->edMsg, key); }
+    void PressAntibossKey(Qt::Key key = Qt::Key_Escape) { QTest::keyClick(Form->Editor(), key); }
 
     test::TWireWatch Wire{WirePort(static_cast<std::uint32_t>(Port()))};
 };
@@ -133,7 +167,7 @@ TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
     ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
     EXPECT_FALSE(reply.IsHiddenMarker());
-    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("draft")) << "hiding loses nothing";
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("draft")) << "hiding loses nothing";
 }
 
 TEST_F(AntibossTest, BeforeTheChatIsReadyNothingIsAnnounced) {
@@ -169,9 +203,9 @@ TEST_P(AntibossActionTest, KeyRunsTheChosenAction) {
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Desktop->HiddenByAntiboss());
     EXPECT_EQ(Form->isMinimized(), row.Minimized);
-    EXPECT_EQ(Form->edMsg->EditText().isEmpty(), row.Cleared);
-    EXPECT_EQ(Form->edGeneral->toPlainText().isEmpty(), row.Cleared);
-    EXPECT_EQ(Form->edPrivate->toPlainText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->Editor()->EditText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->Console(TConsole::Conference)->toPlainText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->Console(TConsole::Private)->toPlainText().isEmpty(), row.Cleared);
     EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
 }
 

@@ -16,15 +16,16 @@ TEST_F(SettingsProblemLineTest, SettingsProblemsShowInTheConferenceConsole) {
     ASSERT_TRUE(EnsureFolder(folder));
     test::WriteWholeFile(SettingsFilePath(), "not a settings file");
     Start();
-    EXPECT_TRUE(
-        Lines(Form->edGeneral).join('\n').contains(QStringLiteral("Settings could not be read: kept as ")))
-        << Lines(Form->edGeneral).join('\n').toStdString();
+    EXPECT_TRUE(Lines(Form->Console(TConsole::Conference))
+                    .join('\n')
+                    .contains(QStringLiteral("Settings could not be read: kept as ")))
+        << Lines(Form->Console(TConsole::Conference)).join('\n').toStdString();
 
     // At the end, with the window still up: a file stands where the settings folder belongs.
     std::filesystem::remove_all(folder);
     test::WriteWholeFile(folder, "");
     Program->EndChat();
-    const QString conference = Lines(Form->edGeneral).join('\n');
+    const QString conference = Lines(Form->Console(TConsole::Conference)).join('\n');
     EXPECT_TRUE(conference.contains(QStringLiteral("Settings could not be written: ") +
                                     QString::fromStdString(SettingsFilePath())))
         << conference.toStdString();
@@ -56,7 +57,8 @@ TEST_F(SettingsProblemLineTest, AHandWrittenSettingsFileIsUsedAndAMistypedValueI
         QStringLiteral("Setting snap_enabled (REG_SZ, 6 bytes) in the settings file is of the "
                        "wrong type or size and was skipped; the default is in use");
     EXPECT_NE(err.find(line.toStdString() + "\n"), std::string::npos) << err;
-    EXPECT_TRUE(Lines(Form->edGeneral).contains(line)) << Lines(Form->edGeneral).join('\n').toStdString();
+    EXPECT_TRUE(Lines(Form->Console(TConsole::Conference)).contains(line))
+        << Lines(Form->Console(TConsole::Conference)).join('\n').toStdString();
 }
 
 } // namespace

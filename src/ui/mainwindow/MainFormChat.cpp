@@ -3,23 +3,20 @@
 #include "ui/console/ConsoleActions.h"
 #include "ui/mainwindow/ChatTabs.h"
 #include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
-#include "ui/dialogs/HistoryFileDialog.h"
 
 #include <QAction>
-#include <QDesktopServices>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace murmex {
 
@@ -35,7 +32,7 @@ void TMainForm::BindEngineHooks() {
     TChatEngine& engine = FParts.Session->Engine();
     TConsoleWriter& writer = *FParts.Writer;
     auto console = [this](TConsole which) {
-        return qobject_cast<TRichConsole*>(which == TConsole::Private ? edPrivate : edGeneral);
+        return qobject_cast<TRichConsole*>(which == TConsole::Private ? FUi.edPrivate : FUi.edGeneral);
     };
     TChatHooks& hooks = engine.Hooks;
     hooks.AddChatLine = [&writer, console](const TChatLine& line) {
@@ -56,10 +53,10 @@ void TMainForm::BindEngineHooks() {
                                                            const std::u16string& advice) {
         if (TRichConsole* target = console(TConsole::Conference))
             writer.AddProblemLine(*target, true, Q(line));
-        StatusPanels[spLocalIP]->setToolTip(Q(advice));
+        FUi.StatusPanels[spLocalIP]->setToolTip(Q(advice));
     };
     hooks.NetworkSelfTestPassed = [this] {
-        StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
+        FUi.StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
     };
     hooks.NotifyConferenceMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
@@ -81,10 +78,10 @@ void TMainForm::BindEngineHooks() {
     hooks.ShowWarning = [this](const std::u16string& text) {
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), Q(text), QMessageBox::Ok);
     };
-    hooks.UpdateEditCommands = [this] { UpdateEditCommands(); };
+    hooks.UpdateEditCommands = [this] { FEditCommands->Update(); };
     hooks.PrivateHint = [this](const std::u16string& text) { ShowPrivateHint(Q(text)); };
     // ShowNickDialog belongs to the nick dialog, which binds it when it is created.
-    engine.SetEditor(edMsg);
+    engine.SetEditor(FUi.edMsg);
 }
 
 void TMainForm::ShowSelfTestAdvice() {
@@ -92,34 +89,7 @@ void TMainForm::ShowSelfTestAdvice() {
     // advice anew instead of dropping it for the plain hint.
     const TChatEngine& engine = FParts.Session->Engine();
     if (engine.SelfTestFailed())
-        StatusPanels[spLocalIP]->setToolTip(Q(engine.SelfTestAdvice()));
-}
-
-void TMainForm::BindWindowCommands() {
-    TChatEngine& engine = FParts.Session->Engine();
-    TConfigStore& config = FParts.Session->Store();
-    THistoryLog& history = FParts.Session->History();
-    OnChangeUser = [&engine] { engine.ChangeUser(); };
-    OnUpdateClients = [&engine] { engine.RefreshContacts(); };
-    OnSaveSession = [this] { miSaveSessionClick(); };
-    OnOpenHistory = [this, &history] {
-        OpenHistoryFile(history, this, [this](int number) { return Text(number).toStdU16String(); });
-    };
-    OnFindContact = [&engine](const QString& nick, bool& ignored) {
-        const TContact* contact = engine.Contacts().Find(ToAnsi(nick.toStdU16String()));
-        if (contact != nullptr)
-            ignored = contact->Ignored;
-        return contact != nullptr;
-    };
-    OnSetIgnored = [&engine](const QString& nick, bool ignored) {
-        return engine.Contacts().SetIgnored(ToAnsi(nick.toStdU16String()), ignored);
-    };
-    OnSortByGender = [&engine] { engine.Contacts().SortByGender(); };
-    OnSortByNick = [&engine] { engine.Contacts().SortByNick(); };
-    ShowNicSetting = [&config] { return config.GetBool(ciShowNicAtStatusbar); };
-    SetShowNicSetting = [&config](bool show) { config.SetBool(ciShowNicAtStatusbar, show); };
-    UserName = [&config] { return Q(config.GetStr(ciUserName)); };
-    OnStoreFont = [this](const QFont& font, const QColor& color) { StoreFontSettingsToConfig(font, color); };
+        FUi.StatusPanels[spLocalIP]->setToolTip(Q(engine.SelfTestAdvice()));
 }
 
 void TMainForm::UnbindChat() {
@@ -139,8 +109,8 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.Session->Store().GetStr(ciHistoryFileName));
-    miOpenHistory->setEnabled(!name.empty() && FileExists(name));
+    const std::string name = Utf16ToUtf8(FParts.Session->Settings().History.FileName());
+    Action(u"miOpenHistory")->setEnabled(!name.empty() && FileExists(name));
 }
 
 void TMainForm::OnConsoleVScroll(int scrollCode) {

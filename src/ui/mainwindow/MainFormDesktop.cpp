@@ -2,6 +2,7 @@
 // for it, and the antiboss command's key and the hot key's panel, which are the window's own.
 #include "ui/mainwindow/MainForm.h"
 
+#include "lang/TextIds.h"
 #include "persist/Settings.h"
 #include "platform/ShortcutValue.h"
 #include "session/ChatSession.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QTabWidget>
 
 namespace murmex {
@@ -22,7 +24,7 @@ constexpr Qt::Key kAntibossKeys[] = {Qt::Key_Escape, Qt::Key_F12, Qt::Key_Pause}
 } // namespace
 
 void TMainForm::ConnectDesktop() {
-    connect(miAntiboss, &QAction::triggered, this, &TMainForm::AntibossRequested);
+    connect(Action(u"miAntiboss"), &QAction::triggered, this, &TMainForm::AntibossRequested);
 }
 
 void TMainForm::NoteDesktopChange(QEvent* event) {
@@ -33,22 +35,34 @@ void TMainForm::NoteDesktopChange(QEvent* event) {
 }
 
 void TMainForm::RaisePage(TConsole console) {
-    PageCtrlMessages->setCurrentIndex(console == TConsole::Private ? TChatTabs::kPrivatePage
-                                                                   : TChatTabs::kConferencePage);
+    FUi.PageCtrlMessages->setCurrentIndex(console == TConsole::Private ? TChatTabs::kPrivatePage
+                                                                       : TChatTabs::kConferencePage);
     FocusEditor();
+}
+
+void TMainForm::SetHotKeyAvailable(bool available) {
+    FHotKeyAvailable = available;
+    ShowHotKeyHint();
+}
+
+void TMainForm::ShowHotKeyHint() {
+    QString hint = Text(kTextHintChatState + spHotKey);
+    if (!FHotKeyAvailable)
+        hint += u'\n' + Text(kTextHotKeyUnavailable);
+    FUi.StatusPanels[spHotKey]->setToolTip(hint);
 }
 
 void TMainForm::ApplyDesktopSettings() {
     const TDesktopSettings& desktop = FParts.Session->Settings().Desktop;
     // Shown also where nothing could be grabbed (Wayland, offscreen, a key held by another program).
     SetStatusText(spHotKey, QString::fromStdString(TShortcutValue(desktop.HotKey()).Text()));
-    miAntiboss->setEnabled(desktop.AntibossEnabled());
+    Action(u"miAntiboss")->setEnabled(desktop.AntibossEnabled());
     if (!desktop.AntibossHotkeyEnabled()) {
-        miAntiboss->setShortcut(QKeySequence());
+        Action(u"miAntiboss")->setShortcut(QKeySequence());
     } else {
         const int key = desktop.AntibossHotkey();
         if (key >= 0 && key < static_cast<int>(std::size(kAntibossKeys)))
-            miAntiboss->setShortcut(QKeySequence(kAntibossKeys[key]));
+            Action(u"miAntiboss")->setShortcut(QKeySequence(kAntibossKeys[key]));
     }
 }
 

@@ -10,19 +10,20 @@
 #include "ui/mainwindow/MessageEditor.h"
 
 #include "ui/mainwindow/Placement.h"
-#include <QFontInfo>
 
 #include "net/ChatEngine.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/ProcessValues.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/mainwindow/FontCommands.h"
+#include "ui/mainwindow/MainMenus.h"
 #include "ui/menus/ColorMenuCtrl.h"
-#include "ui/qt/ColorRef.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -34,12 +35,12 @@
 
 namespace murmex {
 
-// The Windows pitch values the setting holds (0 is the font's default).
-constexpr int kVariablePitch = 1;
-constexpr int kFixedPitch = 2;
-
 bool TMainForm::HasChat() const {
     return FParts.Globals && FParts.Session && FParts.Writer;
+}
+
+const TAnsiCodec& TMainForm::Codec() const {
+    return FParts.Session ? FParts.Session->CodePage().Codec() : AnsiCodecOf(LocaleAnsiCodePage());
 }
 
 TChatState TMainForm::ChatState() const {
@@ -70,7 +71,7 @@ void TMainForm::CreateChat() {
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
     // The session's settings are loaded; the language's texts are put on every window at once by the program
     // (ApplyLanguage).
-    FCodePageMarker->SetCodec(SystemAnsi());
+    FCodePageMarker->SetCodec(Codec());
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
@@ -85,26 +86,24 @@ void TMainForm::CreateChat() {
         };
         FParts.ChatTabs->OnOtherKey = [this] { CancelCodePageHint(); };
         // The other page brings its own text: the question was about the one that left.
-        connect(PageCtrlMessages, &QTabWidget::currentChanged, this, [this] { CancelCodePageHint(); });
+        connect(FUi.PageCtrlMessages, &QTabWidget::currentChanged, this, [this] { CancelCodePageHint(); });
         FParts.ChatTabs->Init();
     }
     // The flood controls' OnSend handlers are the engine's own transmit paths, bound by the engine.
     FParts.Writer->SetAutoScroll(true);
-    for (QTextEdit* console : {edGeneral, edPrivate})
+    for (QTextEdit* console : {FUi.edGeneral, FUi.edPrivate})
         if (auto* rich = qobject_cast<TRichConsole*>(console))
             connect(rich, &TRichConsole::VScroll, this, &TMainForm::OnConsoleVScroll);
     FParts.Session->History().OnFirstWrite = [this] { OnHistoryFileCreated(); };
-    engine.Contacts().BindView(lvClients);
+    engine.Contacts().BindView(FUi.lvClients);
     BindEngineHooks();
-    BindWindowCommands();
     ConnectDesktop();
 
-    edMsg->SetMaxLength(kMsgMaxLength);
-    edMsg->clear();
-    edGeneral->clear();
-    edPrivate->clear();
-    ApplyFontSizeToRichEdit(edGeneral, edMsg->font().pointSize());
-    ApplyFontSizeToRichEdit(edPrivate, edMsg->font().pointSize());
+    FUi.edMsg->SetMaxLength(kMsgMaxLength);
+    FUi.edMsg->clear();
+    FUi.edGeneral->clear();
+    FUi.edPrivate->clear();
+    FFontCommands->MatchConsoleSize();
     engine.SetHiddenByAntiboss(false);
     FSaveFolder = QString::fromStdString(globals.ExeFolder);
     FParts.Writer->SetConsoleStyle(1024, 50, 0x808080, 0x008000, 0xFF00FF, 0x0000FF);
@@ -120,7 +119,7 @@ void TMainForm::CreateChat() {
 }
 
 void TMainForm::ShowSettingsProblem(const std::u16string& line) {
-    if (auto* conference = qobject_cast<TRichConsole*>(edGeneral))
+    if (auto* conference = qobject_cast<TRichConsole*>(FUi.edGeneral))
         FParts.Writer->AddProblemLine(*conference, true, QString::fromStdU16String(line));
 }
 
@@ -132,45 +131,20 @@ void TMainForm::ApplySettings() {
 }
 
 void TMainForm::ShowSendKeyHint() {
-    const int sendKey = FParts.Session->Store().GetInt(ciSendKey);
+    const int sendKey = FParts.Session->Settings().Window.SendKey();
     const int text = sendKey >= 0 && sendKey <= 2 ? kTextSendKeyCtrlEnter + sendKey : kTextSendKeyCtrlEnter;
-    edMsg->setPlaceholderText(Text(text));
+    FUi.edMsg->setPlaceholderText(Text(text));
 }
 
 void TMainForm::ApplyWindowSettings() {
-    TConfigStore& config = FParts.Session->Store();
+    TSettings& config = FParts.Session->Settings();
     ApplyDesktopSettings(); // the antiboss command's key, the hot key's panel
-    edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
+    FUi.edMsg->SetWantReturns(config.Window.SendKey() != 1);
     ShowSendKeyHint();
     OnHistoryFileCreated(); // Open History follows the file's existence
-    miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
-    const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor)));
-    SetEditorColor(stored);
+    Action(u"miShowNic")->setChecked(config.Nick.ShowNicAtStatusbar());
     // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
-    ColorMenu->SetSelectedColor(stored);
-    if (config.GetStr(ciFontName) == u"0") {
-        FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
-        StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
-    }
-    ApplyEditorFontSettings();
-}
-
-void TMainForm::ApplyEditorFontSettings() {
-    const TConfigStore& config = FParts.Session->Store();
-    QFont font = edMsg->font();
-    font.setFamily(QString::fromStdU16String(config.GetStr(ciFontName)));
-    if (config.GetInt(ciFontPitch) == kFixedPitch)
-        font.setStyleHint(QFont::Monospace);
-    const int size = config.GetInt(ciFontSize);
-    if (size > 0)
-        font.setPointSize(size);
-    font.setBold(config.GetBool(ciFontIsBold));
-    font.setItalic(config.GetBool(ciFontIsItalic));
-    font.setUnderline(config.GetBool(ciFontIsUnderline));
-    font.setStrikeOut(false);
-    FFontCharset = config.GetInt(ciFontCharset);
-    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
-        ApplyFontToRichEdit(edit, font);
+    FMenus->ColorMenu().SetSelectedColor(FFontCommands->ApplyStored());
 }
 
 void TMainForm::ShowConnection() {
@@ -182,14 +156,14 @@ void TMainForm::ShowConnection() {
     DoAdjustLayout();
     UpdateEditorMinHeight();
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
-    SetStatusText(spHostName,
-                  QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
+    SetStatusText(spHostName, QString::fromStdU16String(FParts.Session->CodePage().FromAnsi(
+                                  FParts.Session->Transport().LocalHostName())));
 }
 
 void TMainForm::ShowSessionStart(bool welcome) {
     if (!HasChat())
         return;
-    auto* conference = qobject_cast<TRichConsole*>(edGeneral);
+    auto* conference = qobject_cast<TRichConsole*>(FUi.edGeneral);
     if (welcome && conference != nullptr) {
         FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcome));
         FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcomeSupport));
@@ -199,7 +173,7 @@ void TMainForm::ShowSessionStart(bool welcome) {
                           QString::fromStdU16String(Utf8ToUtf16(LongTimeText(now))) + QStringLiteral(" - ");
     if (conference != nullptr)
         FParts.Writer->AddNoticeLine(*conference, false, AutoScroll(), stamp + Text(kTextNewConference));
-    if (auto* secret = qobject_cast<TRichConsole*>(edPrivate))
+    if (auto* secret = qobject_cast<TRichConsole*>(FUi.edPrivate))
         FParts.Writer->AddNoticeLine(*secret, false, AutoScroll(), stamp + Text(kTextNewPrivate));
 }
 
@@ -221,7 +195,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::StoreWindowSettings() {
     SavePlacement();
-    StoreFontSettings();
+    FFontCommands->Store();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -233,64 +207,65 @@ void TMainForm::changeEvent(QEvent* event) {
 
 namespace {
 
-TPlacementParts PlacementPartsOf(TMainForm& form) {
-    TPlacementParts parts;
-    parts.Window = &form;
-    parts.Pages = form.PageCtrlMessages;
-    parts.EditorSplitter = form.SplitterV;
-    parts.EditorArea = form.TabCtrlMsgEdit;
-    parts.ContactSplitter = form.SplitterH;
-    parts.ContactPanel = form.PanelClients;
-    parts.UnhideButton = form.sbUnhideCL;
-    parts.ContactMinimum = TMainForm::kSplitterMinSize;
-    parts.ContactSplitterMoved = [&form] { form.SplitterHMoved(); };
-    return parts;
-}
-
-TWindowPlacement StoredPlacement(const TConfigStore& config) {
+TWindowPlacement StoredPlacement(const TSettings& config) {
     TWindowPlacement placement;
-    placement.Normal = {config.GetInt(ciWindowX), config.GetInt(ciWindowY), config.GetInt(ciWindowWidth),
-                        config.GetInt(ciWindowHeight)};
-    placement.Maximized = config.GetBool(ciWindowMaximized);
-    placement.ActivePage = config.GetInt(ciActivePage);
-    placement.EditorHeight = config.GetInt(ciMsgEditorHeight);
-    placement.ContactListHidden = config.GetBool(ciContactListHidden);
-    placement.ContactListWidth = config.GetInt(ciContactListWidth);
+    placement.Normal = {config.Window.X(), config.Window.Y(), config.Window.Width(), config.Window.Height()};
+    placement.Maximized = config.Window.Maximized();
+    placement.ActivePage = config.Window.ActivePage();
+    placement.EditorHeight = config.Window.MsgEditorHeight();
+    placement.ContactListHidden = config.Window.ContactListHidden();
+    placement.ContactListWidth = config.Window.ContactListWidth();
     return placement;
 }
 
 } // namespace
 
+TPlacementParts TMainForm::PlacementParts() {
+    TPlacementParts parts;
+    parts.Window = this;
+    parts.Pages = FUi.PageCtrlMessages;
+    parts.EditorSplitter = FUi.SplitterV;
+    parts.EditorArea = FUi.TabCtrlMsgEdit;
+    parts.ContactSplitter = FUi.SplitterH;
+    parts.ContactPanel = FUi.PanelClients;
+    parts.UnhideButton = FUi.sbUnhideCL;
+    parts.ContactMinimum = kSplitterMinSize;
+    parts.ContactSplitterMoved = [this] { SplitterHMoved(); };
+    return parts;
+}
+
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
-    TConfigStore& config = FParts.Session->Store();
-    const TWindowPlacement placement = CapturePlacement(PlacementPartsOf(*this));
-    config.SetInt(ciWindowX, placement.Normal.Left);
-    config.SetInt(ciWindowY, placement.Normal.Top);
-    config.SetInt(ciWindowWidth, placement.Normal.Width);
-    config.SetInt(ciWindowHeight, placement.Normal.Height);
-    config.SetBool(ciWindowMaximized, placement.Maximized);
-    config.SetInt(ciActivePage, placement.ActivePage);
-    config.SetInt(ciMsgEditorHeight, placement.EditorHeight);
-    config.SetBool(ciContactListHidden, placement.ContactListHidden);
+    TSettings& config = FParts.Session->Settings();
+    const TWindowPlacement placement = CapturePlacement(PlacementParts());
+    config.Window.X.Set(placement.Normal.Left);
+    config.Window.Y.Set(placement.Normal.Top);
+    config.Window.Width.Set(placement.Normal.Width);
+    config.Window.Height.Set(placement.Normal.Height);
+    config.Window.Maximized.Set(placement.Maximized);
+    config.Window.ActivePage.Set(placement.ActivePage);
+    config.Window.MsgEditorHeight.Set(placement.EditorHeight);
+    config.Window.ContactListHidden.Set(placement.ContactListHidden);
     // While collapsed this is the strip's width; the restore does not use it then.
-    config.SetInt(ciContactListWidth, placement.ContactListWidth);
+    config.Window.ContactListWidth.Set(placement.ContactListWidth);
 }
 
 void TMainForm::RestorePlacement() {
     if (HasChat())
-        ApplyNormalRect(this, StoredPlacement(FParts.Session->Store()));
+        ApplyNormalRect(this, StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Store()));
+        ApplyLayout(PlacementParts(), StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::miSaveSessionClick() {
-    const bool conference = PageCtrlMessages->currentIndex() == 0;
-    auto* console = qobject_cast<TRichConsole*>(conference ? edGeneral : edPrivate);
+    if (!HasChat())
+        return;
+    const bool conference = FUi.PageCtrlMessages->currentIndex() == 0;
+    auto* console = qobject_cast<TRichConsole*>(conference ? FUi.edGeneral : FUi.edPrivate);
     if (console == nullptr)
         return;
     const TSaveSessionSetup setup = SaveSessionSetup(conference, QStringLiteral("Murmex Chat"),
@@ -308,18 +283,6 @@ void TMainForm::miSaveSessionClick() {
     // A session that could not be written must not look saved.
     if (!SaveSession(*console, name, &error))
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), name + QStringLiteral("\n") + error);
-}
-
-void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color) {
-    TConfigStore& config = FParts.Session->Store();
-    config.SetInt(ciMsgColor, static_cast<std::int32_t>(ToColorRef(color)));
-    config.SetStr(ciFontName, font.family().toStdU16String());
-    config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
-    config.SetInt(ciFontSize, font.pointSize());
-    config.SetInt(ciFontCharset, FFontCharset);
-    config.SetBool(ciFontIsBold, font.bold());
-    config.SetBool(ciFontIsItalic, font.italic());
-    config.SetBool(ciFontIsUnderline, font.underline());
 }
 
 } // namespace murmex

@@ -46,10 +46,11 @@ class PolishScreenshotTest : public MainFormFixture {
 protected:
     void Fill() {
         for (const char* nick : {"Annabelle", "Bob", "Carol-from-accounts", "Dave"})
-            Form->lvClients->AddRow(QString::fromLatin1(nick), 4);
+            Form->ContactView()->AddRow(QString::fromLatin1(nick), 4);
         Form->SetStatusText(TMainForm::spChatState, QStringLiteral("Ready"));
         Form->SetStatusText(TMainForm::spNick, QStringLiteral("Quib"));
-        Form->edGeneral->append(QStringLiteral("[10:00:05] <Carol> The build server is back up."));
+        Form->Console(TConsole::Conference)
+            ->append(QStringLiteral("[10:00:05] <Carol> The build server is back up."));
     }
 };
 
@@ -80,7 +81,8 @@ TEST_F(PolishScreenshotTest, NickDialogFrame) {
     TNickHistoryHooks hooks;
     hooks.HistoryFileForNick = [](const QString& nick) { return "/home/quib/" + nick + ".history"; };
     hooks.DefaultHistoryFile = [] { return QStringLiteral("/home/quib/Quib.history"); };
-    TNickDialog dialog(settings.Nick, settings.History, hooks, QSize(92, 24), Form.get());
+    TNickDialog dialog(settings.Nick, settings.History, hooks, AnsiCodecOf(LocaleAnsiCodePage()),
+                       QSize(92, 24), Form.get());
     dialog.ApplyTexts([this](int number) { return Lang.GetLangText(number); });
     dialog.SetNickOnly(false);
     dialog.show();
