@@ -3,9 +3,9 @@
 #include "app/StartupFixture.h"
 
 #include "net/UdpTransport.h"
-#include "persist/WindowSnap.h"
 #include "support/WireWatch.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "windowrules/WindowSnap.h"
 
 #include <QAction>
 

@@ -14,8 +14,8 @@
 #include "ui/menus/MenuDisabledImages.h"
 #include "ui/menus/MenuPainter.h"
 
-#include "persist/WindowPlacement.h"
 #include "platform/Timer.h"
+#include "windowrules/WindowPlacement.h"
 
 #include <QActionGroup>
 #include <QApplication>
