@@ -18,23 +18,11 @@
 #include <QCoreApplication>
 #include <QToolButton>
 
-#include <cstdlib>
-#include <mutex>
 #include <utility>
 
 namespace murmex {
 
 namespace {
-
-// The program whose chat is running, for the ending at exit().
-TChatProgram* RunningProgram = nullptr;
-
-// Qt's X11 platform ends the process with exit() when the display goes away (the X server ended or
-// crashed without the desktop's logout): the chat still says goodbye and keeps its settings then.
-void EndChatAtExit() {
-    if (TChatProgram* program = std::exchange(RunningProgram, nullptr))
-        program->Session().Finish();
-}
 
 TProcessValues StartGlobals() {
     TProcessValues globals;
@@ -87,13 +75,14 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
       FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),
       FTimers(options.Timers ? *options.Timers : *FOwnTimers),
-      FSession(FTimers, FGlobals.ExeFolder, SettingsFilePath(), [this] { return Now(); }),
+      FSession(FTimers, FIoWatch, FGlobals.ExeFolder, SettingsFilePath(), [this] { return Now(); }),
       FChatTabs(FTimers, {[this] { return ConfigStore().GetInt(ciSendKey); },
                           [this] { return ConfigStore().GetBool(ciBlinkInactiveTabOnMsg); },
                           [this] { return ConfigStore().GetInt(ciBlinkTabCount); }}),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
       FNickSettings(FSession.Settings()), FMenuPainter(std::make_unique<TMenuPainter>()) {
+    FSession.Load();
     // A burst of received lines is laid out once when the window gets its turn, not once a line.
     FWriter.SetBatchUntilIdle(true);
     TMainFormParts parts;
@@ -108,6 +97,8 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.Now = [this] { return Now(); };
     parts.NotificationBus = options.NotificationBus;
     FMainForm = std::make_unique<TMainForm>(std::move(parts));
+    QObject::connect(FMainForm.get(), &TMainForm::StartRequested, FMainForm.get(), [this] { StartChat(); });
+    QObject::connect(FMainForm.get(), &TMainForm::Closing, FMainForm.get(), [this] { EndChat(); });
 
     FNickDialog = new TNickDialog(FNickSettings,
                                   NickHistoryHooks(
@@ -137,15 +128,32 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
     ConfigStore().SetStr(ciLanguageFileName, u"");
     ApplyLanguage();
-    static std::once_flag registered;
-    std::call_once(registered, [] { std::atexit(EndChatAtExit); });
-    RunningProgram = this;
+    FExitWatch = std::make_unique<TExitWatch>([this] { EndChat(); });
 }
 
 TChatProgram::~TChatProgram() {
-    if (RunningProgram == this)
-        RunningProgram = nullptr;
+    // A window destroyed without being closed (the session ended, a signal) still says goodbye.
+    EndChat();
     FMainForm.reset();
+}
+
+void TChatProgram::StartChat() {
+    const TConfigStore& config = ConfigStore();
+    const bool firstRun = config.GetBool(ciFirstRun);
+    TStartPolicy policy;
+    policy.AskForNick = firstRun || !config.GetBool(ciSaveSettings);
+    TMainForm* form = FMainForm.get();
+    // The nick dialog is modal: it comes once the window is up, and the lines below follow once it closed.
+    policy.Defer = [form](std::function<void()> rest) {
+        QMetaObject::invokeMethod(form, std::move(rest), Qt::QueuedConnection);
+    };
+    policy.OnReceiving = [form] { form->ShowConnection(); };
+    policy.OnRegistering = [form, firstRun] { form->ShowSessionStart(firstRun); };
+    FSession.Start(std::move(policy));
+}
+
+void TChatProgram::EndChat() {
+    FSession.Stop();
 }
 
 void TChatProgram::ApplyLanguage() {

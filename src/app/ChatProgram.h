@@ -1,11 +1,13 @@
 #pragma once
 // The program as one object: the shared objects created before any window, the windows in their order,
 // and everything freed again in the reverse order. The entry module runs one; tests run it too.
+#include "app/ExitWatch.h"
 #include "persist/ProcessValues.h"
 #include "session/ChatSession.h"
 #include "ui/console/ConsoleWriter.h"
 #include "ui/dialogs/NickDialog.h"
 #include "ui/mainwindow/ChatTabs.h"
+#include "ui/qt/QtIoWatch.h"
 
 #include <ctime>
 #include <functional>
@@ -51,19 +53,22 @@ private:
 
 class TChatProgram {
 public:
-    // Creates the shared objects, then the main window (which loads the settings), the nick dialog and the
+    // Creates the shared objects and loads the settings, then the main window, the nick dialog and the
     // Preferences dialog, and puts the language's texts on them. Nothing is shown yet.
     explicit TChatProgram(TChatProgramOptions options = {});
-    // The windows first (the main window ends the session and writes the settings), then the shared objects.
+    // The chat's end if it has not come yet, then the windows, then the shared objects.
     ~TChatProgram();
     TChatProgram(const TChatProgram&) = delete;
     TChatProgram& operator=(const TChatProgram&) = delete;
 
-    // Shows the main window; its first showing opens the socket and starts the chat.
+    // Shows the main window; its first showing starts the chat.
     void Show();
     // A normal close from outside (a signal, the end of the desktop session): the main window closes,
-    // which announces the leaving and stores the layout, and the event loops end.
+    // which ends the chat, and the event loops end.
     void Close();
+    // The leaving announced, the socket closed, the session's end logged, the layout and the settings
+    // written; once, whoever asks first (the window's close, the end of the event loop, exit()).
+    void EndChat();
     // Puts the texts of the current language on every window and records the language in
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
@@ -89,6 +94,9 @@ private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void BindHelpCommands();
+    // The main window is up: the session starts, asking for the nick on a first run and for a user who
+    // keeps no settings, and the window shows the connection and the session's start as they come.
+    void StartChat();
     // Every control that carries a text of the language takes it anew.
     void RelabelWindows();
 
@@ -96,6 +104,7 @@ private:
     TProcessValues FGlobals;
     std::unique_ptr<TQtTimerService> FOwnTimers;
     ITimerService& FTimers;
+    TQtIoWatch FIoWatch;
     TChatSession FSession;
     TChatTabs FChatTabs;
     TConsoleWriter FWriter;
@@ -106,6 +115,9 @@ private:
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
     TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
+    // Made last: exit() runs its handlers in the reverse order of their making, and the chat's end needs
+    // what Qt set up for the windows.
+    std::unique_ptr<TExitWatch> FExitWatch;
 };
 
 } // namespace murmex

@@ -39,8 +39,7 @@ int main(int argc, char** argv) {
     stopSignals.OnSignal = [&program](int) { program.Close(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&program](QSessionManager&) { program.Close(); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
-                     [&program] { program.MainForm().CloseChat(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&program] { program.EndChat(); });
 
     std::unique_ptr<murmex::TScriptInput> script;
     if (qEnvironmentVariable("MURMEX_SCRIPT_INPUT") == QStringLiteral("1"))

@@ -62,7 +62,7 @@ std::optional<int> ParseGender(const std::string& text) {
 } // namespace
 
 THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWriter writer)
-    : FLoop(loop), FWriter(std::move(writer)), FSession(loop, DataFolder(), SettingsFilePath()),
+    : FLoop(loop), FWriter(std::move(writer)), FSession(loop, loop, DataFolder(), SettingsFilePath()),
       FEngine(FSession.Engine()) {
     FSession.Load([&options](TConfigStore& settings) {
         if (options.Nick)
@@ -128,22 +128,19 @@ void THeadlessPeer::BindHooks() {
 }
 
 void THeadlessPeer::Start() {
-    FSession.OpenSocket();
-    FSession.StartReceiving();
-    const TUdpTransport& net = FSession.Transport();
-    // Datagrams are read as soon as they arrive, not on the next tick: the tick's bound on one batch
-    // still leaves the commands their turn.
-    FSocketWatched = net.Handle();
-    if (FSocketWatched >= 0)
-        FLoop.Watch(FSocketWatched, [this] { FEngine.OnReceiveTick(); });
-    Report(JsonObject({{"event", std::string("started")},
-                       {"nick", FSession.Settings().GetStr(ciUserName)},
-                       {"ip", net.LocalIP()},
-                       {"host", net.LocalHostName()},
-                       {"receive_buffer", static_cast<long long>(net.ReceiveBufferBytes())}}));
-    FSession.LogSessionStart();
+    TStartPolicy policy;
     // A peer without a nick has to be given one, as the window's first start asks for it.
-    FSession.Register(FSession.Settings().GetStr(ciUserName).empty());
+    policy.AskForNick = FSession.Settings().GetStr(ciUserName).empty();
+    policy.LogStartFirst = true;
+    policy.OnReceiving = [this] {
+        const TUdpTransport& net = FSession.Transport();
+        Report(JsonObject({{"event", std::string("started")},
+                           {"nick", FSession.Settings().GetStr(ciUserName)},
+                           {"ip", net.LocalIP()},
+                           {"host", net.LocalHostName()},
+                           {"receive_buffer", static_cast<long long>(net.ReceiveBufferBytes())}}));
+    };
+    FSession.Start(std::move(policy));
 }
 
 // The window's nick dialog is modal with the event loop running; here the "dialog" waits, with the loop
@@ -233,12 +230,9 @@ void THeadlessPeer::InputClosed() {
 }
 
 void THeadlessPeer::Leave() {
-    if (FSession.Finished())
+    if (FSession.Stopped())
         return;
-    if (FSocketWatched >= 0)
-        FLoop.Unwatch(FSocketWatched);
-    FSocketWatched = -1;
-    FSession.Finish();
+    FSession.Stop();
     Report(JsonObject({{"event", std::string("left")}}));
     FFinished = true;
 }

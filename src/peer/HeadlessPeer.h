@@ -51,7 +51,6 @@ private:
     TChatEngine& FEngine;
     TPlainEditor FEditor;
     bool FFinished = false;
-    int FSocketWatched = -1;
     bool FInDialog = false;
     bool FDialogAnswered = false;
     // A nick or gender command given in the chat: the answer of the dialog that the change of user opens.

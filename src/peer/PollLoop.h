@@ -1,6 +1,7 @@
 #pragma once
 // A small real-time event loop for the headless peer: timers of the core's kind and readable file
 // descriptors, driven by poll(2). Pauses run the loop nested, as the window's event pump does.
+#include "platform/IoWatch.h"
 #include "platform/TimerQueue.h"
 
 #include <functional>
@@ -8,7 +9,7 @@
 
 namespace murmex {
 
-class TPollLoop final : public ITimerService {
+class TPollLoop final : public ITimerService, public IIoWatch {
 public:
     TPollLoop() = default;
     TPollLoop(const TPollLoop&) = delete;
@@ -18,9 +19,8 @@ public:
     void PauseWithEvents(int ms) override;
     long long NowMs() const override;
 
-    // onReadable runs whenever fd is readable (or at end of file); Unwatch stops it.
-    void Watch(int fd, std::function<void()> onReadable);
-    void Unwatch(int fd);
+    void Watch(int fd, std::function<void()> onReadable) override;
+    void Unwatch(int fd) override;
     // Runs due timers and ready descriptors, waiting at most maxWaitMs for something to happen.
     void RunOnce(int maxWaitMs);
     // Runs each time before the loop waits: output gathered meanwhile goes out as one write.

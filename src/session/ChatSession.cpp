@@ -4,15 +4,16 @@
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/IoWatch.h"
 #include "session/SettingsReport.h"
 
 #include <iostream>
 
 namespace murmex {
 
-TChatSession::TChatSession(ITimerService& timers, const std::string& dataFolder,
+TChatSession::TChatSession(ITimerService& timers, IIoWatch& io, const std::string& dataFolder,
                            const std::string& settingsFile, std::function<std::time_t()> now)
-    : FNow(std::move(now)), FSettings(settingsFile), FLanguage(dataFolder),
+    : FIo(io), FNow(std::move(now)), FSettings(settingsFile), FLanguage(dataFolder),
       FHistory(
           dataFolder, [this] { return Now(); }, [this](int number) { return Text(number); },
           [this] { return FSettings.GetStr(ciUserName); }),
@@ -73,6 +74,19 @@ void TChatSession::ReportSocketError(int text, int code) {
         FEngine.Hooks.AddErrorLine(TConsole::Conference, Text(text), code, false);
 }
 
+void TChatSession::Start(TStartPolicy policy) {
+    if (FStarted || FStopped)
+        return;
+    FStarted = true;
+    OpenSocket();
+    if (!policy.Defer) {
+        Join(policy);
+        return;
+    }
+    auto defer = policy.Defer;
+    defer([this, policy = std::move(policy)] { Join(policy); });
+}
+
 void TChatSession::OpenSocket() {
     FTransport.InitNetState();
     int error = 0;
@@ -81,35 +95,53 @@ void TChatSession::OpenSocket() {
     FEngine.SetChatState(csConnecting);
 }
 
+void TChatSession::Join(const TStartPolicy& policy) {
+    if (FStopped)
+        return;
+    StartReceiving();
+    if (policy.OnReceiving)
+        policy.OnReceiving();
+    if (policy.LogStartFirst)
+        LogSessionStart();
+    if (policy.AskForNick)
+        FEngine.ChangeUser(); // the nick dialog runs modally, with the event loop going on
+    else
+        FEngine.StartRegistration();
+    if (FStopped)
+        return; // the front end ended while the nick dialog was open
+    if (policy.OnRegistering)
+        policy.OnRegistering();
+    if (!policy.LogStartFirst)
+        LogSessionStart();
+}
+
 void TChatSession::StartReceiving() {
     FEngine.StartReceiveLoop();
+    // Datagrams are read as soon as they arrive; one batch is bounded in time, so the front end keeps its
+    // turn.
+    if (const int socket = FTransport.Handle(); socket >= 0) {
+        FWatchedSocket = socket;
+        FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
+    }
 }
 
 void TChatSession::LogSessionStart() {
     FHistory.LogEvent(ToAnsi(Text(kTextSessionStarted)), false);
 }
 
-void TChatSession::Register(bool askForNick) {
-    if (askForNick)
-        FEngine.ChangeUser();
-    else
-        FEngine.StartRegistration();
-}
-
 void TChatSession::Leave() {
-    if (FLeft)
-        return;
-    FLeft = true;
+    if (FWatchedSocket >= 0)
+        FIo.Unwatch(std::exchange(FWatchedSocket, -1)); // the socket closes now
     FEngine.AnnounceLeave(); // joined or not: a peer that saw the query forgets the nick
     int error = 0;
     if (!FTransport.CloseChatSocket(error))
         ReportSocketError(kTextCantCloseSocket, error);
 }
 
-void TChatSession::Finish() {
-    if (FFinished)
+void TChatSession::Stop() {
+    if (FStopped)
         return;
-    FFinished = true;
+    FStopped = true;
     Leave();
     FHistory.LogEvent(ToAnsi(Text(kTextSessionFinished)), true);
     FSettings.SetBool(ciFirstRun, false);

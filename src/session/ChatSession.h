@@ -2,14 +2,12 @@
 // One chat session: the settings store, the language, the history log, the UDP transport and the chat engine,
 // and their life cycle, written once for every front end (the window and the headless peer). No Qt.
 //
-// A front end runs, in this order:
-//   Load()            the settings, the code page, the language, the port, then ApplySettings();
-//   OpenSocket()      the socket (a failure is error line 108) and csConnecting;
-//   StartReceiving()  the 60 ms receive loop;
-//   LogSessionStart() and Register(askForNick), in the order the front end shows them;
-//   Leave()           the leave announcement and the socket closed (the window on its first close);
-//   Finish()          Leave() if not yet, the session end in the history, the settings written.
-// Leave and Finish run once each, whoever calls them first.
+// A front end loads the settings (Load), then says Start with its policy and, at the end, Stop. Start opens
+// the socket (a failure is error line 108) and enters csConnecting; then, deferred where the front end asks,
+// it starts the receive loop and the socket's watch, registers (through the nick dialog where the policy
+// asks) and logs the session start. Stop announces the leaving, closes the socket, logs the session end and
+// writes the settings. Each runs once, whoever calls it first; Stop before the deferred part of Start ran
+// leaves that part undone.
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
@@ -24,15 +22,35 @@
 
 namespace murmex {
 
+class IIoWatch;
 class ITimerService;
+
+// What a front end decides about the start of its session.
+struct TStartPolicy {
+    // The nick dialog first (a first run, a user who keeps no settings, a peer without a nick), rather than
+    // the registration of the stored nick.
+    bool AskForNick = false;
+    // The session start goes into the history before the registration (the headless peer), or after it,
+    // once the front end has shown its own session notices (the window, whose nick dialog comes first).
+    bool LogStartFirst = false;
+    // Runs the part of the start after the socket, once the front end is up (the window posts it to its
+    // event loop, so that its first showing completes first); at once when unset.
+    std::function<void(std::function<void()> rest)> Defer;
+    // The socket is read: what the front end shows before the registration (the window's layout and
+    // address, the peer's "started").
+    std::function<void()> OnReceiving;
+    // The registration is under way, after the nick dialog if there was one: the front end's session
+    // notices. Not run when the session stopped while the dialog was open.
+    std::function<void()> OnRegistering;
+};
 
 class TChatSession {
 public:
-    // dataFolder: the per-user folder of the history and the language files (with its trailing "/");
-    // settingsFile: the file behind the settings key; now: the wall clock of the history (std::time when
-    // unset).
-    TChatSession(ITimerService& timers, const std::string& dataFolder, const std::string& settingsFile,
-                 std::function<std::time_t()> now = {});
+    // io: tells when the chat socket is readable; dataFolder: the per-user folder of the history and the
+    // language files (with its trailing "/"); settingsFile: the file behind the settings key; now: the wall
+    // clock of the history (std::time when unset).
+    TChatSession(ITimerService& timers, IIoWatch& io, const std::string& dataFolder,
+                 const std::string& settingsFile, std::function<std::time_t()> now = {});
     TChatSession(const TChatSession&) = delete;
     TChatSession& operator=(const TChatSession&) = delete;
 
@@ -51,17 +69,12 @@ public:
     // replaced by the default and stored so), the history file (an open log moves to a new name), its size
     // limit and whether it is written.
     void ApplySettings();
-    void OpenSocket();
-    void StartReceiving();
-    void LogSessionStart();
-    // askForNick: the nick dialog first (the change of user); otherwise the registration of the stored nick.
-    void Register(bool askForNick);
-    void Leave();
-    void Finish();
-    bool Left() const { return FLeft; }
-    bool Finished() const { return FFinished; }
+    void Start(TStartPolicy policy);
+    void Stop();
+    bool Started() const { return FStarted; }
+    bool Stopped() const { return FStopped; }
 
-    // Run by Finish just before the settings are written: the front end stores what it shows (fonts).
+    // Run by Stop just before the settings are written: the front end stores what it shows (fonts).
     std::function<void()> OnStoreFrontEndSettings;
     // A line saying what went wrong with the settings file; each also goes to standard error at once. Lines
     // found before a front end binds this wait in PendingSettingsProblems.
@@ -69,6 +82,11 @@ public:
     std::vector<std::u16string> TakePendingSettingsProblems() { return std::exchange(FPendingProblems, {}); }
 
 private:
+    void OpenSocket();
+    void Join(const TStartPolicy& policy);
+    void StartReceiving();
+    void LogSessionStart();
+    void Leave();
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void ReportSocketError(int text, int code);
     void ReportSettingsProblems();
@@ -78,6 +96,7 @@ private:
     // returned (0 otherwise) and the locale's page used.
     int ChooseCodePage();
 
+    IIoWatch& FIo;
     std::function<std::time_t()> FNow;
     TConfigStore FSettings;
     TLangControl FLanguage;
@@ -85,8 +104,9 @@ private:
     TUdpTransport FTransport;
     TChatEngine FEngine;
     std::vector<std::u16string> FPendingProblems;
-    bool FLeft = false;
-    bool FFinished = false;
+    int FWatchedSocket = -1;
+    bool FStarted = false;
+    bool FStopped = false;
 };
 
 } // namespace murmex

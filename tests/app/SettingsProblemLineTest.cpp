@@ -22,7 +22,7 @@ TEST_F(SettingsProblemLineTest, SettingsProblemsShowInTheConferenceConsole) {
     // At the end, with the window still up: a file stands where the settings folder belongs.
     std::filesystem::remove_all(folder);
     test::WriteWholeFile(folder, "");
-    Program->Session().Finish();
+    Program->EndChat();
     const QString conference = Lines(Form->edGeneral).join('\n');
     EXPECT_TRUE(conference.contains(QStringLiteral("Settings could not be written: ") +
                                     QString::fromStdString(SettingsFilePath())))

@@ -2,7 +2,9 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
+#include "session/TestFrontEnd.h"
 #include "support/TempDir.h"
+#include "support/TestIoWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +14,13 @@
 namespace murmex {
 namespace {
 
-struct TSessionRig {
-    test::TTempDir Home;
-    TManualClock Clock;
-    std::string History = Home.File("history.txt");
-    std::string SettingsFile = Home.File("settings.reg");
-    TChatSession Session{Clock, Home.Path() + "/", SettingsFile, [] { return std::time_t{1700000000}; }};
-
+// The session's settings as the tests load them: the history on in History, the chat on the given port.
+struct TSessionRig : test::TTestFrontEnd {
     void Load(int port = 9567, std::optional<int> codePage = std::nullopt) {
-        Session.Load([&](TConfigStore& settings) {
+        TTestFrontEnd::Load([&](TConfigStore& settings) {
             if (codePage)
                 settings.SetInt(ciCodePage, *codePage);
             settings.SetInt(ciUdpPort, port);
-            settings.SetBool(ciHistoryEnabled, true);
-            settings.SetStr(ciHistoryFileName, Utf8ToUtf16(History));
         });
     }
 };
@@ -41,33 +36,8 @@ TEST(ChatSession, LoadTakesTheOverriddenPortAndHistorySettings) {
     TSessionRig rig;
     rig.Load(20555);
     EXPECT_EQ(rig.Session.Transport().UdpPort(), 20555u);
-    rig.Session.LogSessionStart();
+    rig.Session.Start(rig.Policy(false, true));
     EXPECT_EQ(Count(test::ReadWholeFile(rig.History), "New session started"), 1u);
-}
-
-// A later exit path may finish a session that the window already finished: the end is written once.
-TEST(ChatSession, FinishRunsOnceWhoeverCallsIt) {
-    TSessionRig rig;
-    rig.Load();
-    int frontEndStores = 0;
-    rig.Session.OnStoreFrontEndSettings = [&] {
-        ++frontEndStores;
-        rig.Session.Settings().SetStr(ciUserName, u"Stored");
-    };
-    rig.Session.Leave();
-    EXPECT_TRUE(rig.Session.Left());
-    EXPECT_FALSE(rig.Session.Finished());
-    rig.Session.Finish();
-    rig.Session.Finish();
-    EXPECT_TRUE(rig.Session.Finished());
-    EXPECT_EQ(frontEndStores, 1);
-    EXPECT_EQ(Count(test::ReadWholeFile(rig.History), "Session finished"), 1u);
-
-    TConfigStore stored(rig.SettingsFile);
-    stored.OpenKey(kSettingsKeyPath);
-    stored.LoadAll();
-    EXPECT_FALSE(stored.GetBool(ciFirstRun));
-    EXPECT_EQ(stored.GetStr(ciUserName), u"Stored");
 }
 
 // Leaves the process on the page it had, whatever a test selected (another test may have changed the
@@ -97,10 +67,11 @@ TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
     if (row.Said) {
         EXPECT_NE(lines[0].find(Utf8ToUtf16(std::to_string(row.Stored))), std::u16string::npos);
     }
-    rig.Session.Finish();
+    rig.Session.Stop();
 
     TManualClock clock;
-    TChatSession second{clock, rig.Home.Path() + "/", rig.SettingsFile};
+    test::TTestIoWatch io;
+    TChatSession second{clock, io, rig.Home.Path() + "/", rig.SettingsFile};
     second.Load();
     EXPECT_TRUE(second.TakePendingSettingsProblems().empty()) << "said again at the next start";
     EXPECT_EQ(second.Settings().GetInt(ciCodePage), row.Said ? 0 : row.Stored);

@@ -18,7 +18,6 @@ class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
-class QSocketNotifier;
 class QSplitter;
 class QTabWidget;
 class QTextEdit;
@@ -267,11 +266,11 @@ public:
     void ShowChatState();
     // Applies the stored settings (the session's, then the window's); run after the Preferences dialog's OK.
     void ApplySettings();
-    // Opens the socket and posts the deferred start-up; acts only while csStarting.
-    void FirstActivation();
-    // The receive loop, the layout, the local address, the nick dialog or the registration, the session
-    // notices. Posted by FirstActivation so that it runs once the window is up.
-    void DeferredStartup();
+    // While the session starts, once its socket is read: the window to the front, its stored layout, the
+    // local address and host name.
+    void ShowConnection();
+    // Once the registration is under way: the welcome (a first run), then the session notices.
+    void ShowSessionStart(bool welcome);
     // The history log wrote its first line in this run: Open History follows the file's existence.
     void OnHistoryFileCreated();
     // The consoles' scroll notification: dragging the scroll box holds the consoles where they are.
@@ -299,9 +298,14 @@ public:
     void RestoreLayout();
     // Saves the console of the shown page through the save dialog.
     void miSaveSessionClick();
-    // The leaving announcement, the socket closed, the layout stored; runs once, on the first close.
-    void CloseChat();
-    bool ChatClosed() const { return FChatClosed; }
+    // The session has ended (the window closed, or the program ended it).
+    bool ChatClosed() const;
+
+signals:
+    // The window is up (its first showing or activation) and the session has not started yet.
+    void StartRequested();
+    // The window closes: the chat ends now, while the window still shows the layout that is stored.
+    void Closing();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -332,7 +336,7 @@ private:
     void BindEngineHooks();
     void BindWindowCommands();
     void UnbindChat();
-    void FinishSession();
+    void RequestStart();
     void StoreWindowSettings();
     void ApplyWindowSettings();
     // The empty editor's placeholder names the send key in force.
@@ -351,7 +355,6 @@ private:
     void ShowFromNotification(int page);
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
-    void ShowSessionStart();
     void CreateDesktop();
     void ApplyDesktopSettings();
     // Whether the toggle should bring the window back rather than minimize it.
@@ -370,8 +373,6 @@ private:
     void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
-    bool FChatClosed = false;
-    QSocketNotifier* FSocketNotifier = nullptr; // the chat socket became readable
     QString FSaveFolder;
     QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;

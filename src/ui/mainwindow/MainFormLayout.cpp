@@ -103,10 +103,9 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
 }
 
 TMainForm::~TMainForm() {
-    if (HasChat()) {
-        FinishSession();
+    // The program has ended the chat by now (its first close, or the program's own end).
+    if (HasChat())
         UnbindChat();
-    }
     qApp->removeEventFilter(this);
     // The painter outlives the window and must not keep its pictures.
     if (FParts.MenuPainter != nullptr && FParts.MenuPainter->DisabledImages == FMenuDisabledImages.get())

@@ -113,8 +113,7 @@ void TMainForm::showEvent(QShowEvent* event) {
         FFrameFitPending = !KeepFramedWindowInside(this);
     // A window manager may keep a new window inactive (focus stealing prevention); the chat must still
     // connect, so the first showing counts as the first activation too.
-    if (HasChat() && ChatState() == csStarting)
-        FirstActivation();
+    RequestStart();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,5 @@
-// The main window's start-up and shut-down: creation, the first activation, the deferred start-up, the
-// settings, closing and the end of the session.
+// The main window's part in the chat's start and end: binding the session at creation, what it shows while
+// the session starts, its settings, and the close.
 #include "ui/console/ConsoleActions.h"
 
 #include "lang/TextIds.h"
@@ -11,7 +11,6 @@
 
 #include "ui/mainwindow/Placement.h"
 #include <QFontInfo>
-#include <QSocketNotifier>
 
 #include "net/ChatEngine.h"
 #include "persist/ConfigStore.h"
@@ -69,8 +68,8 @@ void TMainForm::CreateChat() {
     // The window keeps the desktop's own font (Qt's application font is the system's user-interface font).
     const QScreen* screen = this->screen();
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
-    // The language's texts are put on every window at once by the program (ApplyLanguage).
-    FParts.Session->Load();
+    // The session's settings are loaded; the language's texts are put on every window at once by the program
+    // (ApplyLanguage).
     FCodePageMarker->SetCodec(SystemAnsi());
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
@@ -174,88 +173,54 @@ void TMainForm::ApplyEditorFontSettings() {
         ApplyFontToRichEdit(edit, font);
 }
 
-void TMainForm::FirstActivation() {
-    if (!HasChat() || ChatState() != csStarting)
+void TMainForm::ShowConnection() {
+    if (!HasChat())
         return;
-    FParts.Session->OpenSocket();
-    QMetaObject::invokeMethod(
-        this, [this] { DeferredStartup(); }, Qt::QueuedConnection);
-}
-
-void TMainForm::DeferredStartup() {
-    if (!HasChat() || FChatClosed)
-        return;
-    TConfigStore& config = FParts.Session->Settings();
     raise();
     activateWindow();
-    FParts.Session->StartReceiving();
-    // Datagrams are read as soon as they arrive; one batch is bounded in time, so the window keeps its turn.
-    if (const int socket = FParts.Session->Transport().Handle(); socket >= 0 && !FSocketNotifier) {
-        FSocketNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
-        connect(FSocketNotifier, &QSocketNotifier::activated, this,
-                [this] { FParts.Session->Engine().OnReceiveTick(); });
-    }
     RestoreLayout();
     DoAdjustLayout();
     UpdateEditorMinHeight();
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
     SetStatusText(spHostName,
                   QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
-    // The first run (and a user who keeps no settings) is asked for the nick; the nick dialog is modal, so
-    // the lines below follow once it is closed.
-    const bool firstRun = config.GetBool(ciFirstRun);
-    FParts.Session->Register(!config.GetBool(ciSaveSettings) || firstRun);
-    if (FChatClosed)
-        return; // the window was closed while the nick dialog was open
-    if (firstRun) {
-        if (auto* conference = qobject_cast<TRichConsole*>(edGeneral)) {
-            FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcome));
-            FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcomeSupport));
-        }
-    }
-    ShowSessionStart();
 }
 
-void TMainForm::ShowSessionStart() {
+void TMainForm::ShowSessionStart(bool welcome) {
+    if (!HasChat())
+        return;
+    auto* conference = qobject_cast<TRichConsole*>(edGeneral);
+    if (welcome && conference != nullptr) {
+        FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcome));
+        FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcomeSupport));
+    }
     const std::time_t now = FParts.Now ? FParts.Now() : std::time(nullptr);
     const QString stamp = QString::fromStdU16String(Utf8ToUtf16(ShortDateText(now))) + QStringLiteral(", ") +
                           QString::fromStdU16String(Utf8ToUtf16(LongTimeText(now))) + QStringLiteral(" - ");
-    if (auto* conference = qobject_cast<TRichConsole*>(edGeneral))
+    if (conference != nullptr)
         FParts.Writer->AddNoticeLine(*conference, false, AutoScroll(), stamp + Text(kTextNewConference));
     if (auto* secret = qobject_cast<TRichConsole*>(edPrivate))
         FParts.Writer->AddNoticeLine(*secret, false, AutoScroll(), stamp + Text(kTextNewPrivate));
-    FParts.Session->LogSessionStart();
+}
+
+bool TMainForm::ChatClosed() const {
+    return HasChat() && FParts.Session->Stopped();
+}
+
+void TMainForm::RequestStart() {
+    if (HasChat() && !FParts.Session->Started())
+        emit StartRequested();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // While the window still shows its layout: the end of the chat stores it.
     if (HasChat())
-        CloseChat();
+        emit Closing();
     QMainWindow::closeEvent(event);
 }
 
-void TMainForm::CloseChat() {
-    if (!HasChat() || FChatClosed)
-        return;
-    FChatClosed = true;
-    if (FSocketNotifier)
-        FSocketNotifier->setEnabled(false); // the socket closes now
-    FParts.Session->Leave();
-    SavePlacement();
-}
-
-void TMainForm::FinishSession() {
-    // A window destroyed without being closed (the session ended, a signal) still says goodbye.
-    CloseChat();
-    FParts.Session->Finish();
-}
-
 void TMainForm::StoreWindowSettings() {
-    // The session may be finished from outside the window before it was ever closed: the layout is stored
-    // then, once, as a close would have stored it.
-    if (!FChatClosed) {
-        FChatClosed = true;
-        SavePlacement();
-    }
+    SavePlacement();
     StoreFontSettings();
 }
 
@@ -264,9 +229,8 @@ void TMainForm::changeEvent(QEvent* event) {
     NoteDesktopChange(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         ClearUnread();
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && HasChat() &&
-        ChatState() == csStarting)
-        FirstActivation();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RequestStart();
 }
 
 namespace {

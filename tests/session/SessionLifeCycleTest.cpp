@@ -1,0 +1,168 @@
+// The session's life cycle as a front end sees it: Start with a policy, Stop, each once, in the order the
+// chat needs, with the socket watched exactly while it is open.
+#include "session/TestFrontEnd.h"
+
+#include "net/UdpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+
+namespace murmex {
+namespace {
+
+using test::TTestFrontEnd;
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A socket of the test on the session's port: it hears what the session broadcasts.
+struct TListener {
+    TUdpTransport Net;
+    TListener() {
+        Net.SetUdpPort(static_cast<std::uint32_t>(TTestFrontEnd::Port()));
+        Net.SetBroadcastTarget(inet_addr("127.255.255.255"));
+        int error = 0;
+        EXPECT_TRUE(Net.OpenChatSocket(error)) << error;
+    }
+    bool Hears(TMessageKind kind, const std::string& nick) {
+        int error = 0;
+        for (int i = 0; i < 50; ++i) {
+            TChatDatagram datagram;
+            if (Net.DataWaiting(error) && Net.ReceiveDatagram(datagram, error) && datagram.Kind() == kind &&
+                datagram.Nick() == nick)
+                return true;
+        }
+        return false;
+    }
+};
+
+struct TOrderCase {
+    const char* Name;
+    bool AskForNick;
+    bool LogStartFirst;
+    std::vector<std::string> Events;
+};
+
+class SessionStartOrder : public ::testing::TestWithParam<TOrderCase> {};
+
+TEST_P(SessionStartOrder, FollowsThePolicy) {
+    const TOrderCase& row = GetParam();
+    TTestFrontEnd front;
+    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    front.Session.Start(front.Policy(row.AskForNick, row.LogStartFirst));
+    EXPECT_EQ(front.Events, row.Events);
+    EXPECT_TRUE(front.HistoryHas("New session started"));
+    EXPECT_TRUE(front.Io.Watching(front.Session.Transport().Handle()));
+    EXPECT_EQ(front.Session.Engine().ChatState(), csRegistering);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SessionStartOrder,
+    ::testing::Values(
+        // The window: the nick dialog first, its session notices next, and only then the history's line.
+        TOrderCase{
+            "Window", true, false, {"connecting", "receiving", "nick dialog", "registering", "notices"}},
+        // The headless peer: the history's line at once, then the registration of the stored nick.
+        TOrderCase{
+            "Peer", false, true, {"connecting", "receiving", "registering (logged)", "notices (logged)"}}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
+TEST(SessionLifeCycle, DeferredPartWaitsForTheFrontEndAndJoins) {
+    TTestFrontEnd front;
+    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    std::function<void()> rest;
+    TStartPolicy policy = front.Policy(false, false);
+    policy.Defer = [&rest](std::function<void()> later) { rest = std::move(later); };
+    front.Session.Start(std::move(policy));
+    EXPECT_EQ(front.Events, std::vector<std::string>{"connecting"});
+    EXPECT_TRUE(front.Session.Transport().IsOpen());
+    EXPECT_EQ(front.Io.Count(), 0u) << "nothing is read before the front end is up";
+    ASSERT_TRUE(rest);
+
+    rest();
+    EXPECT_EQ(front.Events, (std::vector<std::string>{"connecting", "receiving", "registering", "notices"}));
+    // The own nick query comes back through the watch, with no tick of the clock.
+    EXPECT_GE(front.Io.RunReady(5000), 1);
+    for (int ms = 0; ms < 1700; ms += 60) {
+        front.Io.RunReady();
+        front.Clock.Advance(60);
+    }
+    EXPECT_EQ(front.Session.Engine().ChatState(), csReady);
+    EXPECT_TRUE(front.Session.Engine().Joined());
+}
+
+TEST(SessionLifeCycle, StopBeforeTheDeferredPartLeavesItUndone) {
+    TTestFrontEnd front;
+    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    TListener listener;
+    std::function<void()> rest;
+    TStartPolicy policy = front.Policy(true, false);
+    policy.Defer = [&rest](std::function<void()> later) { rest = std::move(later); };
+    front.Session.Start(std::move(policy));
+    front.Session.Stop();
+    rest();
+    EXPECT_EQ(front.Events, std::vector<std::string>{"connecting"}) << "no dialog, no registration";
+    EXPECT_EQ(front.Io.Count(), 0u);
+    EXPECT_FALSE(front.Session.Transport().IsOpen());
+    EXPECT_FALSE(front.HistoryHas("New session started"));
+    EXPECT_TRUE(front.HistoryHas("Session finished"));
+    EXPECT_TRUE(listener.Hears(mkLeave, "Ann")) << "a peer that saw a query forgets the nick";
+}
+
+TEST(SessionLifeCycle, StopInsideTheNickDialogEndsTheStartThere) {
+    TTestFrontEnd front;
+    front.Load();
+    front.OnNickDialog = [&front] { front.Session.Stop(); };
+    front.Session.Start(front.Policy(true, false));
+    EXPECT_EQ(std::count(front.Events.begin(), front.Events.end(), "nick dialog"), 1);
+    EXPECT_EQ(std::count(front.Events.begin(), front.Events.end(), "notices"), 0)
+        << "no session notices after the dialog";
+    EXPECT_TRUE(front.Session.Stopped());
+    EXPECT_EQ(front.Io.Count(), 0u);
+    EXPECT_FALSE(front.HistoryHas("New session started"));
+    EXPECT_EQ(Count(test::ReadWholeFile(front.History), "Session finished"), 1u);
+}
+
+// A later exit path may end a session that the window already ended: the end is written once, and a start
+// after the end joins nothing.
+TEST(SessionLifeCycle, StartAndStopRunOnceWhoeverCallsThem) {
+    TTestFrontEnd front;
+    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    int frontEndStores = 0;
+    front.Session.OnStoreFrontEndSettings = [&] {
+        ++frontEndStores;
+        front.Session.Settings().SetStr(ciUserName, u"Stored");
+    };
+    front.Session.Start(front.Policy(false, true));
+    front.Session.Start(front.Policy(false, true));
+    EXPECT_EQ(Count(test::ReadWholeFile(front.History), "New session started"), 1u);
+    EXPECT_TRUE(front.Session.Started());
+    EXPECT_FALSE(front.Session.Stopped());
+    front.Session.Stop();
+    front.Session.Stop();
+    EXPECT_TRUE(front.Session.Stopped());
+    EXPECT_EQ(frontEndStores, 1);
+    EXPECT_EQ(Count(test::ReadWholeFile(front.History), "Session finished"), 1u);
+
+    TConfigStore stored(front.SettingsFile);
+    stored.OpenKey(kSettingsKeyPath);
+    stored.LoadAll();
+    EXPECT_FALSE(stored.GetBool(ciFirstRun));
+    EXPECT_EQ(stored.GetStr(ciUserName), u"Stored");
+
+    TTestFrontEnd late;
+    late.Load();
+    late.Session.Stop();
+    late.Session.Start(late.Policy(false, true));
+    EXPECT_TRUE(late.Events.empty());
+    EXPECT_FALSE(late.Session.Transport().IsOpen());
+}
+
+} // namespace
+} // namespace murmex

@@ -1,0 +1,73 @@
+#include "session/TestFrontEnd.h"
+
+#include "platform/AnsiCodec.h"
+
+#include <unistd.h>
+
+namespace murmex::test {
+
+namespace {
+
+const char* StateName(TChatState state) {
+    switch (state) {
+    case csReady:
+        return "ready";
+    case csConnecting:
+        return "connecting";
+    case csStarting:
+        return "starting";
+    case csRegistering:
+        return "registering";
+    case csInterrogating:
+        return "interrogating";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+TTestFrontEnd::TTestFrontEnd() {
+    TChatHooks& hooks = Session.Engine().Hooks;
+    hooks.SetChatState = [this](TChatState state) { Note(StateName(state)); };
+    hooks.ShowNickDialog = [this](bool) {
+        Note("nick dialog");
+        if (OnNickDialog)
+            OnNickDialog();
+        else
+            Session.Settings().SetStr(ciUserName, u"Ann");
+    };
+}
+
+int TTestFrontEnd::Port() {
+    return 21000 + (getpid() * 7) % 20000;
+}
+
+void TTestFrontEnd::Load(const std::function<void(TConfigStore&)>& more) {
+    Session.Load([&](TConfigStore& settings) {
+        settings.SetInt(ciUdpPort, Port());
+        settings.SetStr(ciBroadcastIp, u"127.255.255.255");
+        settings.SetBool(ciHistoryEnabled, true);
+        settings.SetStr(ciHistoryFileName, Utf8ToUtf16(History));
+        if (more)
+            more(settings);
+    });
+}
+
+TStartPolicy TTestFrontEnd::Policy(bool askForNick, bool logStartFirst) {
+    TStartPolicy policy;
+    policy.AskForNick = askForNick;
+    policy.LogStartFirst = logStartFirst;
+    policy.OnReceiving = [this] { Note("receiving"); };
+    policy.OnRegistering = [this] { Note("notices"); };
+    return policy;
+}
+
+bool TTestFrontEnd::HistoryHas(const std::string& text) const {
+    return ReadWholeFile(History).find(text) != std::string::npos;
+}
+
+void TTestFrontEnd::Note(const std::string& event) {
+    Events.push_back(HistoryHas("New session started") ? event + " (logged)" : event);
+}
+
+} // namespace murmex::test
