@@ -4,8 +4,8 @@
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
 #include "net/PlainEditor.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
 
@@ -41,7 +41,7 @@ struct TPeer {
               [](int number) { return Language().GetLangText(number); },
               [this] { return Settings.GetStr(ciUserName); }),
           Port(segment.Attach()),
-          Engine(Port, clock, Settings, Log, [](int number) { return Language().GetLangText(number); }) {
+          Engine(Port, clock, Nick, Log, [](int number) { return Language().GetLangText(number); }) {
         Settings.SetStr(ciUserName, nick);
         const std::string history = HistoryFolder() + "/peer" + std::to_string(id) + ".history";
         truncate(history.c_str(), 0);
@@ -58,6 +58,7 @@ struct TPeer {
         Engine.StartRegistration();
     }
     TConfigStore Settings;
+    TNickSettings Nick{Settings};
     THistoryLog Log;
     test::TMemorySegment::TPort& Port;
     TPlainEditor Editor;

@@ -33,55 +33,17 @@ TProcessValues StartGlobals() {
 
 } // namespace
 
-std::u16string TConfigNickSettings::UserName() const {
-    return FConfig.GetStr(ciUserName);
-}
-void TConfigNickSettings::SetUserName(const std::u16string& nick) {
-    FConfig.SetStr(ciUserName, nick);
-}
-int TConfigNickSettings::UserGender() const {
-    return FConfig.GetInt(ciUserGender);
-}
-void TConfigNickSettings::SetUserGender(int gender) {
-    FConfig.SetInt(ciUserGender, gender);
-}
-bool TConfigNickSettings::HistoryEnabled() const {
-    return FConfig.GetBool(ciHistoryEnabled);
-}
-void TConfigNickSettings::SetHistoryEnabled(bool on) {
-    FConfig.SetBool(ciHistoryEnabled, on);
-}
-std::u16string TConfigNickSettings::HistoryFileName() const {
-    return FConfig.GetStr(ciHistoryFileName);
-}
-void TConfigNickSettings::SetHistoryFileName(const std::u16string& name) {
-    FConfig.SetStr(ciHistoryFileName, name);
-}
-bool TConfigNickSettings::SaveSettings() const {
-    return FConfig.GetBool(ciSaveSettings);
-}
-void TConfigNickSettings::SetSaveSettings(bool on) {
-    FConfig.SetBool(ciSaveSettings, on);
-}
-bool TConfigNickSettings::ShowNicAtStatusbar() const {
-    return FConfig.GetBool(ciShowNicAtStatusbar);
-}
-
-bool TConfigNickSettings::FirstRun() const {
-    return FConfig.GetBool(ciFirstRun);
-}
-
 TChatProgram::TChatProgram(TChatProgramOptions options)
     : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
       FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),
       FTimers(options.Timers ? *options.Timers : *FOwnTimers),
       FSession(FTimers, FIoWatch, FGlobals.ExeFolder, SettingsFilePath(), [this] { return Now(); }),
-      FChatTabs(FTimers, {[this] { return ConfigStore().GetInt(ciSendKey); },
-                          [this] { return ConfigStore().GetBool(ciBlinkInactiveTabOnMsg); },
-                          [this] { return ConfigStore().GetInt(ciBlinkTabCount); }}),
+      FChatTabs(FTimers, {[this] { return Settings().Window.SendKey(); },
+                          [this] { return Settings().Window.BlinkInactiveTabOnMsg(); },
+                          [this] { return Settings().Window.BlinkTabCount(); }}),
       FWriter([this](int number) { return QString::fromStdU16String(Text(number)); },
               [this] { return Now(); }),
-      FNickSettings(FSession.Settings()), FMenuPainter(std::make_unique<TMenuPainter>()) {
+      FMenuPainter(std::make_unique<TMenuPainter>()) {
     FSession.Load();
     // A burst of received lines is laid out once when the window gets its turn, not once a line.
     FWriter.SetBatchUntilIdle(true);
@@ -100,7 +62,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     QObject::connect(FMainForm.get(), &TMainForm::StartRequested, FMainForm.get(), [this] { StartChat(); });
     QObject::connect(FMainForm.get(), &TMainForm::Closing, FMainForm.get(), [this] { EndChat(); });
 
-    FNickDialog = new TNickDialog(FNickSettings,
+    FNickDialog = new TNickDialog(Settings().Nick, Settings().History,
                                   NickHistoryHooks(
                                       FSession.History(), [this](int number) { return Text(number); },
                                       [form = FMainForm.get()](const THistoryFileChoice& choice) {
@@ -116,7 +78,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     // The restart label compares with the port the socket is bound to: the one taken when the settings
     // loaded.
     FPreferencesDialog = new TPreferencesDialog(
-        ConfigStore(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
+        Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
         QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     FMainForm->OnPreferences = [this] { miPreferencesClick(); };
     FMainForm->miPreferences->setEnabled(true);
@@ -126,7 +88,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     BindHelpCommands();
     FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
     // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
-    ConfigStore().SetStr(ciLanguageFileName, u"");
+    Settings().LanguageFileName.Set(u"");
     ApplyLanguage();
     FExitWatch = std::make_unique<TExitWatch>([this] { EndChat(); });
 }
@@ -138,10 +100,10 @@ TChatProgram::~TChatProgram() {
 }
 
 void TChatProgram::StartChat() {
-    const TConfigStore& config = ConfigStore();
-    const bool firstRun = config.GetBool(ciFirstRun);
+    const TNickSettings& nick = Settings().Nick;
+    const bool firstRun = nick.FirstRun();
     TStartPolicy policy;
-    policy.AskForNick = firstRun || !config.GetBool(ciSaveSettings);
+    policy.AskForNick = firstRun || !nick.SaveSettings();
     TMainForm* form = FMainForm.get();
     // The nick dialog is modal: it comes once the window is up, and the lines below follow once it closed.
     policy.Defer = [form](std::function<void()> rest) {
@@ -158,10 +120,10 @@ void TChatProgram::EndChat() {
 
 void TChatProgram::ApplyLanguage() {
     TLangControl& language = FSession.Language();
-    if (LanguageOnWindows(language, ConfigStore()))
+    if (LanguageOnWindows(language, Settings()))
         return;
     RelabelWindows();
-    RecordLanguage(language, ConfigStore());
+    RecordLanguage(language, Settings());
 }
 
 void TChatProgram::RelabelWindows() {

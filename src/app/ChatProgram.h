@@ -30,27 +30,6 @@ struct TChatProgramOptions {
     QString NotificationBus;
 };
 
-// The nick dialog's view of the settings store.
-class TConfigNickSettings final : public INickSettings {
-public:
-    explicit TConfigNickSettings(TConfigStore& config) : FConfig(config) {}
-    std::u16string UserName() const override;
-    void SetUserName(const std::u16string& nick) override;
-    int UserGender() const override;
-    void SetUserGender(int gender) override;
-    bool HistoryEnabled() const override;
-    void SetHistoryEnabled(bool on) override;
-    std::u16string HistoryFileName() const override;
-    void SetHistoryFileName(const std::u16string& name) override;
-    bool SaveSettings() const override;
-    void SetSaveSettings(bool on) override;
-    bool ShowNicAtStatusbar() const override;
-    bool FirstRun() const override;
-
-private:
-    TConfigStore& FConfig;
-};
-
 class TChatProgram {
 public:
     // Creates the shared objects and loads the settings, then the main window, the nick dialog and the
@@ -82,7 +61,8 @@ public:
     TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
     TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
     TChatSession& Session() { return FSession; }
-    TConfigStore& ConfigStore() { return FSession.Settings(); }
+    TSettings& Settings() { return FSession.Settings(); }
+    TConfigStore& ConfigStore() { return FSession.Store(); }
     TChatEngine& Engine() { return FSession.Engine(); }
     THistoryLog& HistoryLog() { return FSession.History(); }
     TUdpTransport& Net() { return FSession.Transport(); }
@@ -108,7 +88,6 @@ private:
     TChatSession FSession;
     TChatTabs FChatTabs;
     TConsoleWriter FWriter;
-    TConfigNickSettings FNickSettings;
     // Paints every menu of the main window; it outlives the window.
     std::unique_ptr<TMenuPainter> FMenuPainter;
     std::unique_ptr<TMainForm> FMainForm;

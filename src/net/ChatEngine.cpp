@@ -4,8 +4,8 @@
 #include "lang/TextIds.h"
 #include "net/ShownText.h"
 #include "net/UdpTransport.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 
 #include <arpa/inet.h>
@@ -28,10 +28,10 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
 
 } // namespace
 
-TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
+TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
                          THistoryLog& history, TTextLookup texts)
-    : FTransport(transport), FTimers(timers), FSettings(settings), FHistory(history),
-      FTexts(std::move(texts)), FConferenceFlood(timers), FPrivateFlood(timers) {
+    : FTransport(transport), FTimers(timers), FNick(nick), FHistory(history), FTexts(std::move(texts)),
+      FConferenceFlood(timers), FPrivateFlood(timers) {
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { OnReceiveTick(); });
     FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { OnNickQueryTimeout(); });
     FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
@@ -60,7 +60,7 @@ std::u16string TChatEngine::Text(int number) const {
 }
 
 std::u16string TChatEngine::UserName() const {
-    return FSettings.GetStr(ciUserName);
+    return FNick.UserName();
 }
 
 // The others know this peer by the nick its datagrams carry: in the code page and cut to the field. A nick
@@ -70,7 +70,7 @@ std::u16string TChatEngine::WireUserName() const {
 }
 
 int TChatEngine::UserGender() const {
-    return FSettings.GetInt(ciUserGender);
+    return FNick.UserGender();
 }
 
 void TChatEngine::SetChatState(TChatState state) {

@@ -27,7 +27,7 @@
 namespace murmex {
 
 class THistoryLog;
-class TConfigStore;
+struct TNickSettings;
 
 class TChatEngine {
 public:
@@ -63,7 +63,7 @@ public:
     // A number in [0, bound); the default is seeded per process.
     using TRandom = std::function<int(int bound)>;
 
-    TChatEngine(IChatTransport& transport, ITimerService& timers, TConfigStore& settings,
+    TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
                 THistoryLog& history, TTextLookup texts);
     ~TChatEngine();
     TChatEngine(const TChatEngine&) = delete;
@@ -161,7 +161,7 @@ private:
 
     IChatTransport& FTransport;
     ITimerService& FTimers;
-    TConfigStore& FSettings;
+    const TNickSettings& FNick;
     THistoryLog& FHistory;
     TTextLookup FTexts;
     IMessageEditor* FEditor = nullptr;

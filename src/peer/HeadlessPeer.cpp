@@ -64,15 +64,15 @@ std::optional<int> ParseGender(const std::string& text) {
 THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWriter writer)
     : FLoop(loop), FWriter(std::move(writer)), FSession(loop, loop, DataFolder(), SettingsFilePath()),
       FEngine(FSession.Engine()) {
-    FSession.Load([&options](TConfigStore& settings) {
+    FSession.Load([&options](TSettings& settings) {
         if (options.Nick)
-            settings.SetStr(ciUserName, *options.Nick);
+            settings.Nick.UserName.Set(*options.Nick);
         if (options.Gender)
-            settings.SetInt(ciUserGender, *options.Gender);
+            settings.Nick.UserGender.Set(*options.Gender);
         if (options.BroadcastIp)
-            settings.SetStr(ciBroadcastIp, *options.BroadcastIp);
+            settings.Network.BroadcastIp.Set(*options.BroadcastIp);
         if (options.UdpPort)
-            settings.SetInt(ciUdpPort, *options.UdpPort);
+            settings.Network.UdpPort.Set(*options.UdpPort);
     });
     FEngine.Contacts().BindView(this);
     FEngine.SetEditor(&FEditor);
@@ -130,12 +130,12 @@ void THeadlessPeer::BindHooks() {
 void THeadlessPeer::Start() {
     TStartPolicy policy;
     // A peer without a nick has to be given one, as the window's first start asks for it.
-    policy.AskForNick = FSession.Settings().GetStr(ciUserName).empty();
+    policy.AskForNick = FSession.Settings().Nick.UserName().empty();
     policy.LogStartFirst = true;
     policy.OnReceiving = [this] {
         const TUdpTransport& net = FSession.Transport();
         Report(JsonObject({{"event", std::string("started")},
-                           {"nick", FSession.Settings().GetStr(ciUserName)},
+                           {"nick", FSession.Settings().Nick.UserName()},
                            {"ip", net.LocalIP()},
                            {"host", net.LocalHostName()},
                            {"receive_buffer", static_cast<long long>(net.ReceiveBufferBytes())}}));
@@ -171,11 +171,11 @@ void THeadlessPeer::Execute(const std::string& line) {
             return;
         }
         std::function<void()> answer;
-        TConfigStore& settings = FSession.Settings();
+        TNickSettings& settings = FSession.Settings().Nick;
         if (command == "nick" && !text.empty()) {
-            answer = [&settings, nick = text.substr(0, NickCapacity)] { settings.SetStr(ciUserName, nick); };
+            answer = [&settings, nick = text.substr(0, NickCapacity)] { settings.UserName.Set(nick); };
         } else if (auto gender = ParseGender(argument); command == "gender" && gender) {
-            answer = [&settings, value = *gender] { settings.SetInt(ciUserGender, value); };
+            answer = [&settings, value = *gender] { settings.UserGender.Set(value); };
         } else {
             Unknown(line);
             return;

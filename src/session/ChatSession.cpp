@@ -13,15 +13,15 @@ namespace murmex {
 
 TChatSession::TChatSession(ITimerService& timers, IIoWatch& io, const std::string& dataFolder,
                            const std::string& settingsFile, std::function<std::time_t()> now)
-    : FIo(io), FNow(std::move(now)), FSettings(settingsFile), FLanguage(dataFolder),
+    : FIo(io), FNow(std::move(now)), FStore(settingsFile), FLanguage(dataFolder),
       FHistory(
           dataFolder, [this] { return Now(); }, [this](int number) { return Text(number); },
-          [this] { return FSettings.GetStr(ciUserName); }),
-      FEngine(FTransport, timers, FSettings, FHistory, [this](int number) { return Text(number); }) {}
+          [this] { return FSettings.Nick.UserName(); }),
+      FEngine(FTransport, timers, FSettings.Nick, FHistory, [this](int number) { return Text(number); }) {}
 
-void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
-    FSettings.OpenKey(kSettingsKeyPath);
-    FSettings.LoadAll();
+void TChatSession::Load(const std::function<void(TSettings&)>& overrides) {
+    FStore.OpenKey(kSettingsKeyPath);
+    FStore.LoadAll();
     if (overrides)
         overrides(FSettings);
     // Before any text is converted: the language texts and every later line go through this page.
@@ -30,43 +30,42 @@ void TChatSession::Load(const std::function<void(TConfigStore&)>& overrides) {
     // first puts the texts on its controls; a front end without controls (the headless peer) keeps it.
     FLanguage.SetSubFolder(kLanguageSubFolder);
     FLanguage.SetInstalledFolder(InstalledDataFolder());
-    FLanguage.LoadLanguage(Utf16ToUtf8(FSettings.GetStr(ciLanguageFileName)));
+    FLanguage.LoadLanguage(Utf16ToUtf8(FSettings.LanguageFileName()));
     // In the language just loaded.
     ReportSettingsProblems();
     if (badCodePage != 0)
         ReportSettingsLine(
             FormatLangTextOrRaw(Text(kTextCodePageBad), Utf8ToUtf16(std::to_string(badCodePage))));
     // The port is bound when the socket opens, so it is taken once, here.
-    FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.GetInt(ciUdpPort)));
+    FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.Network.UdpPort()));
     FEngine.SetUdpPort(FTransport.UdpPort());
     ApplySettings();
 }
 
 int TChatSession::ChooseCodePage() {
-    const int stored = FSettings.GetInt(ciCodePage);
+    const int stored = FSettings.Network.CodePage();
     const bool bad = stored != 0 && !IsAnsiCodePage(stored);
     // Stored back as automatic, as a bad broadcast address is: said once, not at every start.
     if (bad)
-        FSettings.SetInt(ciCodePage, 0);
+        FSettings.Network.CodePage.Set(0);
     SelectAnsiCodePage(bad ? 0 : stored);
     return bad ? stored : 0;
 }
 
 void TChatSession::ApplySettings() {
-    std::u16string broadcast = FSettings.GetStr(ciBroadcastIp);
+    std::u16string broadcast = FSettings.Network.BroadcastIp();
     const std::uint32_t address = ChooseBroadcastAddress(broadcast);
-    FSettings.SetStr(ciBroadcastIp, broadcast);
+    FSettings.Network.BroadcastIp.Set(broadcast);
     FTransport.SetBroadcastTarget(address);
     // A new name takes effect at once: a log left open on the old file would go on filling a file that
     // neither the settings nor Open History name any more.
-    const std::string historyName = Utf16ToUtf8(FSettings.GetStr(ciHistoryFileName));
+    const std::string historyName = Utf16ToUtf8(FSettings.History.FileName());
     if (FHistory.IsOpen() && FHistory.OpenFileName() != historyName)
         FHistory.CloseLog();
     FHistory.SetFileName(historyName);
-    FHistory.SetSizeLimitKB(FSettings.GetBool(ciHistoryLimited)
-                                ? static_cast<std::uint32_t>(FSettings.GetInt(ciHistoryFsizeLimit))
-                                : 0);
-    FHistory.SetEnabled(FSettings.GetBool(ciHistoryEnabled));
+    FHistory.SetSizeLimitKB(
+        FSettings.History.Limited() ? static_cast<std::uint32_t>(FSettings.History.FsizeLimit()) : 0);
+    FHistory.SetEnabled(FSettings.History.Enabled());
 }
 
 void TChatSession::ReportSocketError(int text, int code) {
@@ -144,15 +143,15 @@ void TChatSession::Stop() {
     FStopped = true;
     Leave();
     FHistory.LogEvent(ToAnsi(Text(kTextSessionFinished)), true);
-    FSettings.SetBool(ciFirstRun, false);
+    FSettings.Nick.FirstRun.Set(false);
     if (OnStoreFrontEndSettings)
         OnStoreFrontEndSettings();
-    FSettings.SaveAll();
+    FStore.SaveAll();
     ReportSettingsProblems();
 }
 
 void TChatSession::ReportSettingsProblems() {
-    for (auto& line : murmex::ReportSettingsProblems(FSettings, FLanguage, std::cerr))
+    for (auto& line : murmex::ReportSettingsProblems(FStore, FLanguage, std::cerr))
         PassSettingsLine(std::move(line));
 }
 

@@ -13,6 +13,7 @@
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 
 #include <ctime>
 #include <functional>
@@ -54,8 +55,11 @@ public:
     TChatSession(const TChatSession&) = delete;
     TChatSession& operator=(const TChatSession&) = delete;
 
-    TConfigStore& Settings() { return FSettings; }
-    const TConfigStore& Settings() const { return FSettings; }
+    // The settings by group; Store() holds them for the run and puts them on disk.
+    TSettings& Settings() { return FSettings; }
+    const TSettings& Settings() const { return FSettings; }
+    TConfigStore& Store() { return FStore; }
+    const TConfigStore& Store() const { return FStore; }
     TLangControl& Language() { return FLanguage; }
     THistoryLog& History() { return FHistory; }
     TUdpTransport& Transport() { return FTransport; }
@@ -64,7 +68,7 @@ public:
     std::u16string Text(int number) const { return FLanguage.GetLangText(number); }
 
     // overrides change loaded settings before anything uses them (the peer's command line).
-    void Load(const std::function<void(TConfigStore&)>& overrides = {});
+    void Load(const std::function<void(TSettings&)>& overrides = {});
     // Everything the settings decide that is not a window, each at once: the broadcast address (a bad one is
     // replaced by the default and stored so), the history file (an open log moves to a new name), its size
     // limit and whether it is written.
@@ -98,7 +102,8 @@ private:
 
     IIoWatch& FIo;
     std::function<std::time_t()> FNow;
-    TConfigStore FSettings;
+    TConfigStore FStore;
+    TSettings FSettings{FStore};
     TLangControl FLanguage;
     THistoryLog FHistory;
     TUdpTransport FTransport;

@@ -12,12 +12,12 @@ std::u16string LoadedLanguageName(const TLangControl& language) {
     return Utf8ToUtf16(std::filesystem::path(language.CurrentPath()).filename().string());
 }
 
-bool LanguageOnWindows(const TLangControl& language, const TConfigStore& settings) {
-    return language.CurrentFile() && settings.GetStr(ciLanguageFileName) == LoadedLanguageName(language);
+bool LanguageOnWindows(const TLangControl& language, const TSettings& settings) {
+    return language.CurrentFile() && settings.LanguageFileName() == LoadedLanguageName(language);
 }
 
-void RecordLanguage(const TLangControl& language, TConfigStore& settings) {
-    settings.SetStr(ciLanguageFileName, LoadedLanguageName(language));
+void RecordLanguage(const TLangControl& language, TSettings& settings) {
+    settings.LanguageFileName.Set(LoadedLanguageName(language));
 }
 
 } // namespace murmex

@@ -103,7 +103,7 @@ TEST_F(FirstStartHintsTest, TheEmptyEditorNamesTheSendKey) {
         const char* Shown;
     } cases[] = {{0, "Ctrl+Enter sends"}, {2, "Ctrl sends"}, {1, "Enter sends"}, {7, "Ctrl+Enter sends"}};
     for (const auto& c : cases) {
-        Program->Session().Settings().SetInt(ciSendKey, c.SendKey);
+        Program->Settings().Window.SendKey.Set(c.SendKey);
         Form->ApplySettings();
         EXPECT_EQ(Form->edMsg->placeholderText(), QString::fromLatin1(c.Shown)) << c.SendKey;
     }

@@ -55,7 +55,7 @@ TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivationAndFrozenWhileHidde
 
     // Hidden by the antiboss action: the title stays as it was, whatever arrives.
     Activate(other);
-    Program->Session().Settings().SetInt(ciAntibossAction, 0);
+    Program->Settings().Desktop.AntibossAction.Set(0);
     Form->miAntibossClick();
     ASSERT_TRUE(Form->HiddenByAntiboss());
     SendFromBob(mkConference, "while hidden");

@@ -3,8 +3,8 @@
 #include "lang/TextIds.h"
 #include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
 #include "support/NetNamespace.h"
@@ -122,7 +122,8 @@ std::string RunInNamespace(const std::string& setup, const std::string& broadcas
         net.SetUdpPort(9567);
         net.SetBroadcastTarget(inet_addr(broadcast.c_str()));
         net.InitNetState();
-        TChatEngine engine(net, clock, settings, log, texts);
+        TNickSettings nick(settings);
+        TChatEngine engine(net, clock, nick, log, texts);
         engine.SetUdpPort(9567);
         std::string answer = "ok";
         engine.Hooks.NetworkSelfTestFailed = [&answer](const auto&, const auto&) { answer = "self-test"; };

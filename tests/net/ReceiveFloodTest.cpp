@@ -3,8 +3,8 @@
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
 
@@ -53,9 +53,10 @@ struct ReceiveFlood : ::testing::Test {
     TManualClock Clock;
     TLangControl Lang{"/nonexistent/"};
     TConfigStore Settings{"/nonexistent/settings.reg"};
+    TNickSettings Nick{Settings};
     THistoryLog Log{"/nonexistent/", [] { return std::time_t{0}; }, {}, {}};
     TUdpTransport Net;
-    TChatEngine Engine{Net, Clock, Settings, Log, [this](int n) { return Lang.GetLangText(n); }};
+    TChatEngine Engine{Net, Clock, Nick, Log, [this](int n) { return Lang.GetLangText(n); }};
     std::uint32_t Port = 20000u + static_cast<std::uint32_t>((getpid() * 13 + 5) % 20000);
     std::vector<std::u16string> Texts;
     std::vector<std::pair<std::u16string, int>> Errors;

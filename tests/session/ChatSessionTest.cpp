@@ -17,10 +17,10 @@ namespace {
 // The session's settings as the tests load them: the history on in History, the chat on the given port.
 struct TSessionRig : test::TTestFrontEnd {
     void Load(int port = 9567, std::optional<int> codePage = std::nullopt) {
-        TTestFrontEnd::Load([&](TConfigStore& settings) {
+        TTestFrontEnd::Load([&](TSettings& settings) {
             if (codePage)
-                settings.SetInt(ciCodePage, *codePage);
-            settings.SetInt(ciUdpPort, port);
+                settings.Network.CodePage.Set(*codePage);
+            settings.Network.UdpPort.Set(port);
         });
     }
 };
@@ -74,7 +74,7 @@ TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
     TChatSession second{clock, io, rig.Home.Path() + "/", rig.SettingsFile};
     second.Load();
     EXPECT_TRUE(second.TakePendingSettingsProblems().empty()) << "said again at the next start";
-    EXPECT_EQ(second.Settings().GetInt(ciCodePage), row.Said ? 0 : row.Stored);
+    EXPECT_EQ(second.Settings().Network.CodePage(), row.Said ? 0 : row.Stored);
     EXPECT_EQ(SystemAnsi().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
 }
 

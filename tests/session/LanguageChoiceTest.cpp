@@ -30,12 +30,13 @@ TEST_P(LanguageChoiceTest, SkipsOnlyWhenTheRecordNamesTheLoadedFile) {
                                    base.File(std::string("Language/") + row.Load));
         ASSERT_TRUE(language.LoadLanguage(row.Load));
     }
-    TConfigStore settings(base.File("settings.reg"));
-    settings.SetStr(ciLanguageFileName, row.Kept);
+    TConfigStore store(base.File("settings.reg"));
+    TSettings settings(store);
+    settings.LanguageFileName.Set(row.Kept);
 
     EXPECT_EQ(LanguageOnWindows(language, settings), row.OnWindows);
     RecordLanguage(language, settings);
-    EXPECT_EQ(settings.GetStr(ciLanguageFileName), row.Recorded);
+    EXPECT_EQ(settings.LanguageFileName(), row.Recorded);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -54,7 +54,7 @@ class SessionStartOrder : public ::testing::TestWithParam<TOrderCase> {};
 TEST_P(SessionStartOrder, FollowsThePolicy) {
     const TOrderCase& row = GetParam();
     TTestFrontEnd front;
-    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    front.Load([](TSettings& settings) { settings.Nick.UserName.Set(u"Ann"); });
     front.Session.Start(front.Policy(row.AskForNick, row.LogStartFirst));
     EXPECT_EQ(front.Events, row.Events);
     EXPECT_TRUE(front.HistoryHas("New session started"));
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SessionLifeCycle, DeferredPartWaitsForTheFrontEndAndJoins) {
     TTestFrontEnd front;
-    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    front.Load([](TSettings& settings) { settings.Nick.UserName.Set(u"Ann"); });
     std::function<void()> rest;
     TStartPolicy policy = front.Policy(false, false);
     policy.Defer = [&rest](std::function<void()> later) { rest = std::move(later); };
@@ -99,7 +99,7 @@ TEST(SessionLifeCycle, DeferredPartWaitsForTheFrontEndAndJoins) {
 
 TEST(SessionLifeCycle, StopBeforeTheDeferredPartLeavesItUndone) {
     TTestFrontEnd front;
-    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    front.Load([](TSettings& settings) { settings.Nick.UserName.Set(u"Ann"); });
     TListener listener;
     std::function<void()> rest;
     TStartPolicy policy = front.Policy(true, false);
@@ -133,11 +133,11 @@ TEST(SessionLifeCycle, StopInsideTheNickDialogEndsTheStartThere) {
 // after the end joins nothing.
 TEST(SessionLifeCycle, StartAndStopRunOnceWhoeverCallsThem) {
     TTestFrontEnd front;
-    front.Load([](TConfigStore& settings) { settings.SetStr(ciUserName, u"Ann"); });
+    front.Load([](TSettings& settings) { settings.Nick.UserName.Set(u"Ann"); });
     int frontEndStores = 0;
     front.Session.OnStoreFrontEndSettings = [&] {
         ++frontEndStores;
-        front.Session.Settings().SetStr(ciUserName, u"Stored");
+        front.Session.Settings().Nick.UserName.Set(u"Stored");
     };
     front.Session.Start(front.Policy(false, true));
     front.Session.Start(front.Policy(false, true));

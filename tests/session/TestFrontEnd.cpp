@@ -34,7 +34,7 @@ TTestFrontEnd::TTestFrontEnd() {
         if (OnNickDialog)
             OnNickDialog();
         else
-            Session.Settings().SetStr(ciUserName, u"Ann");
+            Session.Settings().Nick.UserName.Set(u"Ann");
     };
 }
 
@@ -42,12 +42,12 @@ int TTestFrontEnd::Port() {
     return 21000 + (getpid() * 7) % 20000;
 }
 
-void TTestFrontEnd::Load(const std::function<void(TConfigStore&)>& more) {
-    Session.Load([&](TConfigStore& settings) {
-        settings.SetInt(ciUdpPort, Port());
-        settings.SetStr(ciBroadcastIp, u"127.255.255.255");
-        settings.SetBool(ciHistoryEnabled, true);
-        settings.SetStr(ciHistoryFileName, Utf8ToUtf16(History));
+void TTestFrontEnd::Load(const std::function<void(TSettings&)>& more) {
+    Session.Load([&](TSettings& settings) {
+        settings.Network.UdpPort.Set(Port());
+        settings.Network.BroadcastIp.Set(u"127.255.255.255");
+        settings.History.Enabled.Set(true);
+        settings.History.FileName.Set(Utf8ToUtf16(History));
         if (more)
             more(settings);
     });

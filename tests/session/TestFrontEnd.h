@@ -18,7 +18,7 @@ public:
     TTestFrontEnd();
 
     // The settings as a user's earlier run left them: the history on in History, the chat on Port().
-    void Load(const std::function<void(TConfigStore&)>& more = {});
+    void Load(const std::function<void(TSettings&)>& more = {});
     // A policy whose steps are written down; Defer is left to the test.
     TStartPolicy Policy(bool askForNick, bool logStartFirst);
     bool HistoryHas(const std::string& text) const;

@@ -10,7 +10,7 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
                                                  [this](int number) { return Lang.GetLangText(number); },
                                                  [this] { return Settings.GetStr(ciUserName); }),
       Clock(clock), Port(segment.Attach()),
-      Engine(Port, clock, Settings, Log, [this](int number) { return Lang.GetLangText(number); }) {
+      Engine(Port, clock, Nick, Log, [this](int number) { return Lang.GetLangText(number); }) {
     SetNick(nick);
     SetGender(gender);
     // Replies and repairs without random delays, unless a test asks for them.

@@ -6,6 +6,7 @@
 #include "net/PlainEditor.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
 #include "support/TempDir.h"
@@ -40,7 +41,8 @@ public:
     TLangControl Lang{"/nonexistent/"}; // the built-in English texts
     TTempDir Folder;
     TConfigStore Settings; // defaults, in memory only (never loaded or saved)
-    THistoryLog Log;       // enabled, in Folder
+    TNickSettings Nick{Settings};
+    THistoryLog Log; // enabled, in Folder
     TManualClock& Clock;
     TMemorySegment::TPort& Port;
     TPlainEditor Editor; // red, in MS Sans Serif

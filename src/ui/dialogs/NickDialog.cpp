@@ -71,10 +71,10 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-TNickDialog::TNickDialog(INickSettings& settings, TNickHistoryHooks history, QSize buttonSize,
-                         QWidget* mainForm)
-    : QDialog(mainForm), FSettings(settings), FHistory(std::move(history)), FButtonSize(buttonSize),
-      FMainForm(mainForm) {
+TNickDialog::TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHistoryHooks historyHooks,
+                         QSize buttonSize, QWidget* mainForm)
+    : QDialog(mainForm), FNick(nick), FHistorySettings(history), FHistoryHooks(std::move(historyHooks)),
+      FButtonSize(buttonSize), FMainForm(mainForm) {
     setObjectName(QStringLiteral("NickDialog"));
     setWindowFlags(kFixedDialogFlags);
     TLoneDialogGuard::Install(this); // it may come before the main window is shown
@@ -229,20 +229,20 @@ void TNickDialog::showEvent(QShowEvent* event) {
     // the login name instead, as an empty nick does.
     const bool builtInNick =
         edNic->text().toStdU16String() == DefaultStrOf(DefaultSettings[ciUserName].Definition);
-    if (edNic->text().isEmpty() || (builtInNick && FSettings.FirstRun())) {
+    if (edNic->text().isEmpty() || (builtInNick && FNick.FirstRun())) {
         edNic->setText(QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(kMaxNickLength));
         // A history file not chosen yet is named after the nick proposed, not the one it stands in for.
-        if (!FNickOnly && FHistory.HistoryFileForNick &&
-            TrimBlanks(QString::fromStdU16String(FSettings.HistoryFileName())).isEmpty())
-            edHistoryFileName->setText(FHistory.HistoryFileForNick(edNic->text()));
+        if (!FNickOnly && FHistoryHooks.HistoryFileForNick &&
+            TrimBlanks(QString::fromStdU16String(FHistorySettings.FileName())).isEmpty())
+            edHistoryFileName->setText(FHistoryHooks.HistoryFileForNick(edNic->text()));
     }
     NickChanged();
     edNic->selectAll();
 }
 
 void TNickDialog::LoadFromSettings() {
-    edNic->setText(QString::fromStdU16String(FSettings.UserName()));
-    switch (FSettings.UserGender()) {
+    edNic->setText(QString::fromStdU16String(FNick.UserName()));
+    switch (FNick.UserGender()) {
     case 0:
         rbMale->setChecked(true);
         break;
@@ -255,22 +255,22 @@ void TNickDialog::LoadFromSettings() {
     }
     if (FNickOnly)
         return;
-    cbEnableHistory->setChecked(FSettings.HistoryEnabled());
+    cbEnableHistory->setChecked(FHistorySettings.Enabled());
     HistoryEnabledChanged();
-    edHistoryFileName->setText(QString::fromStdU16String(FSettings.HistoryFileName()));
-    if (TrimBlanks(edHistoryFileName->text()).isEmpty() && FHistory.HistoryFileForNick)
-        edHistoryFileName->setText(FHistory.HistoryFileForNick(edNic->text()));
-    cbSaveSettings->setChecked(FSettings.SaveSettings());
+    edHistoryFileName->setText(QString::fromStdU16String(FHistorySettings.FileName()));
+    if (TrimBlanks(edHistoryFileName->text()).isEmpty() && FHistoryHooks.HistoryFileForNick)
+        edHistoryFileName->setText(FHistoryHooks.HistoryFileForNick(edNic->text()));
+    cbSaveSettings->setChecked(FNick.SaveSettings());
 }
 
 void TNickDialog::StoreToSettings() {
-    FSettings.SetUserName(TrimmedNick().toStdU16String());
-    FSettings.SetUserGender(rbMale->isChecked() ? 0 : rbFemale->isChecked() ? 1 : 2);
+    FNick.UserName.Set(TrimmedNick().toStdU16String());
+    FNick.UserGender.Set(rbMale->isChecked() ? 0 : rbFemale->isChecked() ? 1 : 2);
     if (FNickOnly)
         return;
-    FSettings.SetHistoryEnabled(cbEnableHistory->isChecked());
-    FSettings.SetHistoryFileName(edHistoryFileName->text().toStdU16String());
-    FSettings.SetSaveSettings(cbSaveSettings->isChecked());
+    FHistorySettings.Enabled.Set(cbEnableHistory->isChecked());
+    FHistorySettings.FileName.Set(edHistoryFileName->text().toStdU16String());
+    FNick.SaveSettings.Set(cbSaveSettings->isChecked());
 }
 
 QString TNickDialog::TrimmedNick() const {
@@ -279,7 +279,7 @@ QString TNickDialog::TrimmedNick() const {
 
 void TNickDialog::NickChanged() {
     const QString nick = TrimmedNick();
-    if (FSettings.ShowNicAtStatusbar() && OnShowNick)
+    if (FNick.ShowNicAtStatusbar() && OnShowNick)
         OnShowNick(nick);
     btRegister->setEnabled(!nick.isEmpty());
 }
@@ -292,8 +292,8 @@ void TNickDialog::HistoryEnabledChanged() {
 }
 
 void TNickDialog::SelectHistoryFile() {
-    if (FHistory.ChooseHistoryFile)
-        edHistoryFileName->setText(FHistory.ChooseHistoryFile(edHistoryFileName->text()));
+    if (FHistoryHooks.ChooseHistoryFile)
+        edHistoryFileName->setText(FHistoryHooks.ChooseHistoryFile(edHistoryFileName->text()));
 }
 
 void TNickDialog::done(int result) {
@@ -317,8 +317,8 @@ bool TNickDialog::eventFilter(QObject* watched, QEvent* event) {
             // After the line edit's own focus handling, which may place the caret.
             QMetaObject::invokeMethod(edHistoryFileName, &QLineEdit::selectAll, Qt::QueuedConnection);
         } else if (event->type() == QEvent::FocusOut) {
-            if (TrimBlanks(edHistoryFileName->text()).isEmpty() && FHistory.DefaultHistoryFile)
-                edHistoryFileName->setText(FHistory.DefaultHistoryFile());
+            if (TrimBlanks(edHistoryFileName->text()).isEmpty() && FHistoryHooks.DefaultHistoryFile)
+                edHistoryFileName->setText(FHistoryHooks.DefaultHistoryFile());
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

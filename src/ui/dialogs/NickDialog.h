@@ -1,6 +1,8 @@
 #pragma once
 // The nick registration dialog: the nick and gender the node joins under and, the first time in a run, the
 // history options and whether to ask again at the next start. It only edits the settings store.
+#include "persist/Settings.h"
+
 #include <QDialog>
 #include <QSize>
 #include <QString>
@@ -18,24 +20,6 @@ class QToolButton;
 
 namespace murmex {
 
-// The settings the dialog reads and writes; the main window binds them to the settings store.
-class INickSettings {
-public:
-    virtual ~INickSettings() = default;
-    virtual std::u16string UserName() const = 0; // user_name
-    virtual void SetUserName(const std::u16string& nick) = 0;
-    virtual int UserGender() const = 0; // user_gender: 0 male, 1 female, 2 undefined
-    virtual void SetUserGender(int gender) = 0;
-    virtual bool HistoryEnabled() const = 0; // history_enabled
-    virtual void SetHistoryEnabled(bool on) = 0;
-    virtual std::u16string HistoryFileName() const = 0; // history_file_name
-    virtual void SetHistoryFileName(const std::u16string& name) = 0;
-    virtual bool SaveSettings() const = 0; // save_settings
-    virtual void SetSaveSettings(bool on) = 0;
-    virtual bool ShowNicAtStatusbar() const = 0; // show_nic_at_statusbar
-    virtual bool FirstRun() const = 0;           // first_run
-};
-
 // What the dialog asks of the history log; each may be left unbound.
 struct TNickHistoryHooks {
     std::function<QString(const QString& nick)> HistoryFileForNick;
@@ -51,7 +35,9 @@ public:
     using TTextLookup = std::function<std::u16string(int)>;
 
     // mainForm: the main window, parent of the dialog and the window it is centred over.
-    TNickDialog(INickSettings& settings, TNickHistoryHooks history, QSize buttonSize, QWidget* mainForm);
+    // It reads and writes the nick settings and the history's enabled flag and file name.
+    TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHistoryHooks historyHooks,
+                QSize buttonSize, QWidget* mainForm);
 
     // The chat engine's ShowNickDialog hook: shows the dialog modally, in short form when nickOnly.
     // True once the values are stored (every way of closing stores them).
@@ -84,8 +70,9 @@ private:
     void SelectHistoryFile();
     QString TrimmedNick() const;
 
-    INickSettings& FSettings;
-    TNickHistoryHooks FHistory;
+    TNickSettings& FNick;
+    THistorySettings& FHistorySettings;
+    TNickHistoryHooks FHistoryHooks;
     QSize FButtonSize;
     QWidget* FMainForm;
     bool FNickOnly = false;

@@ -99,7 +99,7 @@ void TMainForm::ShowSelfTestAdvice() {
 
 void TMainForm::BindWindowCommands() {
     TChatEngine& engine = FParts.Session->Engine();
-    TConfigStore& config = FParts.Session->Settings();
+    TConfigStore& config = FParts.Session->Store();
     THistoryLog& history = FParts.Session->History();
     OnChangeUser = [&engine] { engine.ChangeUser(); };
     OnUpdateClients = [&engine] { engine.RefreshContacts(); };
@@ -141,7 +141,7 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.Session->Settings().GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Store().GetStr(ciHistoryFileName));
     miOpenHistory->setEnabled(!name.empty() && FileExists(name));
 }
 

@@ -35,7 +35,7 @@ void TMainForm::CreateDesktop() {
 }
 
 void TMainForm::ApplyDesktopSettings() {
-    const TConfigStore& config = FParts.Session->Settings();
+    const TConfigStore& config = FParts.Session->Store();
     const TShortcutValue hotKey(config.GetInt(ciHotKey));
     FSysHotKey->SetSysHotKey(hotKey);
     // Shown also where nothing could be grabbed (Wayland, offscreen, a key held by another program).
@@ -128,7 +128,7 @@ void TMainForm::DoSysHotkey() {
 void TMainForm::miAntibossClick() {
     if (!HasChat())
         return;
-    switch (FParts.Session->Settings().GetInt(ciAntibossAction)) {
+    switch (FParts.Session->Store().GetInt(ciAntibossAction)) {
     case 0: {
         // Off the desktop and the taskbar; the hot key or a second start brings it back.
         FToggledAway = true;

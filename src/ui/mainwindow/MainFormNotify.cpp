@@ -22,7 +22,7 @@ void TMainForm::CreateNotifier() {
 
 void TMainForm::NotifyDesktop(const TChatLine& line) {
     // Called by CountUnread, which already let only an inactive, visible chat through.
-    if (FNotifier == nullptr || line.IsOwn || !FParts.Session->Settings().GetBool(ciNotifyEnabled))
+    if (FNotifier == nullptr || line.IsOwn || !FParts.Session->Store().GetBool(ciNotifyEnabled))
         return;
     const QString nick = QString::fromStdU16String(line.Nick);
     // The own broadcasts come back to the chat as well.

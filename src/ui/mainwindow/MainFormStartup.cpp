@@ -132,13 +132,13 @@ void TMainForm::ApplySettings() {
 }
 
 void TMainForm::ShowSendKeyHint() {
-    const int sendKey = FParts.Session->Settings().GetInt(ciSendKey);
+    const int sendKey = FParts.Session->Store().GetInt(ciSendKey);
     const int text = sendKey >= 0 && sendKey <= 2 ? kTextSendKeyCtrlEnter + sendKey : kTextSendKeyCtrlEnter;
     edMsg->setPlaceholderText(Text(text));
 }
 
 void TMainForm::ApplyWindowSettings() {
-    TConfigStore& config = FParts.Session->Settings();
+    TConfigStore& config = FParts.Session->Store();
     ApplyDesktopSettings(); // the hot key, snapping, the antiboss command
     edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
     ShowSendKeyHint();
@@ -156,7 +156,7 @@ void TMainForm::ApplyWindowSettings() {
 }
 
 void TMainForm::ApplyEditorFontSettings() {
-    const TConfigStore& config = FParts.Session->Settings();
+    const TConfigStore& config = FParts.Session->Store();
     QFont font = edMsg->font();
     font.setFamily(QString::fromStdU16String(config.GetStr(ciFontName)));
     if (config.GetInt(ciFontPitch) == kFixedPitch)
@@ -266,7 +266,7 @@ TWindowPlacement StoredPlacement(const TConfigStore& config) {
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
-    TConfigStore& config = FParts.Session->Settings();
+    TConfigStore& config = FParts.Session->Store();
     const TWindowPlacement placement = CapturePlacement(PlacementPartsOf(*this));
     config.SetInt(ciWindowX, placement.Normal.Left);
     config.SetInt(ciWindowY, placement.Normal.Top);
@@ -282,12 +282,12 @@ void TMainForm::SavePlacement() {
 
 void TMainForm::RestorePlacement() {
     if (HasChat())
-        ApplyNormalRect(this, StoredPlacement(FParts.Session->Settings()));
+        ApplyNormalRect(this, StoredPlacement(FParts.Session->Store()));
 }
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Settings()));
+        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Store()));
 }
 
 void TMainForm::miSaveSessionClick() {
@@ -313,7 +313,7 @@ void TMainForm::miSaveSessionClick() {
 }
 
 void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color) {
-    TConfigStore& config = FParts.Session->Settings();
+    TConfigStore& config = FParts.Session->Store();
     config.SetInt(ciMsgColor, static_cast<std::int32_t>(ToColorRef(color)));
     config.SetStr(ciFontName, font.family().toStdU16String());
     config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);

@@ -26,7 +26,7 @@ void TMainForm::CreateTray() {
 void TMainForm::UpdateTrayIcon() {
     if (FTray == nullptr)
         return;
-    FTray->SetEnabled(FParts.Session->Settings().GetBool(ciTrayIconEnabled));
+    FTray->SetEnabled(FParts.Session->Store().GetBool(ciTrayIconEnabled));
     FTray->SetSuppressed(HiddenByAntiboss());
     FTray->SetUnread(FUnread);
     FTray->SetToolTip(windowTitle());
@@ -34,7 +34,7 @@ void TMainForm::UpdateTrayIcon() {
 
 bool TMainForm::MinimizesToTray() const {
     // Never the only way back: without an icon on a tray the taskbar button stays.
-    return FTray != nullptr && !HiddenByAntiboss() && FParts.Session->Settings().GetBool(ciMinimizeToTray) &&
+    return FTray != nullptr && !HiddenByAntiboss() && FParts.Session->Store().GetBool(ciMinimizeToTray) &&
            FTray->IsShown();
 }
 

@@ -1,22 +1,24 @@
 #pragma once
-// Nick settings that never change, for tests that only need a nick dialog to show.
-#include "ui/dialogs/NickDialog.h"
+// The nick settings of a user called Quib, in a store in memory only (never loaded or saved), for tests
+// that only need a nick dialog to show.
+#include "persist/Settings.h"
 
 namespace murmex::test {
 
-struct TFixedNickSettings : INickSettings {
-    std::u16string UserName() const override { return u"Quib"; }
-    void SetUserName(const std::u16string&) override {}
-    int UserGender() const override { return 0; }
-    void SetUserGender(int) override {}
-    bool HistoryEnabled() const override { return true; }
-    void SetHistoryEnabled(bool) override {}
-    std::u16string HistoryFileName() const override { return u"/home/quib/Quib.history"; }
-    void SetHistoryFileName(const std::u16string&) override {}
-    bool SaveSettings() const override { return true; }
-    void SetSaveSettings(bool) override {}
-    bool ShowNicAtStatusbar() const override { return true; }
-    bool FirstRun() const override { return false; }
+struct TFixedNickSettings {
+    TFixedNickSettings() {
+        Settings.Nick.UserName.Set(u"Quib");
+        Settings.Nick.UserGender.Set(0);
+        Settings.Nick.SaveSettings.Set(true);
+        Settings.Nick.ShowNicAtStatusbar.Set(true);
+        Settings.Nick.FirstRun.Set(false);
+        Settings.History.Enabled.Set(true);
+        Settings.History.FileName.Set(u"/home/quib/Quib.history");
+    }
+    TConfigStore Store{"/nonexistent/settings.reg"};
+    TSettings Settings{Store};
+    TNickSettings& Nick = Settings.Nick;
+    THistorySettings& History = Settings.History;
 };
 
 } // namespace murmex::test

@@ -16,32 +16,30 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace murmex {
 namespace {
 
-// The settings as the store would hold them, with a record of what was written.
-struct TStoredNickSettings : INickSettings {
-    std::u16string Name = u"Quib";
-    int Gender = 0;
-    bool History = true;
-    std::u16string HistoryFile = u"/home/q/Quib.history";
-    bool Save = true;
-    bool ShowNic = true;
-    int Writes = 0;
-
-    std::u16string UserName() const override { return Name; }
-    void SetUserName(const std::u16string& nick) override { Name = nick, ++Writes; }
-    int UserGender() const override { return Gender; }
-    void SetUserGender(int gender) override { Gender = gender, ++Writes; }
-    bool HistoryEnabled() const override { return History; }
-    void SetHistoryEnabled(bool on) override { History = on, ++Writes; }
-    std::u16string HistoryFileName() const override { return HistoryFile; }
-    void SetHistoryFileName(const std::u16string& name) override { HistoryFile = name, ++Writes; }
-    bool SaveSettings() const override { return Save; }
-    void SetSaveSettings(bool on) override { Save = on, ++Writes; }
-    bool ShowNicAtStatusbar() const override { return ShowNic; }
-    bool FirstRun() const override { return First; }
-    bool First = false;
+// The settings in a store in memory, as a user's earlier run left them.
+struct TStoredNickSettings {
+    TStoredNickSettings() {
+        Settings.Nick.UserName.Set(u"Quib");
+        Settings.Nick.UserGender.Set(0);
+        Settings.History.Enabled.Set(true);
+        Settings.History.FileName.Set(u"/home/q/Quib.history");
+        Settings.Nick.SaveSettings.Set(true);
+        Settings.Nick.ShowNicAtStatusbar.Set(true);
+        Settings.Nick.FirstRun.Set(false);
+    }
+    // Everything the dialog may write, to tell whether it wrote anything.
+    auto Written() const {
+        return std::make_tuple(Store.GetStr(ciUserName), Store.GetInt(ciUserGender),
+                               Store.GetBool(ciHistoryEnabled), Store.GetStr(ciHistoryFileName),
+                               Store.GetBool(ciSaveSettings));
+    }
+    TConfigStore Store{"/nonexistent/settings.reg"};
+    TSettings Settings{Store};
 };
 
 class NickDialogTest : public ::testing::Test {
@@ -50,13 +48,14 @@ protected:
         TNickHistoryHooks hooks;
         hooks.HistoryFileForNick = [](const QString& nick) { return "/data/History/" + nick + ".history"; };
         hooks.DefaultHistoryFile = [this] {
-            return "/data/History/" + QString::fromStdU16String(Settings.Name) + ".history";
+            return "/data/History/" + QString::fromStdU16String(Stored.Settings.Nick.UserName()) + ".history";
         };
         hooks.ChooseHistoryFile = [this](const QString& current) {
             ChooserGot = current;
             return ChooserGives;
         };
-        Dialog = std::make_unique<TNickDialog>(Settings, hooks, QSize(92, 24), nullptr);
+        Dialog = std::make_unique<TNickDialog>(Stored.Settings.Nick, Stored.Settings.History, hooks,
+                                               QSize(92, 24), nullptr);
         Dialog->Beep = [this] { ++Beeps; };
         Dialog->OnShowNick = [this](const QString& nick) { StatusNick = nick; };
     }
@@ -79,7 +78,7 @@ protected:
     }
     void ClickOk() { QTest::mouseClick(Find<QPushButton>("btRegister"), Qt::LeftButton); }
 
-    TStoredNickSettings Settings;
+    TStoredNickSettings Stored;
     std::unique_ptr<TNickDialog> Dialog;
     int Beeps = 0;
     QString StatusNick;
@@ -88,10 +87,10 @@ protected:
 };
 
 TEST_F(NickDialogTest, LoadsTheStoreAndWritesTrimmedNickAndOptionsOnOk) {
-    Settings.Name = u"Alice";
-    Settings.Gender = 1;
-    Settings.History = false;
-    Settings.Save = false;
+    Stored.Settings.Nick.UserName.Set(u"Alice");
+    Stored.Settings.Nick.UserGender.Set(1);
+    Stored.Settings.History.Enabled.Set(false);
+    Stored.Settings.Nick.SaveSettings.Set(false);
     Open(false);
     EXPECT_EQ(Nick()->text(), QStringLiteral("Alice"));
     EXPECT_EQ(Nick()->selectedText(), QStringLiteral("Alice"));
@@ -111,11 +110,11 @@ TEST_F(NickDialogTest, LoadsTheStoreAndWritesTrimmedNickAndOptionsOnOk) {
     ClickOk();
 
     EXPECT_FALSE(Dialog->isVisible());
-    EXPECT_EQ(Settings.Name, u"Carol");
-    EXPECT_EQ(Settings.Gender, 0);
-    EXPECT_TRUE(Settings.History);
-    EXPECT_EQ(Settings.HistoryFile, u" /tmp/x.history "); // the file name is stored untrimmed
-    EXPECT_TRUE(Settings.Save);
+    EXPECT_EQ(Stored.Settings.Nick.UserName(), u"Carol");
+    EXPECT_EQ(Stored.Settings.Nick.UserGender(), 0);
+    EXPECT_TRUE(Stored.Settings.History.Enabled());
+    EXPECT_EQ(Stored.Settings.History.FileName(), u" /tmp/x.history "); // the file name is stored untrimmed
+    EXPECT_TRUE(Stored.Settings.Nick.SaveSettings());
 }
 
 TEST_F(NickDialogTest, GenderComesAndGoesByTheStoredNumber) {
@@ -126,16 +125,16 @@ TEST_F(NickDialogTest, GenderComesAndGoesByTheStoredNumber) {
     };
     for (const TRow row : {TRow{0, "rbMale", 0}, TRow{1, "rbFemale", 1}, TRow{2, "rbUndefined", 2},
                            TRow{7, "rbUndefined", 2}, TRow{-1, "rbUndefined", 2}}) {
-        Settings.Gender = row.Stored;
+        Stored.Settings.Nick.UserGender.Set(row.Stored);
         Open(false);
         EXPECT_TRUE(Find<QRadioButton>(row.Checked)->isChecked()) << row.Stored;
         Dialog->close();
-        EXPECT_EQ(Settings.Gender, row.StoredAfter) << row.Stored;
+        EXPECT_EQ(Stored.Settings.Nick.UserGender(), row.StoredAfter) << row.Stored;
     }
 }
 
 TEST_F(NickDialogTest, CommaAndAngleBracketsBeepAndLeaveTheTextAlone) {
-    Settings.Name = u"ab";
+    Stored.Settings.Nick.UserName.Set(u"ab");
     Open(false);
     Nick()->end(false);
     for (char refused : {',', '<', '>'}) {
@@ -151,7 +150,7 @@ TEST_F(NickDialogTest, CommaAndAngleBracketsBeepAndLeaveTheTextAlone) {
 
 TEST_F(NickDialogTest, NickHoldsThirtyTwoCharacters) {
     const std::u16string full(32, u'n');
-    Settings.Name = full;
+    Stored.Settings.Nick.UserName.Set(full);
     Open(false);
     EXPECT_EQ(Nick()->text().toStdU16String(), full);
     Nick()->end(false);
@@ -164,7 +163,7 @@ TEST_F(NickDialogTest, BlankNickRefusesEveryWayOfClosing) {
     Nick()->clear();
     QTest::keyClicks(Nick(), "   ");
     EXPECT_FALSE(Find<QPushButton>("btRegister")->isEnabled());
-    const int writes = Settings.Writes;
+    const auto before = Stored.Written();
 
     Dialog->close();
     EXPECT_TRUE(Dialog->isVisible());
@@ -174,14 +173,14 @@ TEST_F(NickDialogTest, BlankNickRefusesEveryWayOfClosing) {
     EXPECT_TRUE(Dialog->isVisible());
     Dialog->accept();
     EXPECT_TRUE(Dialog->isVisible());
-    EXPECT_EQ(Settings.Writes, writes);
-    EXPECT_EQ(Settings.Name, u"Quib");
+    EXPECT_EQ(Stored.Written(), before);
+    EXPECT_EQ(Stored.Settings.Nick.UserName(), u"Quib");
 
     QTest::keyClick(Nick(), 'z');
     EXPECT_TRUE(Find<QPushButton>("btRegister")->isEnabled());
     QTest::keyClick(Nick(), Qt::Key_Return);
     EXPECT_FALSE(Dialog->isVisible());
-    EXPECT_EQ(Settings.Name, u"z");
+    EXPECT_EQ(Stored.Settings.Nick.UserName(), u"z");
 }
 
 TEST_F(NickDialogTest, ShortFormIsShorterAndKeepsTheHistorySettings) {
@@ -189,9 +188,9 @@ TEST_F(NickDialogTest, ShortFormIsShorterAndKeepsTheHistorySettings) {
     const int fullHeight = Dialog->height();
     Dialog->close();
 
-    Settings.History = true;
-    Settings.HistoryFile = u"/keep/me.history";
-    Settings.Save = true;
+    Stored.Settings.History.Enabled.Set(true);
+    Stored.Settings.History.FileName.Set(u"/keep/me.history");
+    Stored.Settings.Nick.SaveSettings.Set(true);
     Open(true);
     EXPECT_FALSE(Find<QGroupBox>("gbHistory")->isVisible());
     EXPECT_FALSE(Find<QCheckBox>("cbSaveSettings")->isVisible());
@@ -208,14 +207,14 @@ TEST_F(NickDialogTest, ShortFormIsShorterAndKeepsTheHistorySettings) {
     Find<QCheckBox>("cbSaveSettings")->setChecked(false);
     Nick()->setText(QStringLiteral("Dora"));
     ClickOk();
-    EXPECT_EQ(Settings.Name, u"Dora");
-    EXPECT_TRUE(Settings.History);
-    EXPECT_EQ(Settings.HistoryFile, u"/keep/me.history");
-    EXPECT_TRUE(Settings.Save);
+    EXPECT_EQ(Stored.Settings.Nick.UserName(), u"Dora");
+    EXPECT_TRUE(Stored.Settings.History.Enabled());
+    EXPECT_EQ(Stored.Settings.History.FileName(), u"/keep/me.history");
+    EXPECT_TRUE(Stored.Settings.Nick.SaveSettings());
 }
 
 TEST_F(NickDialogTest, PictureClickChecksAndFocusesItsRadioButton) {
-    Settings.Gender = 2;
+    Stored.Settings.Nick.UserGender.Set(2);
     Open(false);
     struct TRow {
         const char* Picture;
@@ -229,11 +228,11 @@ TEST_F(NickDialogTest, PictureClickChecksAndFocusesItsRadioButton) {
         EXPECT_EQ(Dialog->focusWidget(), radio) << row.Picture;
     }
     ClickOk();
-    EXPECT_EQ(Settings.Gender, 1);
+    EXPECT_EQ(Stored.Settings.Nick.UserGender(), 1);
 }
 
 TEST_F(NickDialogTest, EmptyStoredNickProposesTheLoginName) {
-    Settings.Name = u"";
+    Stored.Settings.Nick.UserName.Set(u"");
     Open(false);
     const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
     EXPECT_EQ(Nick()->text(), login);
@@ -260,9 +259,9 @@ TEST_F(NickDialogTest, TheBuiltInNickOnTheFirstRunProposesTheLoginName) {
         {u"quib", true, u"", QStringLiteral("quib"), fileOf(QStringLiteral("quib"))}, // typed, though alike
     };
     for (const auto& c : cases) {
-        Settings.Name = c.Stored;
-        Settings.First = c.FirstRun;
-        Settings.HistoryFile = c.StoredHistory;
+        Stored.Settings.Nick.UserName.Set(c.Stored);
+        Stored.Settings.Nick.FirstRun.Set(c.FirstRun);
+        Stored.Settings.History.FileName.Set(c.StoredHistory);
         Open(false);
         const std::string what =
             QString::fromStdU16String(c.Stored).toStdString() + (c.FirstRun ? " first" : "");
@@ -273,15 +272,15 @@ TEST_F(NickDialogTest, TheBuiltInNickOnTheFirstRunProposesTheLoginName) {
 }
 
 TEST_F(NickDialogTest, StatusBarNickFollowsTypingOnlyWhenSwitchedOn) {
-    Settings.ShowNic = false;
+    Stored.Settings.Nick.ShowNicAtStatusbar.Set(false);
     Open(false);
     QTest::keyClicks(Nick(), "zz");
     EXPECT_TRUE(StatusNick.isNull());
 }
 
 TEST_F(NickDialogTest, EmptyHistoryNameShowsTheDefaultsOfTheTwoNicks) {
-    Settings.Name = u"Eve";
-    Settings.HistoryFile = u"  ";
+    Stored.Settings.Nick.UserName.Set(u"Eve");
+    Stored.Settings.History.FileName.Set(u"  ");
     Open(false);
     QLineEdit* file = Find<QLineEdit>("edHistoryFileName");
     EXPECT_EQ(file->text(), QStringLiteral("/data/History/Eve.history"));
@@ -315,7 +314,7 @@ TEST_F(NickDialogTest, ShowModalIsTheEnginesHookAndReturnsOnceStored) {
     EXPECT_TRUE(Dialog->ShowModal(true));
     EXPECT_TRUE(sawShortForm);
     EXPECT_TRUE(Dialog->NickOnly());
-    EXPECT_EQ(Settings.Name, u"Gus");
+    EXPECT_EQ(Stored.Settings.Nick.UserName(), u"Gus");
 }
 
 TEST_F(NickDialogTest, LayoutFollowsTheGrid) {

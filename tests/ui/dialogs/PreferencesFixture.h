@@ -4,8 +4,8 @@
 #include "PreferencesDriving.h"
 
 #include "lang/LangControl.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "support/TempDir.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
@@ -48,10 +48,13 @@ protected:
     // A program start: the store read from the settings file, a fresh dialog.
     void Restart(int openedPort = 9567) {
         Dialog.reset();
+        Settings.reset();
         Store = std::make_unique<TConfigStore>(SettingsFile());
         Store->OpenKey(kSettingsKeyPath);
         Store->LoadAll();
-        Dialog = std::make_unique<TPreferencesDialog>(*Store, Lang, Log, openedPort, QSize(92, 24), nullptr);
+        Settings = std::make_unique<TSettings>(*Store);
+        Dialog =
+            std::make_unique<TPreferencesDialog>(*Settings, Lang, Log, openedPort, QSize(92, 24), nullptr);
     }
     std::string SettingsFile() const { return Dir.File("settings.reg"); }
 
@@ -78,6 +81,7 @@ protected:
     TLangControl Lang;
     THistoryLog Log;
     std::unique_ptr<TConfigStore> Store;
+    std::unique_ptr<TSettings> Settings; // over Store
     std::unique_ptr<TPreferencesDialog> Dialog;
 };
 

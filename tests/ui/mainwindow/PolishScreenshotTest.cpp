@@ -2,6 +2,7 @@
 // nick dialog, for a person to look at. MURMEX_SHOTS_DIR and MURMEX_SHOTS_TAG choose the folder and a name
 // prefix; under X11 the whole screen is taken, so the window manager's frame shows too.
 #include "ui/dialogs/FixedNickSettings.h"
+#include "ui/dialogs/NickDialog.h"
 #include "ui/mainwindow/MainFormFixture.h"
 #include "ui/mainwindow/Placement.h"
 
@@ -79,7 +80,7 @@ TEST_F(PolishScreenshotTest, NickDialogFrame) {
     TNickHistoryHooks hooks;
     hooks.HistoryFileForNick = [](const QString& nick) { return "/home/quib/" + nick + ".history"; };
     hooks.DefaultHistoryFile = [] { return QStringLiteral("/home/quib/Quib.history"); };
-    TNickDialog dialog(settings, hooks, QSize(92, 24), Form.get());
+    TNickDialog dialog(settings.Nick, settings.History, hooks, QSize(92, 24), Form.get());
     dialog.ApplyTexts([this](int number) { return Lang.GetLangText(number); });
     dialog.SetNickOnly(false);
     dialog.show();

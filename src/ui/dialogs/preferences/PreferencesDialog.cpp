@@ -1,8 +1,8 @@
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "lang/LangControl.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/HistoryFileDialog.h"
@@ -61,7 +61,7 @@ bool IsBlank(const QString& text) {
 
 } // namespace
 
-TPreferencesDialog::TPreferencesDialog(TConfigStore& settings, TLangControl& languages, THistoryLog& history,
+TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history,
                                        int openedPort, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
       FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm) {
@@ -151,9 +151,9 @@ void TPreferencesDialog::CreateNetworkTab() {
     for (QPushButton* button : {btDefIP, btDefPort})
         button->setAutoDefault(false);
     connect(btDefIP, &QPushButton::clicked, this,
-            [this] { edIP->setText(QString::fromStdU16String(FSettings.DefaultStr(ciBroadcastIp))); });
+            [this] { edIP->setText(QString::fromStdU16String(FSettings.Network.BroadcastIp.Default())); });
     connect(btDefPort, &QPushButton::clicked, this,
-            [this] { sePort->SetValue(FSettings.DefaultInt(ciUdpPort)); });
+            [this] { sePort->SetValue(FSettings.Network.UdpPort.Default()); });
     connect(sePort, &TFloatSpinEdit::TextChanged, this, &TPreferencesDialog::PortChanged);
 }
 

@@ -22,7 +22,7 @@ class QToolButton;
 namespace murmex {
 
 class THistoryLog;
-class TConfigStore;
+class TSettings;
 class TFloatSpinEdit;
 class THotKeyEdit;
 class TLangControl;
@@ -35,7 +35,7 @@ public:
     // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart.
     // buttonSize: the standard dialog button (ButtonWidth x ButtonHeight). mainForm: parent and the window
     // the dialog is centred over.
-    TPreferencesDialog(TConfigStore& settings, TLangControl& languages, THistoryLog& history, int openedPort,
+    TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history, int openedPort,
                        QSize buttonSize, QWidget* mainForm);
 
     // Modal; true when closed with OK, the settings then stored.
@@ -93,7 +93,7 @@ private:
     // The page width the captions, lists and fields need so that none of their texts is cut.
     int NeededPageWidth() const;
 
-    TConfigStore& FSettings;
+    TSettings& FSettings;
     TLangControl& FLanguages;
     THistoryLog& FHistory;
     int FOpenedPort;

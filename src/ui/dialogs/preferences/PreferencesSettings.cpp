@@ -5,7 +5,7 @@
 #include "lang/LangControl.h"
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
-#include "persist/ConfigStore.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
@@ -23,10 +23,6 @@ namespace murmex {
 
 namespace {
 
-QString Str(const TConfigStore& settings, int id) {
-    return QString::fromStdU16String(settings.GetStr(id));
-}
-
 // A stored index the list does not have selects nothing, as a list control given such an index does.
 void SelectIndex(QComboBox* list, int index) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
@@ -35,40 +31,40 @@ void SelectIndex(QComboBox* list, int index) {
 } // namespace
 
 void TPreferencesDialog::LoadFromSettings() {
-    hkAppHotkey->SetValue(FSettings.GetInt(ciHotKey));
-    SelectIndex(cbSendMsgKey, FSettings.GetInt(ciSendKey));
-    cSaveUserSettings->setChecked(FSettings.GetBool(ciSaveSettings));
+    hkAppHotkey->SetValue(FSettings.Desktop.HotKey());
+    SelectIndex(cbSendMsgKey, FSettings.Window.SendKey());
+    cSaveUserSettings->setChecked(FSettings.Nick.SaveSettings());
 
-    cBlink->setChecked(FSettings.GetBool(ciBlinkInactiveTabOnMsg));
-    seTimesToBlink->SetValue(FSettings.GetInt(ciBlinkTabCount));
+    cBlink->setChecked(FSettings.Window.BlinkInactiveTabOnMsg());
+    seTimesToBlink->SetValue(FSettings.Window.BlinkTabCount());
     BlinkChanged();
 
-    cSnap->setChecked(FSettings.GetBool(ciSnapEnabled));
-    seThreshold->SetValue(FSettings.GetInt(ciSnapThreshold));
+    cSnap->setChecked(FSettings.Desktop.SnapEnabled());
+    seThreshold->SetValue(FSettings.Desktop.SnapThreshold());
     SnapChanged();
-    cMoveInsideDesktop->setChecked(FSettings.GetBool(ciMoveInsideDesktop));
-    cNotify->setChecked(FSettings.GetBool(ciNotifyEnabled));
-    cTrayIcon->setChecked(FSettings.GetBool(ciTrayIconEnabled));
-    cMinimizeToTray->setChecked(FSettings.GetBool(ciMinimizeToTray));
+    cMoveInsideDesktop->setChecked(FSettings.Desktop.MoveInsideDesktop());
+    cNotify->setChecked(FSettings.Desktop.NotifyEnabled());
+    cTrayIcon->setChecked(FSettings.Desktop.TrayIconEnabled());
+    cMinimizeToTray->setChecked(FSettings.Desktop.MinimizeToTray());
     TrayIconChanged();
 
-    edIP->setText(Str(FSettings, ciBroadcastIp));
-    sePort->SetValue(FSettings.GetInt(ciUdpPort));
+    edIP->setText(QString::fromStdU16String(FSettings.Network.BroadcastIp()));
+    sePort->SetValue(FSettings.Network.UdpPort());
     PortChanged(); // the text may be the same as before, so no change of text tells the label
     // A stored value that is no ANSI code page is automatic, as the session treats it.
-    cbCodePage->setCurrentIndex(std::max(0, cbCodePage->findData(FSettings.GetInt(ciCodePage))));
+    cbCodePage->setCurrentIndex(std::max(0, cbCodePage->findData(FSettings.Network.CodePage())));
     CodePageChanged();
 
-    seFileSizeLimit->SetValue(FSettings.GetInt(ciHistoryFsizeLimit));
-    cHistoryLimit->setChecked(FSettings.GetBool(ciHistoryLimited));
-    edHistoryFile->setText(Str(FSettings, ciHistoryFileName));
-    cHistory->setChecked(FSettings.GetBool(ciHistoryEnabled));
+    seFileSizeLimit->SetValue(FSettings.History.FsizeLimit());
+    cHistoryLimit->setChecked(FSettings.History.Limited());
+    edHistoryFile->setText(QString::fromStdU16String(FSettings.History.FileName()));
+    cHistory->setChecked(FSettings.History.Enabled());
     HistoryChanged();
 
-    cAntiboss->setChecked(FSettings.GetBool(ciAntibossEnabled));
-    SelectIndex(cbAntibossAction, FSettings.GetInt(ciAntibossAction));
-    cAntibossHotkey->setChecked(FSettings.GetBool(ciAntibossHotkeyEnabled));
-    SelectIndex(cbAntibossHotkey, FSettings.GetInt(ciAntibossHotkey));
+    cAntiboss->setChecked(FSettings.Desktop.AntibossEnabled());
+    SelectIndex(cbAntibossAction, FSettings.Desktop.AntibossAction());
+    cAntibossHotkey->setChecked(FSettings.Desktop.AntibossHotkeyEnabled());
+    SelectIndex(cbAntibossHotkey, FSettings.Desktop.AntibossHotkey());
     AntibossChanged();
 
     std::vector<std::u16string> names;
@@ -97,31 +93,31 @@ int TPreferencesDialog::StoredSpinValue(const TFloatSpinEdit* spin) const {
 }
 
 void TPreferencesDialog::StoreToSettings() {
-    FSettings.SetInt(ciHotKey, hkAppHotkey->Value());
-    FSettings.SetInt(ciSendKey, cbSendMsgKey->currentIndex());
-    FSettings.SetBool(ciSaveSettings, cSaveUserSettings->isChecked());
+    FSettings.Desktop.HotKey.Set(hkAppHotkey->Value());
+    FSettings.Window.SendKey.Set(cbSendMsgKey->currentIndex());
+    FSettings.Nick.SaveSettings.Set(cSaveUserSettings->isChecked());
 
-    FSettings.SetBool(ciBlinkInactiveTabOnMsg, cBlink->isChecked());
-    FSettings.SetInt(ciBlinkTabCount, StoredSpinValue(seTimesToBlink));
-    FSettings.SetBool(ciSnapEnabled, cSnap->isChecked());
-    FSettings.SetInt(ciSnapThreshold, StoredSpinValue(seThreshold));
-    FSettings.SetBool(ciMoveInsideDesktop, cMoveInsideDesktop->isChecked());
-    FSettings.SetBool(ciNotifyEnabled, cNotify->isChecked());
-    FSettings.SetBool(ciTrayIconEnabled, cTrayIcon->isChecked());
-    FSettings.SetBool(ciMinimizeToTray, cMinimizeToTray->isChecked());
+    FSettings.Window.BlinkInactiveTabOnMsg.Set(cBlink->isChecked());
+    FSettings.Window.BlinkTabCount.Set(StoredSpinValue(seTimesToBlink));
+    FSettings.Desktop.SnapEnabled.Set(cSnap->isChecked());
+    FSettings.Desktop.SnapThreshold.Set(StoredSpinValue(seThreshold));
+    FSettings.Desktop.MoveInsideDesktop.Set(cMoveInsideDesktop->isChecked());
+    FSettings.Desktop.NotifyEnabled.Set(cNotify->isChecked());
+    FSettings.Desktop.TrayIconEnabled.Set(cTrayIcon->isChecked());
+    FSettings.Desktop.MinimizeToTray.Set(cMinimizeToTray->isChecked());
 
-    FSettings.SetStr(ciBroadcastIp, edIP->text().toStdU16String());
-    FSettings.SetInt(ciUdpPort, StoredSpinValue(sePort));
-    FSettings.SetInt(ciCodePage, cbCodePage->currentData().toInt());
-    FSettings.SetInt(ciHistoryFsizeLimit, StoredSpinValue(seFileSizeLimit));
-    FSettings.SetBool(ciHistoryLimited, cHistoryLimit->isChecked());
-    FSettings.SetStr(ciHistoryFileName, edHistoryFile->text().toStdU16String());
-    FSettings.SetBool(ciHistoryEnabled, cHistory->isChecked());
+    FSettings.Network.BroadcastIp.Set(edIP->text().toStdU16String());
+    FSettings.Network.UdpPort.Set(StoredSpinValue(sePort));
+    FSettings.Network.CodePage.Set(cbCodePage->currentData().toInt());
+    FSettings.History.FsizeLimit.Set(StoredSpinValue(seFileSizeLimit));
+    FSettings.History.Limited.Set(cHistoryLimit->isChecked());
+    FSettings.History.FileName.Set(edHistoryFile->text().toStdU16String());
+    FSettings.History.Enabled.Set(cHistory->isChecked());
 
-    FSettings.SetBool(ciAntibossEnabled, cAntiboss->isChecked());
-    FSettings.SetInt(ciAntibossAction, cbAntibossAction->currentIndex());
-    FSettings.SetBool(ciAntibossHotkeyEnabled, cAntibossHotkey->isChecked());
-    FSettings.SetInt(ciAntibossHotkey, cbAntibossHotkey->currentIndex());
+    FSettings.Desktop.AntibossEnabled.Set(cAntiboss->isChecked());
+    FSettings.Desktop.AntibossAction.Set(cbAntibossAction->currentIndex());
+    FSettings.Desktop.AntibossHotkeyEnabled.Set(cAntibossHotkey->isChecked());
+    FSettings.Desktop.AntibossHotkey.Set(cbAntibossHotkey->currentIndex());
 
     StoreLanguage();
     FSettingsStored = true;
