@@ -5,6 +5,8 @@
 #include "platform/Folders.h"
 #include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
+#include "ui/desktop/DesktopIntegration.h"
+#include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 #include "ui/mainwindow/MainForm.h"
@@ -57,10 +59,10 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     parts.Session = &FSession;
     parts.Writer = &FWriter;
     parts.Now = [this] { return Now(); };
-    parts.NotificationBus = options.NotificationBus;
     FMainForm = std::make_unique<TMainForm>(std::move(parts));
     QObject::connect(FMainForm.get(), &TMainForm::StartRequested, FMainForm.get(), [this] { StartChat(); });
     QObject::connect(FMainForm.get(), &TMainForm::Closing, FMainForm.get(), [this] { EndChat(); });
+    CreateDesktop(options.NotificationBus);
 
     FNickDialog = new TNickDialog(Settings().Nick, Settings().History,
                                   NickHistoryHooks(
@@ -96,6 +98,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
 TChatProgram::~TChatProgram() {
     // A window destroyed without being closed (the session ended, a signal) still says goodbye.
     EndChat();
+    FDesktop.reset();
     FMainForm.reset();
 }
 
@@ -118,6 +121,40 @@ void TChatProgram::EndChat() {
     FSession.Stop();
 }
 
+void TChatProgram::CreateDesktop(const QString& notificationBus) {
+    TMainForm* form = FMainForm.get();
+    TDesktopWindow window;
+    window.Window = form;
+    window.RaisePage = [form](TConsole console) { form->RaisePage(console); };
+    window.FocusEditor = [form] { form->FocusEditor(); };
+    window.ClearAll = [form] { form->miClearAllClick(); };
+    TDesktopParts parts;
+    parts.Timers = &FTimers;
+    parts.Settings = &Settings().Desktop;
+    parts.Nick = &Settings().Nick;
+    parts.LangText = [this](int number) { return QString::fromStdU16String(Text(number)); };
+    parts.NotificationBus = notificationBus;
+    parts.HiddenByAntiboss = [this] { return Engine().HiddenByAntiboss(); };
+    parts.SetHiddenByAntiboss = [this](bool hidden) {
+        Engine().SetHiddenByAntiboss(hidden);
+        if (hidden)
+            Engine().AnnounceHidden(); // only in csReady
+        else
+            Engine().AnnounceVisible();
+    };
+    FDesktop = std::make_unique<TDesktopIntegration>(std::move(window), std::move(parts));
+    TDesktopIntegration* desktop = FDesktop.get();
+    QObject::connect(form, &TMainForm::ActivationChanged, desktop,
+                     &TDesktopIntegration::WindowActivationChanged);
+    QObject::connect(form, &TMainForm::Minimized, desktop, &TDesktopIntegration::WindowMinimized);
+    QObject::connect(form, &TMainForm::MessageShown, desktop, &TDesktopIntegration::MessageShown);
+    QObject::connect(form, &TMainForm::AttentionWanted, desktop, &TDesktopIntegration::Alert);
+    QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
+    QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
+    FMenuPainter->Attach(desktop->TrayIcon()->Menu());
+    desktop->ApplySettings();
+}
+
 void TChatProgram::ApplyLanguage() {
     TLangControl& language = FSession.Language();
     if (LanguageOnWindows(language, Settings()))
@@ -130,6 +167,7 @@ void TChatProgram::RelabelWindows() {
     const auto text = [this](int number) { return Text(number); };
     FMainForm->ApplyCaptions();
     FMainForm->ShowChatState();
+    FDesktop->ApplyTexts();
     FNickDialog->ApplyTexts(text);
     FPreferencesDialog->ApplyTexts(text);
     FUpdateDialog->ApplyTexts(text);
@@ -140,7 +178,12 @@ void TChatProgram::miPreferencesClick() {
         return;
     if (FPreferencesDialog->SettingsStored())
         ApplyLanguage();
+    ApplySettings();
+}
+
+void TChatProgram::ApplySettings() {
     FMainForm->ApplySettings();
+    FDesktop->ApplySettings();
 }
 
 void TChatProgram::BindHelpCommands() {

@@ -15,6 +15,7 @@
 
 namespace murmex {
 
+class TDesktopIntegration;
 class TMainForm;
 class TMenuPainter;
 class TPreferencesDialog;
@@ -32,10 +33,12 @@ struct TChatProgramOptions {
 
 class TChatProgram {
 public:
-    // Creates the shared objects and loads the settings, then the main window, the nick dialog and the
-    // Preferences dialog, and puts the language's texts on them. Nothing is shown yet.
+    // Creates the shared objects and loads the settings, then the main window, the desktop integration beside
+    // it, the nick dialog and the Preferences dialog, and puts the language's texts on them. Nothing is shown
+    // yet.
     explicit TChatProgram(TChatProgramOptions options = {});
-    // The chat's end if it has not come yet, then the windows, then the shared objects.
+    // The chat's end if it has not come yet, then the desktop integration, the windows, then the shared
+    // objects.
     ~TChatProgram();
     TChatProgram(const TChatProgram&) = delete;
     TChatProgram& operator=(const TChatProgram&) = delete;
@@ -52,11 +55,14 @@ public:
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
+    // The stored settings onto the session, the main window and the desktop.
+    void ApplySettings();
     // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
     // settings are applied, after Cancel or the close box nothing.
     void miPreferencesClick();
 
     TMainForm& MainForm() { return *FMainForm; }
+    TDesktopIntegration& Desktop() { return *FDesktop; }
     TNickDialog& NickDialog() { return *FNickDialog; }
     TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
     TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
@@ -74,6 +80,9 @@ private:
     std::u16string Text(int number) const { return FSession.Text(number); }
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }
     void BindHelpCommands();
+    // The tray, the notifications, the hot key, the snapping and the title, told what the main window
+    // reports.
+    void CreateDesktop(const QString& notificationBus);
     // The main window is up: the session starts, asking for the nick on a first run and for a user who
     // keeps no settings, and the window shows the connection and the session's start as they come.
     void StartChat();
@@ -94,6 +103,8 @@ private:
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
     TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
+    // Acts on the main window, which outlives it.
+    std::unique_ptr<TDesktopIntegration> FDesktop;
     // Made last: exit() runs its handlers in the reverse order of their making, and the chat's end needs
     // what Qt set up for the windows.
     std::unique_ptr<TExitWatch> FExitWatch;

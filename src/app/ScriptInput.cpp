@@ -1,6 +1,7 @@
 #include "app/ScriptInput.h"
 
 #include "app/ChatProgram.h"
+#include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
@@ -81,11 +82,11 @@ void TScriptInput::Execute(const QString& line) {
                 .arg(int(form.isVisible()))
                 .arg(int(form.isMinimized()))
                 .arg(int(form.isActiveWindow()))
-                .arg(int(form.HiddenByAntiboss()))
+                .arg(int(FProgram.Desktop().HiddenByAntiboss()))
                 .arg(form.StatusText(TMainForm::spHotKey))
                 .arg(int(handle != nullptr && handle->isExposed())));
     } else if (command == QStringLiteral("tray")) {
-        const TTrayIcon* tray = form.TrayIcon();
+        const TTrayIcon* tray = FProgram.Desktop().TrayIcon();
         if (tray == nullptr) {
             Print(QStringLiteral("tray: none"));
             return;

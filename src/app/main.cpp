@@ -4,6 +4,7 @@
 #include "app/InstanceGuard.h"
 #include "app/ScriptInput.h"
 #include "app/StopSignals.h"
+#include "ui/desktop/DesktopIntegration.h"
 #include "ui/mainwindow/MainForm.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     murmex::TStopSignals stopSignals({SIGTERM, SIGINT, SIGHUP});
     murmex::TChatProgram program;
     // A second start asks this copy to show itself: the same toggle as the system hot key.
-    instanceGuard.OnShowRequest = [&program] { program.MainForm().DoSysHotkey(); };
+    instanceGuard.OnShowRequest = [&program] { program.Desktop().DoSysHotkey(); };
     stopSignals.OnSignal = [&program](int) { program.Close(); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                      [&program](QSessionManager&) { program.Close(); });

@@ -140,8 +140,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {form.mipUpdateList, kTextUpdateContactList},
         {form.mipSortByGender, kTextSortByGender},
         {form.mipSortByNic, kTextSortByNick},
-        {form.TrayIcon()->ShowAction(), kTextTrayShow},
-        {form.TrayIcon()->ExitAction(), kTextExit},
+        {program.Desktop().TrayIcon()->ShowAction(), kTextTrayShow},
+        {program.Desktop().TrayIcon()->ExitAction(), kTextExit},
     };
     for (const auto& [item, number] : items)
         caption(item, number);

@@ -41,12 +41,12 @@ TEST_P(DesktopSettingsTest, TheWindowTakesThemAtStart) {
     });
     Start();
     EXPECT_EQ(Form->StatusText(TMainForm::spHotKey), QString::fromUtf8(row.Panel));
-    EXPECT_EQ(Form->SysHotKey(), row.HotKey);
-    EXPECT_FALSE(Form->SysHotKeyGrabbed());
-    ASSERT_NE(Form->SnapOptions(), nullptr);
-    EXPECT_EQ(Form->SnapOptions()->SnapEnabled, row.SnapEnabled);
-    EXPECT_EQ(Form->SnapOptions()->SnapThreshold, row.SnapThreshold);
-    EXPECT_EQ(Form->SnapOptions()->MoveInsideDesktop, row.MoveInside);
+    EXPECT_EQ(Desktop->SysHotKey(), row.HotKey);
+    EXPECT_FALSE(Desktop->SysHotKeyGrabbed());
+    ASSERT_NE(Desktop->SnapOptions(), nullptr);
+    EXPECT_EQ(Desktop->SnapOptions()->SnapEnabled, row.SnapEnabled);
+    EXPECT_EQ(Desktop->SnapOptions()->SnapThreshold, row.SnapThreshold);
+    EXPECT_EQ(Desktop->SnapOptions()->MoveInsideDesktop, row.MoveInside);
     EXPECT_EQ(Form->miAntiboss->isEnabled(), row.AntibossEnabled);
     EXPECT_EQ(Form->miAntiboss->shortcut(), row.Shortcut);
 }
@@ -85,9 +85,9 @@ TEST_F(DesktopSettingsTest, ApplyingAgainReplacesTheKeysOrKeepsTheShortcut) {
         config.SetInt(ciHotKey, step.HotKey);
         config.SetBool(ciAntibossHotkeyEnabled, step.KeyEnabled);
         config.SetInt(ciAntibossHotkey, step.Key);
-        Form->ApplySettings();
+        Program->ApplySettings();
         EXPECT_EQ(Form->StatusText(TMainForm::spHotKey), QString::fromUtf8(step.Panel)) << step.Panel;
-        EXPECT_EQ(Form->SysHotKey(), step.HotKey);
+        EXPECT_EQ(Desktop->SysHotKey(), step.HotKey);
         EXPECT_EQ(Form->miAntiboss->shortcut(), step.Shortcut) << step.Key;
     }
 }
@@ -116,7 +116,7 @@ TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     ASSERT_TRUE(Wire.Bound());
     PressAntibossKey();
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_TRUE(Form->HiddenByAntiboss());
+    EXPECT_TRUE(Desktop->HiddenByAntiboss());
     EXPECT_TRUE(Wire.WaitFor(mkHidden, "Ann"));
     TChatDatagram reply;
     Wire.AskForList();
@@ -124,10 +124,10 @@ TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
     EXPECT_TRUE(reply.IsHiddenMarker());
 
-    Form->DoSysHotkey();
+    Desktop->DoSysHotkey();
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->isMinimized());
-    EXPECT_FALSE(Form->HiddenByAntiboss());
+    EXPECT_FALSE(Desktop->HiddenByAntiboss());
     EXPECT_TRUE(Wire.WaitFor(mkVisible, "Ann"));
     Wire.AskForList();
     Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
@@ -140,10 +140,10 @@ TEST_F(AntibossTest, BeforeTheChatIsReadyNothingIsAnnounced) {
     StartWith([](TConfigStore& config) { config.SetInt(ciAntibossAction, 0); }, false);
     PressAntibossKey();
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_TRUE(Form->HiddenByAntiboss());
-    Form->DoSysHotkey();
+    EXPECT_TRUE(Desktop->HiddenByAntiboss());
+    Desktop->DoSysHotkey();
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_FALSE(Form->HiddenByAntiboss());
+    EXPECT_FALSE(Desktop->HiddenByAntiboss());
     EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
     EXPECT_FALSE(Wire.Heard(mkVisible, "Ann"));
 }
@@ -167,7 +167,7 @@ TEST_P(AntibossActionTest, KeyRunsTheChosenAction) {
     });
     PressAntibossKey(row.Key);
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_FALSE(Form->HiddenByAntiboss());
+    EXPECT_FALSE(Desktop->HiddenByAntiboss());
     EXPECT_EQ(Form->isMinimized(), row.Minimized);
     EXPECT_EQ(Form->edMsg->EditText().isEmpty(), row.Cleared);
     EXPECT_EQ(Form->edGeneral->toPlainText().isEmpty(), row.Cleared);
@@ -188,7 +188,7 @@ TEST_F(AntibossTest, ADisabledCommandIgnoresItsKey) {
     StartWith([](TConfigStore& config) { config.SetBool(ciAntibossEnabled, false); });
     PressAntibossKey();
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_FALSE(Form->HiddenByAntiboss());
+    EXPECT_FALSE(Desktop->HiddenByAntiboss());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "ui/QtPrint.h"
 #include "ui/console/RichConsole.h"
+#include "ui/desktop/DesktopIntegration.h"
 #include "ui/mainwindow/MainForm.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ protected:
         options.NotificationBus = NotificationBus;
         Program = std::make_unique<TChatProgram>(options);
         Form = &Program->MainForm();
+        Desktop = &Program->Desktop();
     }
 
     void ShowAndSettle() {
@@ -105,6 +107,7 @@ protected:
     QString NotificationBus; // the desktop's notification service; none reachable when empty (TestMain)
     std::unique_ptr<TChatProgram> Program;
     TMainForm* Form = nullptr;
+    TDesktopIntegration* Desktop = nullptr;
 };
 
 } // namespace murmex

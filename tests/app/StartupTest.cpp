@@ -222,12 +222,12 @@ TEST_F(StartupTest, SysHotkeyMinimizesThenRestoresAndShowsAfterAntiboss) {
     Start();
     ShowAndSettle();
     Run(1700);
-    Form->DoSysHotkey();
+    Desktop->DoSysHotkey();
     QApplication::processEvents();
     EXPECT_TRUE(Form->isMinimized());
     Program->Engine().SetHiddenByAntiboss(true);
     Form->hide();
-    Form->DoSysHotkey();
+    Desktop->DoSysHotkey();
     QApplication::processEvents();
     EXPECT_FALSE(Form->isMinimized());
     EXPECT_TRUE(Form->isVisible());

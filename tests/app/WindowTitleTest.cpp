@@ -56,17 +56,11 @@ TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivationAndFrozenWhileHidde
     // Hidden by the antiboss action: the title stays as it was, whatever arrives.
     Activate(other);
     Program->Settings().Desktop.AntibossAction.Set(0);
-    Form->miAntibossClick();
-    ASSERT_TRUE(Form->HiddenByAntiboss());
+    Desktop->DoAntiboss();
+    ASSERT_TRUE(Desktop->HiddenByAntiboss());
     SendFromBob(mkConference, "while hidden");
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
-    EXPECT_EQ(Form->UnreadCount(), 0);
-}
-
-TEST(WindowTitleText, NamesCountProgramAndNick) {
-    EXPECT_EQ(WindowTitleText(QStringLiteral("Ann"), 3), QStringLiteral("(3) Murmex Chat \u2014 Ann"));
-    EXPECT_EQ(WindowTitleText(QStringLiteral("Ann"), 0), QStringLiteral("Murmex Chat \u2014 Ann"));
-    EXPECT_EQ(WindowTitleText(QString(), 2), QStringLiteral("(2) Murmex Chat"));
+    EXPECT_EQ(Desktop->UnreadCount(), 0);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "lang/TextIds.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -95,13 +94,6 @@ void ApplyFontSizeToRichEdit(QTextEdit& richEdit, int pointSize) {
     QTextCharFormat typing = richEdit.currentCharFormat();
     typing.setFontPointSize(pointSize);
     richEdit.setCurrentCharFormat(typing);
-}
-
-bool FlashTaskbarButton(QWidget* window, bool hiddenByAntiboss) {
-    if (hiddenByAntiboss || window == nullptr || QGuiApplication::applicationState() == Qt::ApplicationActive)
-        return false;
-    QApplication::alert(window, 0);
-    return true;
 }
 
 } // namespace murmex

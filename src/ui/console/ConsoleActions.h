@@ -1,6 +1,6 @@
 #pragma once
 // What the main window does with its consoles: a click on a link, Save Session, restyling a rich edit's
-// font, and flashing the taskbar button when a message arrives in the background.
+// font.
 #include "ui/console/ConsoleWriter.h"
 
 #include <QColor>
@@ -11,7 +11,6 @@
 #include <functional>
 
 class QTextEdit;
-class QWidget;
 
 namespace murmex {
 
@@ -49,9 +48,5 @@ bool SaveSession(const TRichConsole& console, const QString& fileName, QString* 
 void ApplyFontToRichEdit(QTextEdit& richEdit, const QFont& font, const QColor& color);
 // The whole text and the text to come take the size; the caret goes to the start. The view stays.
 void ApplyFontSizeToRichEdit(QTextEdit& richEdit, int pointSize);
-
-// Asks the desktop to flash the window's taskbar entry until the program is active again, unless the
-// program is active or hidden by the antiboss command. Returns whether it asked.
-bool FlashTaskbarButton(QWidget* window, bool hiddenByAntiboss);
 
 } // namespace murmex

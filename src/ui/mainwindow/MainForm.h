@@ -5,7 +5,6 @@
 #include <QMainWindow>
 
 #include "net/ChatHooks.h"
-#include "ui/desktop/X11HotKey.h"
 
 #include <array>
 #include <ctime>
@@ -35,14 +34,10 @@ class TChatSession;
 class TColorMenuCtrl;
 class TConsoleWriter;
 class TContactListView;
-class TDesktopNotifier;
 class TMenuDisabledImages;
 class TMenuPainter;
 class TMessageEditor;
-class TTrayIcon;
-class TWindowSnapper;
 struct TProcessValues;
-struct TSnapOptions;
 
 // Everything the window is given rather than owns.
 struct TMainFormParts {
@@ -64,12 +59,7 @@ struct TMainFormParts {
     TConsoleWriter* Writer = nullptr;
     // The wall clock of the session stamp; std::time when unset.
     std::function<std::time_t()> Now;
-    // The D-Bus address of the desktop's notification service; the session bus when empty.
-    QString NotificationBus;
 };
-
-// "(3) Murmex Chat — Ann": the unread count (when there is one), the program, the nick (when there is one).
-QString WindowTitleText(const QString& nick, int unread);
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -276,23 +266,9 @@ public:
     // The consoles' scroll notification: dragging the scroll box holds the consoles where they are.
     void OnConsoleVScroll(int scrollCode);
     bool AutoScroll() const;
-    // The system hot key, or a second copy of the program: minimize, or restore and come to the front.
-    void DoSysHotkey();
-    // The antiboss command, by antiboss_action: off the desktop and the taskbar, minimized, or Clear All.
-    void miAntibossClick();
-    bool HiddenByAntiboss() const;
-    // Messages that arrived while the window was not active; the title shows them with the nick.
-    int UnreadCount() const { return FUnread; }
-    // The hot key value held (0: none), whether X11 grabbed it, and the snapping the window follows.
-    int SysHotKey() const;
-    bool SysHotKeyGrabbed() const;
-    const TSnapOptions* SnapOptions() const;
-    // The tray icon (with the chat only): shown by tray_icon_enabled where the desktop has a tray.
-    TTrayIcon* TrayIcon() const { return FTray; }
-    // The tray menu's Show: the window back, to the front.
-    void ShowFromTray();
-    // The tray menu's Exit: what the Exit command does, also while the window is in the tray.
-    void ExitFromTray();
+    // The desktop brought the window back for a message of that console: its page in front, the editor
+    // focused.
+    void RaisePage(TConsole console);
     void SavePlacement();
     void RestorePlacement();
     void RestoreLayout();
@@ -306,6 +282,20 @@ signals:
     void StartRequested();
     // The window closes: the chat ends now, while the window still shows the layout that is stored.
     void Closing();
+
+    // What the desktop integration learns of the window.
+    // The window became the active one, or stopped being it.
+    void ActivationChanged(bool active);
+    // The window was minimized, by its title bar's button or otherwise.
+    void Minimized();
+    // A message was put on its page.
+    void MessageShown(const TChatLine& line);
+    // A message wants the user's attention.
+    void AttentionWanted();
+    // The nick was registered: the title carries it.
+    void NickShown();
+    // The antiboss command (its menu item or key).
+    void AntibossRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -343,33 +333,14 @@ private:
     void ShowSendKeyHint();
     // The address panel's tooltip carries the self-test's advice while the test stands failed.
     void ShowSelfTestAdvice();
-    // The title: "(3) Murmex Chat — Ann". Left alone while hidden by the antiboss action, so that a hidden
-    // chat does not give itself away in a window list.
-    void UpdateWindowTitle();
-    void CountUnread(const TChatLine& line);
-    void ClearUnread();
-    // A message while the user looks elsewhere: a desktop notification, when notify_enabled is on.
-    void CreateNotifier();
-    void NotifyDesktop(const TChatLine& line);
-    // A click on a notification: the window comes to the front on that page.
-    void ShowFromNotification(int page);
     void ApplyEditorFontSettings();
     void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
-    void CreateDesktop();
-    void ApplyDesktopSettings();
-    // Whether the toggle should bring the window back rather than minimize it.
-    bool LooksAway() const;
+    // The antiboss command is carried out by the desktop integration.
+    void ConnectDesktop();
+    // Activation and minimizing, as the desktop integration learns them.
     void NoteDesktopChange(QEvent* event);
-    void CreateTray();
-    // The icon follows the settings, the antiboss state, the unread count and the title.
-    void UpdateTrayIcon();
-    // Whether a minimized window leaves the taskbar for the tray: minimize_to_tray is on and the tray icon
-    // is really shown.
-    bool MinimizesToTray() const;
-    // Our own minimizing: straight into the tray where it goes there, else as an icon on the taskbar.
-    void MinimizeWindow();
-    // The window manager minimized the window (its title bar's button): into the tray where it goes there.
-    void MinimizeToTray();
+    // The window's part of the desktop settings: the antiboss command's key, the hot key's panel.
+    void ApplyDesktopSettings();
     void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
@@ -385,12 +356,6 @@ private:
     QLabel* FCodePageHint = nullptr;
     QString FCodePageHintText; // the text the hint was shown for
     QActionGroup* FSortGroup = nullptr;
-    std::unique_ptr<TX11HotKey> FSysHotKey;
-    TWindowSnapper* FSnapper = nullptr;    // a child of the window
-    TDesktopNotifier* FNotifier = nullptr; // a child of the window
-    TTrayIcon* FTray = nullptr;            // a child of the window
-    int FUnread = 0;
-    bool FToggledAway = false; // the last toggle or antiboss action took the window off the screen
     // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
     // font or none was stored yet, then the system code page's.
     int FFontCharset = 0;

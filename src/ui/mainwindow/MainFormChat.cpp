@@ -64,20 +64,18 @@ void TMainForm::BindEngineHooks() {
     hooks.NotifyConferenceMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewConferenceMessage();
-        CountUnread(line);
+        emit MessageShown(line);
     };
     hooks.NotifyPrivateMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewPrivateMessage();
-        CountUnread(line);
+        emit MessageShown(line);
     };
-    hooks.FlashTaskbarButton = [this, &engine] {
-        murmex::FlashTaskbarButton(this, engine.HiddenByAntiboss());
-    };
+    hooks.FlashTaskbarButton = [this] { emit AttentionWanted(); };
     hooks.SetChatState = [this](TChatState) { ShowChatState(); };
     hooks.ShowNicInStatusBar = [this] {
         ShowNicInStatusBar();
-        UpdateWindowTitle(); // the nick just registered
+        emit NickShown();
     };
     hooks.FocusEditor = [this] { FocusEditor(); };
     hooks.ShowWarning = [this](const std::u16string& text) {

@@ -5,7 +5,6 @@
 #include "ui/mainwindow/CodePageMarker.h"
 
 #include "lang/TextIds.h"
-#include "ui/desktop/TrayIcon.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
@@ -483,8 +482,6 @@ void TMainForm::ApplyCaptions() {
         caption.Item->setText(Text(caption.Number));
     miFontColor->setTitle(Text(kTextMenuMessageColor));
     ColorMenu->ApplyTexts();
-    if (FTray != nullptr)
-        FTray->SetTexts(Text(kTextTrayShow), Text(kTextExit));
     // Popup items show the shortcut of their main-menu twin without owning it, so no key is claimed twice.
     const std::pair<QAction*, QAction*> twins[] = {{mipUpdateList, miUpdateClients},
                                                    {mipSortByGender, miSortByGender},

@@ -97,7 +97,7 @@ void TMainForm::CreateChat() {
     engine.Contacts().BindView(lvClients);
     BindEngineHooks();
     BindWindowCommands();
-    CreateDesktop();
+    ConnectDesktop();
 
     edMsg->SetMaxLength(kMsgMaxLength);
     edMsg->clear();
@@ -139,7 +139,7 @@ void TMainForm::ShowSendKeyHint() {
 
 void TMainForm::ApplyWindowSettings() {
     TConfigStore& config = FParts.Session->Store();
-    ApplyDesktopSettings(); // the hot key, snapping, the antiboss command
+    ApplyDesktopSettings(); // the antiboss command's key, the hot key's panel
     edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
     ShowSendKeyHint();
     OnHistoryFileCreated(); // Open History follows the file's existence
@@ -227,8 +227,6 @@ void TMainForm::StoreWindowSettings() {
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     NoteDesktopChange(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        ClearUnread();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         RequestStart();
 }

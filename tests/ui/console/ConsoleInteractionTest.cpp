@@ -227,11 +227,5 @@ TEST(ConsoleURLClickTest, NickOfAContactBecomesTheRecipientAndEveryClickFocusesT
     }
 }
 
-TEST(FlashTaskbarButtonTest, NothingWhileHiddenByAntiboss) {
-    QWidget window;
-    EXPECT_FALSE(FlashTaskbarButton(&window, true));
-    EXPECT_FALSE(FlashTaskbarButton(nullptr, false));
-}
-
 } // namespace
 } // namespace murmex

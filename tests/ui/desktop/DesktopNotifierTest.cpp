@@ -1,99 +1,24 @@
-// Desktop notifications on a real session bus of the test's own, with a notification server of the
-// test's own on it that records every call: what a window that is not active shows, when it stays silent,
-// the replacing of one sender's notes, a missing service, and the way back by a click.
+// Desktop notifications of the running program on a real session bus of the test's own, with a
+// notification server of the test's own on it that records every call: what a window that is not active
+// shows, the replacing of one sender's notes, a missing service, and the way back by a click.
 #include "ui/desktop/DesktopNotifier.h"
+#include "NotificationServer.h"
 #include "app/StartupFixture.h"
 #include "lang/TextIds.h"
-#include "support/HelperProcess.h"
 #include "ui/mainwindow/ChatTabs.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QTabWidget>
 
-#include <fstream>
 #include <optional>
-#include <vector>
 
 namespace murmex {
 namespace {
 
 constexpr int kWaitMs = 5000;
 
-// A bus of the test's own. Not the stock session configuration: that one lists the desktop's service
-// folders, and the bus would start the installed notification daemon for a call nobody answers. The daemon
-// ends with the test process, even one that crashed.
-std::string BusConfigOption(const test::TTempDir& dir) {
-    const std::string config = dir.File("bus.conf");
-    std::ofstream(config)
-        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-           "<busconfig><type>session</type><listen>unix:dir="
-        << dir.Path()
-        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-           "<allow own=\"*\"/></policy></busconfig>\n";
-    return "--config-file=" + config;
-}
-
-class TTestBus {
-public:
-    explicit TTestBus(const test::TTempDir& dir)
-        : FDaemon({"/usr/bin/dbus-daemon", BusConfigOption(dir).c_str(), "--nofork"}, true) {}
-    QString Address() const { return QString::fromStdString(FDaemon.Address()); }
-
-private:
-    test::THelperProcess FDaemon;
-};
-
-struct TNotifyCall {
-    uint ReplacesId = 0;
-    QString App, Icon, Summary, Body;
-    QStringList Actions;
-    uint Id = 0; // the answer
-};
-
-// The service's side of the notification interface, recording what it is asked.
-class TNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    explicit TNotificationServer(const QString& address)
-        : Bus(QDBusConnection::connectToBus(address, QStringLiteral("test-notification-server"))) {
-        Registered = Bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
-                                        QDBusConnection::ExportAllSlots) &&
-                     Bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
-    }
-    ~TNotificationServer() override {
-        QDBusConnection::disconnectFromBus(QStringLiteral("test-notification-server"));
-    }
-    // The user clicks the note.
-    void Click(uint id) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                         QStringLiteral("org.freedesktop.Notifications"),
-                                                         QStringLiteral("ActionInvoked"));
-        signal << id << QStringLiteral("default");
-        Bus.send(signal);
-    }
-
-    QDBusConnection Bus;
-    bool Registered = false;
-    std::vector<TNotifyCall> Calls;
-    std::vector<uint> Closed;
-
-public Q_SLOTS:
-    uint Notify(const QString& app, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap&, int) {
-        const uint id = replacesId != 0 ? replacesId : ++FLastId;
-        Calls.push_back({replacesId, app, icon, summary, body, actions, id});
-        return id;
-    }
-    void CloseNotification(uint id) { Closed.push_back(id); }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("body-markup")}; }
-
-private:
-    uint FLastId = 0;
-};
+using test::TNotificationServer;
+using test::TNotifyCall;
+using test::TTestBus;
 
 TEST(NotificationBody, FirstLineAsPlainTextWithinTheCap) {
     const QString cap(TDesktopNotifier::kBodyMaxChars, QChar('x'));
@@ -213,65 +138,6 @@ TEST_F(DesktopNotifierTest, OneSendersNotesReplaceEachOtherForAWhileAndAPrivateO
     EXPECT_EQ(Server->Calls.size(), 5u);
 }
 
-struct TSilentCase {
-    const char* Name;
-    // Makes the window one that must not notify, and the Send after it one that must.
-    std::function<void(DesktopNotifierTest&, TChatProgram&, TMainForm&)> Silence, Undo;
-};
-
-class DesktopNotifierSilentTest : public DesktopNotifierTest,
-                                  public ::testing::WithParamInterface<TSilentCase> {};
-
-TEST_P(DesktopNotifierSilentTest, NothingWhileSilencedAndAgainAfterwards) {
-    StartChat();
-    GetParam().Silence(*this, *Program, *Form);
-    Send(u"Bob", mkConference, "unseen");
-    GetParam().Undo(*this, *Program, *Form);
-    // D-Bus keeps the order of one connection's calls: had the first gone out, it would come first.
-    Send(u"Bob", mkConference, "seen");
-    ASSERT_TRUE(WaitForCalls(1));
-    EXPECT_EQ(Server->Calls.size(), 1u);
-    EXPECT_EQ(Server->Calls[0].Body, QStringLiteral("seen"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DesktopNotifierSilentTest,
-    ::testing::Values(
-        TSilentCase{"ActiveWindow",
-                    [](DesktopNotifierTest& test, TChatProgram&, TMainForm& form) { test.Activate(form); },
-                    [](DesktopNotifierTest& test, TChatProgram&, TMainForm&) { test.LookElsewhere(); }},
-        TSilentCase{"SettingOff",
-                    [](DesktopNotifierTest&, TChatProgram& program, TMainForm&) {
-                        program.ConfigStore().SetBool(ciNotifyEnabled, false);
-                    },
-                    [](DesktopNotifierTest&, TChatProgram& program, TMainForm&) {
-                        program.ConfigStore().SetBool(ciNotifyEnabled, true);
-                    }},
-        TSilentCase{"HiddenByAntiboss",
-                    [](DesktopNotifierTest&, TChatProgram& program, TMainForm& form) {
-                        program.ConfigStore().SetInt(ciAntibossAction, 0);
-                        form.miAntibossClick();
-                        ASSERT_TRUE(form.HiddenByAntiboss());
-                    },
-                    [](DesktopNotifierTest& test, TChatProgram&, TMainForm& form) {
-                        form.DoSysHotkey();
-                        ASSERT_FALSE(form.HiddenByAntiboss());
-                        test.LookElsewhere();
-                    }}),
-    [](const ::testing::TestParamInfo<TSilentCase>& row) { return std::string(row.param.Name); });
-
-TEST_F(DesktopNotifierTest, HidingByAntibossTakesTheNotesOffTheDesktop) {
-    StartChat();
-    Send(u"Bob", mkConference, "one");
-    Send(u"Carl", mkPrivate, "two");
-    ASSERT_TRUE(WaitForCalls(2));
-    Program->ConfigStore().SetInt(ciAntibossAction, 0);
-    Form->miAntibossClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Closed.size() >= 2; }, kWaitMs));
-    std::sort(Server->Closed.begin(), Server->Closed.end());
-    EXPECT_EQ(Server->Closed, (std::vector<uint>{Server->Calls[0].Id, Server->Calls[1].Id}));
-}
-
 // A click on a note brings the window to the front on the page of its message.
 TEST_F(DesktopNotifierTest, AClickRaisesTheWindowOnTheMessagesPage) {
     StartChat();
@@ -310,7 +176,7 @@ protected:
         EXPECT_TRUE(lines[lines.size() - 3].endsWith(QStringLiteral("first")))
             << lines.join('|').toStdString();
         EXPECT_TRUE(lines.back().endsWith(QStringLiteral("third")));
-        EXPECT_EQ(Form->UnreadCount(), 3);
+        EXPECT_EQ(Desktop->UnreadCount(), 3);
     }
 };
 
@@ -327,5 +193,3 @@ TEST_F(DesktopNotifierAbsentTest, NoBusAtAll) {
 
 } // namespace
 } // namespace murmex
-
-#include "DesktopNotifierTest.moc"
