@@ -72,9 +72,9 @@ QString TrimBlanks(const QString& text) {
 }
 
 TNickDialog::TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHistoryHooks historyHooks,
-                         QSize buttonSize, QWidget* mainForm)
+                         const TAnsiCodec& codec, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FNick(nick), FHistorySettings(history), FHistoryHooks(std::move(historyHooks)),
-      FButtonSize(buttonSize), FMainForm(mainForm) {
+      FCodec(codec), FButtonSize(buttonSize), FMainForm(mainForm) {
     setObjectName(QStringLiteral("NickDialog"));
     setWindowFlags(kFixedDialogFlags);
     TLoneDialogGuard::Install(this); // it may come before the main window is shown
@@ -228,9 +228,10 @@ void TNickDialog::showEvent(QShowEvent* event) {
     // The built-in nick is everybody's at first: newcomers would all clash on it, so a first run proposes
     // the login name instead, as an empty nick does.
     const bool builtInNick =
-        edNic->text().toStdU16String() == DefaultStrOf(DefaultSettings[ciUserName].Definition);
+        edNic->text().toStdU16String() == DefaultStrOf(DefaultSettings[ciUserName].Definition, FCodec);
     if (edNic->text().isEmpty() || (builtInNick && FNick.FirstRun())) {
-        edNic->setText(QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(kMaxNickLength));
+        edNic->setText(
+            QString::fromStdU16String(FCodec.Decode(GetWindowsUserName(FCodec))).left(kMaxNickLength));
         // A history file not chosen yet is named after the nick proposed, not the one it stands in for.
         if (!FNickOnly && FHistoryHooks.HistoryFileForNick &&
             TrimBlanks(QString::fromStdU16String(FHistorySettings.FileName())).isEmpty())

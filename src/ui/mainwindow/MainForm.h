@@ -27,6 +27,7 @@ namespace murmex {
 
 class ITimer;
 class ITimerService;
+class TAnsiCodec;
 class TChatTabs;
 class TCodePageMarker;
 class TChatEngine;
@@ -322,6 +323,8 @@ private:
     void StepFontSize(int step);
     void ShowEditorsPopup(QTextEdit* edit, const QPoint& globalPos);
     QString Text(int number) const;
+    // The session's codec; without a session, the locale's, as a session's before it has read its settings.
+    const TAnsiCodec& Codec() const;
     void CreateChat();
     void BindEngineHooks();
     void BindWindowCommands();

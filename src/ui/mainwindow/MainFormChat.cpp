@@ -9,8 +9,8 @@
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 
@@ -105,14 +105,14 @@ void TMainForm::BindWindowCommands() {
     OnOpenHistory = [this, &history] {
         OpenHistoryFile(history, this, [this](int number) { return Text(number).toStdU16String(); });
     };
-    OnFindContact = [&engine](const QString& nick, bool& ignored) {
-        const TContact* contact = engine.Contacts().Find(ToAnsi(nick.toStdU16String()));
+    OnFindContact = [&engine, &codePage = FParts.Session->CodePage()](const QString& nick, bool& ignored) {
+        const TContact* contact = engine.Contacts().Find(codePage.ToAnsi(nick.toStdU16String()));
         if (contact != nullptr)
             ignored = contact->Ignored;
         return contact != nullptr;
     };
-    OnSetIgnored = [&engine](const QString& nick, bool ignored) {
-        return engine.Contacts().SetIgnored(ToAnsi(nick.toStdU16String()), ignored);
+    OnSetIgnored = [&engine, &codePage = FParts.Session->CodePage()](const QString& nick, bool ignored) {
+        return engine.Contacts().SetIgnored(codePage.ToAnsi(nick.toStdU16String()), ignored);
     };
     OnSortByGender = [&engine] { engine.Contacts().SortByGender(); };
     OnSortByNick = [&engine] { engine.Contacts().SortByNick(); };

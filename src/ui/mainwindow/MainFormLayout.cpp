@@ -194,7 +194,7 @@ void TMainForm::BuildControls() {
     edMsg->setObjectName(QStringLiteral("edMsg"));
     edMsg->SetMaxLength(kMsgMaxLength);
     edMsg->setContextMenuPolicy(Qt::CustomContextMenu);
-    FCodePageMarker = new TCodePageMarker(edMsg->document(), SystemAnsi());
+    FCodePageMarker = new TCodePageMarker(edMsg->document(), Codec());
     editLayout->addWidget(edMsg, 1);
     SplitterV->setStretchFactor(0, 1);
     SplitterV->setStretchFactor(1, 0);
@@ -205,7 +205,7 @@ void TMainForm::BuildControls() {
     PanelClients->setMinimumWidth(kSplitterMinSize);
     auto* clientsLayout = new QVBoxLayout(PanelClients);
     clientsLayout->setContentsMargins(0, 0, 0, 0);
-    lvClients = new TContactListView(PanelClients);
+    lvClients = new TContactListView([this]() -> const TAnsiCodec& { return Codec(); }, PanelClients);
     clientsLayout->addWidget(lvClients);
     sbUnhideCL = new QToolButton(PanelClients);
     sbUnhideCL->setObjectName(QStringLiteral("sbUnhideCL"));

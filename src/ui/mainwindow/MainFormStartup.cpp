@@ -19,6 +19,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/menus/ColorMenuCtrl.h"
@@ -40,6 +41,10 @@ constexpr int kFixedPitch = 2;
 
 bool TMainForm::HasChat() const {
     return FParts.Globals && FParts.Session && FParts.Writer;
+}
+
+const TAnsiCodec& TMainForm::Codec() const {
+    return FParts.Session ? FParts.Session->CodePage().Codec() : AnsiCodecOf(LocaleAnsiCodePage());
 }
 
 TChatState TMainForm::ChatState() const {
@@ -70,7 +75,7 @@ void TMainForm::CreateChat() {
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
     // The session's settings are loaded; the language's texts are put on every window at once by the program
     // (ApplyLanguage).
-    FCodePageMarker->SetCodec(SystemAnsi());
+    FCodePageMarker->SetCodec(Codec());
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
@@ -149,7 +154,7 @@ void TMainForm::ApplyWindowSettings() {
     // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
     ColorMenu->SetSelectedColor(stored);
     if (config.GetStr(ciFontName) == u"0") {
-        FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+        FFontCharset = WindowsCharsetOfCodePage(Codec().CodePage());
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
     }
     ApplyEditorFontSettings();
@@ -182,8 +187,8 @@ void TMainForm::ShowConnection() {
     DoAdjustLayout();
     UpdateEditorMinHeight();
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
-    SetStatusText(spHostName,
-                  QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
+    SetStatusText(spHostName, QString::fromStdU16String(FParts.Session->CodePage().FromAnsi(
+                                  FParts.Session->Transport().LocalHostName())));
 }
 
 void TMainForm::ShowSessionStart(bool welcome) {
