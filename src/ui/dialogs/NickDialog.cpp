@@ -1,7 +1,7 @@
 #include "ui/dialogs/NickDialog.h"
 
 #include "lang/TextIds.h"
-#include "persist/ConfigStore.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/LoneDialogGuard.h"
@@ -227,8 +227,7 @@ void TNickDialog::showEvent(QShowEvent* event) {
     LayoutControls();
     // The built-in nick is everybody's at first: newcomers would all clash on it, so a first run proposes
     // the login name instead, as an empty nick does.
-    const bool builtInNick =
-        edNic->text().toStdU16String() == DefaultStrOf(DefaultSettings[ciUserName].Definition, FCodec);
+    const bool builtInNick = edNic->text().toStdU16String() == FNick.UserName.Default();
     if (edNic->text().isEmpty() || (builtInNick && FNick.FirstRun())) {
         edNic->setText(
             QString::fromStdU16String(FCodec.Decode(GetWindowsUserName(FCodec))).left(kMaxNickLength));

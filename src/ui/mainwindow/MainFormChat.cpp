@@ -97,7 +97,7 @@ void TMainForm::ShowSelfTestAdvice() {
 
 void TMainForm::BindWindowCommands() {
     TChatEngine& engine = FParts.Session->Engine();
-    TConfigStore& config = FParts.Session->Store();
+    TSettings& config = FParts.Session->Settings();
     THistoryLog& history = FParts.Session->History();
     OnChangeUser = [&engine] { engine.ChangeUser(); };
     OnUpdateClients = [&engine] { engine.RefreshContacts(); };
@@ -116,9 +116,9 @@ void TMainForm::BindWindowCommands() {
     };
     OnSortByGender = [&engine] { engine.Contacts().SortByGender(); };
     OnSortByNick = [&engine] { engine.Contacts().SortByNick(); };
-    ShowNicSetting = [&config] { return config.GetBool(ciShowNicAtStatusbar); };
-    SetShowNicSetting = [&config](bool show) { config.SetBool(ciShowNicAtStatusbar, show); };
-    UserName = [&config] { return Q(config.GetStr(ciUserName)); };
+    ShowNicSetting = [&config] { return config.Nick.ShowNicAtStatusbar(); };
+    SetShowNicSetting = [&config](bool show) { config.Nick.ShowNicAtStatusbar.Set(show); };
+    UserName = [&config] { return Q(config.Nick.UserName()); };
     OnStoreFont = [this](const QFont& font, const QColor& color) { StoreFontSettingsToConfig(font, color); };
 }
 
@@ -139,7 +139,7 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.Session->Store().GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Settings().History.FileName());
     miOpenHistory->setEnabled(!name.empty() && FileExists(name));
 }
 
