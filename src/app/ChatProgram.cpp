@@ -153,6 +153,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
     QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
     FMenuPainter->Attach(desktop->TrayIcon()->Menu());
+    form->SetHotKeyAvailable(desktop->SysHotKeyAvailable());
     desktop->ApplySettings();
 }
 

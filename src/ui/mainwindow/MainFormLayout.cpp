@@ -501,6 +501,7 @@ void TMainForm::ApplyCaptions() {
     btPreferences->setToolTip(Text(kTextHintPreferences));
     for (int panel = 0; panel < spCount; ++panel)
         StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(kTextHintChatState + panel));
+    ShowHotKeyHint();
     if (HasChat()) {
         ShowSendKeyHint();
         ShowSelfTestAdvice();
