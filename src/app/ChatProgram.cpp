@@ -9,6 +9,7 @@
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
@@ -18,7 +19,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QToolButton>
 
 #include <utility>
 
@@ -83,13 +83,14 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
         FSession.CodePage().Codec(), QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
-    FMainForm->OnPreferences = [this] { miPreferencesClick(); };
-    FMainForm->miPreferences->setEnabled(true);
-    FMainForm->btPreferences->setEnabled(true);
+    QAction* preferences = FMainForm->Action(u"miPreferences");
+    QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
+    preferences->setEnabled(true); // and the toolbar's button with it
     FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
                                       QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     BindHelpCommands();
-    FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
+    QObject::connect(FMainForm.get(), &TMainForm::LanguageChosen, FMainForm.get(),
+                     [this] { ApplyLanguage(); });
     // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
     Settings().LanguageFileName.Set(u"");
     ApplyLanguage();
@@ -128,7 +129,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     window.Window = form;
     window.RaisePage = [form](TConsole console) { form->RaisePage(console); };
     window.FocusEditor = [form] { form->FocusEditor(); };
-    window.ClearAll = [form] { form->miClearAllClick(); };
+    window.ClearAll = [form] { form->EditCommands().ClearAll(); };
     TDesktopParts parts;
     parts.Timers = &FTimers;
     parts.Settings = &Settings().Desktop;
@@ -189,16 +190,19 @@ void TChatProgram::ApplySettings() {
 }
 
 void TChatProgram::BindHelpCommands() {
-    TMainForm& form = *FMainForm;
-    form.OnWebPage = [] { OpenHomePage(); };
-    form.OnCheckForUpdates = [dialog = FUpdateDialog] { dialog->Execute(); };
-    // The about box is made for each showing, so it always carries the language in force.
-    form.OnAbout = [this] {
-        ShowAbout(
-            FMainForm.get(), [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
-    };
-    for (QAction* item : {form.miMurmexChatOnTheWeb, form.miCheckForUpdates, form.miAbout})
+    TMainForm* form = FMainForm.get();
+    const auto bind = [form](const char16_t* name, std::function<void()> command) {
+        QAction* item = form->Action(name);
+        QObject::connect(item, &QAction::triggered, form, std::move(command));
         item->setEnabled(true);
+    };
+    bind(u"miMurmexChatOnTheWeb", [] { OpenHomePage(); });
+    bind(u"miCheckForUpdates", [dialog = FUpdateDialog] { dialog->Execute(); });
+    // The about box is made for each showing, so it always carries the language in force.
+    bind(u"miAbout", [this, form] {
+        ShowAbout(
+            form, [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
+    });
 }
 
 void TChatProgram::Show() {

@@ -60,21 +60,21 @@ void TScriptInput::Execute(const QString& line) {
     const QString command = space < 0 ? line : line.left(space);
     const QString argument = space < 0 ? QString() : line.mid(space + 1);
     if (command == QStringLiteral("type")) {
-        form.edMsg->setFocus();
-        form.edMsg->SetEditText(argument);
-        form.edMsg->SetSelStart(static_cast<int>(argument.size()));
+        form.Editor()->setFocus();
+        form.Editor()->SetEditText(argument);
+        form.Editor()->SetSelStart(static_cast<int>(argument.size()));
         // Through the editor's own key handling, so the send key setting decides as it does for a person.
-        const bool enterSends = form.edMsg->WantReturns() == false;
+        const bool enterSends = form.Editor()->WantReturns() == false;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, enterSends ? Qt::NoModifier : Qt::ControlModifier);
-        QApplication::sendEvent(form.edMsg, &press);
+        QApplication::sendEvent(form.Editor(), &press);
         Print(QStringLiteral("typed: ") + argument);
     } else if (command == QStringLiteral("page")) {
-        form.PageCtrlMessages->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
+        form.Pages()->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
         Print(QStringLiteral("page: ") + argument);
     } else if (command == QStringLiteral("contacts")) {
-        Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
+        Print(QStringLiteral("contacts: ") + form.ContactView()->Nicks().join(u','));
     } else if (command == QStringLiteral("last")) {
-        Print(QStringLiteral("last: ") + form.edGeneral->document()->lastBlock().text());
+        Print(QStringLiteral("last: ") + form.Console(TConsole::Conference)->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
     } else if (command == QStringLiteral("window")) {

@@ -15,15 +15,16 @@ TEST_F(SettingsProblemLineTest, SettingsProblemsShowInTheConferenceConsole) {
     ASSERT_TRUE(EnsureFolder(folder));
     test::WriteWholeFile(SettingsFilePath(), "not a settings file");
     Start();
-    EXPECT_TRUE(
-        Lines(Form->edGeneral).join('\n').contains(QStringLiteral("Settings could not be read: kept as ")))
-        << Lines(Form->edGeneral).join('\n').toStdString();
+    EXPECT_TRUE(Lines(Form->Console(TConsole::Conference))
+                    .join('\n')
+                    .contains(QStringLiteral("Settings could not be read: kept as ")))
+        << Lines(Form->Console(TConsole::Conference)).join('\n').toStdString();
 
     // At the end, with the window still up: a file stands where the settings folder belongs.
     std::filesystem::remove_all(folder);
     test::WriteWholeFile(folder, "");
     Program->EndChat();
-    const QString conference = Lines(Form->edGeneral).join('\n');
+    const QString conference = Lines(Form->Console(TConsole::Conference)).join('\n');
     EXPECT_TRUE(conference.contains(QStringLiteral("Settings could not be written: ") +
                                     QString::fromStdString(SettingsFilePath())))
         << conference.toStdString();

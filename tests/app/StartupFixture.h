@@ -9,9 +9,12 @@
 #include "platform/ManualClock.h"
 #include "platform/Utf8.h"
 #include "support/TempDir.h"
+#include "ui/NamedChild.h"
 #include "ui/QtPrint.h"
 #include "ui/console/RichConsole.h"
 #include "ui/desktop/DesktopIntegration.h"
+#include "ui/mainwindow/EditCommands.h"
+#include "ui/mainwindow/FontCommands.h"
 #include "ui/mainwindow/MainForm.h"
 
 #include <QApplication>

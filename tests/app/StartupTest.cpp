@@ -26,7 +26,7 @@ public:
             ++Shown;
             ShortForm = dialog.NickOnly();
             StateWhileShown = program.Engine().ChatState();
-            ConferenceWhileShown = program.MainForm().edGeneral->toPlainText();
+            ConferenceWhileShown = program.MainForm().Console(TConsole::Conference)->toPlainText();
             if (answer.isEmpty())
                 return;
             dialog.findChild<QLineEdit*>(QStringLiteral("edNic"))->setText(answer);
@@ -72,8 +72,8 @@ TEST_P(StartupAskTest, NickDialogFirstThenWelcomeAndSessionLines) {
     EXPECT_FALSE(Form->StatusText(TMainForm::spLocalIP).isEmpty());
     EXPECT_FALSE(Form->StatusText(TMainForm::spHostName).isEmpty());
 
-    const QStringList conference = Lines(Form->edGeneral);
-    const QStringList secret = Lines(Form->edPrivate);
+    const QStringList conference = Lines(Form->Console(TConsole::Conference));
+    const QStringList secret = Lines(Form->Console(TConsole::Private));
     ASSERT_EQ(conference.size(), row.Welcome ? 3 : 1) << conference.join(u'\n').toStdString();
     if (row.Welcome) {
         EXPECT_EQ(conference[0],
@@ -91,7 +91,7 @@ TEST_P(StartupAskTest, NickDialogFirstThenWelcomeAndSessionLines) {
 
     Run(1700);
     EXPECT_EQ(Form->ChatState(), csReady);
-    EXPECT_EQ(Form->lvClients->Nicks(), QStringList{QStringLiteral("Ann")});
+    EXPECT_EQ(Form->ContactView()->Nicks(), QStringList{QStringLiteral("Ann")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartupAskTest,
@@ -115,14 +115,14 @@ TEST_F(StartupTest, StoredNickRegistersAtOnceWithoutDialog) {
     EXPECT_EQ(Form->ChatState(), csReady);
     EXPECT_EQ(Form->StatusText(TMainForm::spChatState), QStringLiteral("Ready"));
     EXPECT_EQ(watch.Shown, 0);
-    const QStringList conference = Lines(Form->edGeneral);
+    const QStringList conference = Lines(Form->Console(TConsole::Conference));
     ASSERT_GE(conference.size(), 2);
     EXPECT_TRUE(conference[0].endsWith(QStringLiteral("New conference started...")))
         << "no welcome after the first run";
     EXPECT_TRUE(conference[1].contains(QStringLiteral("<Ann> entering chat...")));
-    EXPECT_EQ(Form->lvClients->Nicks(), QStringList{QStringLiteral("Ann")});
+    EXPECT_EQ(Form->ContactView()->Nicks(), QStringList{QStringLiteral("Ann")});
     EXPECT_NE(test::ReadWholeFile(HistoryFile()).find("New session started"), std::string::npos);
-    EXPECT_TRUE(Form->miOpenHistory->isEnabled()) << "the history file exists now";
+    EXPECT_TRUE(Form->Action(u"miOpenHistory")->isEnabled()) << "the history file exists now";
 }
 
 TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
@@ -194,12 +194,12 @@ TEST_F(StartupTest, SendKeyAndShowNicSettingsReachTheWindow) {
         config.SetInt(ciMsgColor, 0x0000FF); // red as 0x00BBGGRR
     });
     Start();
-    EXPECT_FALSE(Form->edMsg->WantReturns());
-    EXPECT_TRUE(Form->miShowNic->isChecked());
-    EXPECT_EQ(Form->EditorColor(), QColor(255, 0, 0));
+    EXPECT_FALSE(Form->Editor()->WantReturns());
+    EXPECT_TRUE(Form->Action(u"miShowNic")->isChecked());
+    EXPECT_EQ(Form->FontCommands().Color(), QColor(255, 0, 0));
     Program->ConfigStore().SetInt(ciSendKey, 0);
     Form->ApplySettings();
-    EXPECT_TRUE(Form->edMsg->WantReturns());
+    EXPECT_TRUE(Form->Editor()->WantReturns());
 }
 
 // The engine only asks for the hint; the window shows it over the editor and takes it away after its time.
@@ -209,7 +209,7 @@ TEST_F(StartupTest, PrivateWithoutARecipientShowsTheWindowsHintForItsTime) {
     ShowAndSettle();
     Run(1700);
     ASSERT_EQ(Program->Engine().ChatState(), csReady);
-    Form->edMsg->SetText(u"nobody: hello");
+    Form->Editor()->SetText(u"nobody: hello");
     Program->Engine().SendPrivate();
     EXPECT_TRUE(Form->PrivateHintVisible());
     Clock.Advance(1400);

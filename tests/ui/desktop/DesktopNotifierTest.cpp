@@ -151,14 +151,14 @@ TEST_F(DesktopNotifierTest, AClickRaisesTheWindowOnTheMessagesPage) {
     };
     std::size_t calls = 0;
     for (const auto& row : rows) {
-        Form->PageCtrlMessages->setCurrentIndex(row.ShownBefore);
+        Form->Pages()->setCurrentIndex(row.ShownBefore);
         LookElsewhere();
         Run(TDesktopNotifier::kReplaceWithinMs);
         Send(u"Bob", row.Kind, "look");
         ASSERT_TRUE(WaitForCalls(++calls));
         Server->Click(Server->Calls.back().Id);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Form->isActiveWindow(); }, kWaitMs)) << row.Kind;
-        EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), row.Page) << row.Kind;
+        EXPECT_EQ(Form->Pages()->currentIndex(), row.Page) << row.Kind;
         // Looked at, the note goes from the desktop.
         ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Closed.size() == calls; }, kWaitMs)) << row.Kind;
         EXPECT_EQ(Server->Closed.back(), Server->Calls.back().Id) << row.Kind;
@@ -171,7 +171,7 @@ protected:
     void ExpectTheChatGoesOn() {
         for (const char* text : {"first", "second", "third"})
             Send(u"Bob", mkConference, text);
-        const QStringList lines = Lines(Form->edGeneral);
+        const QStringList lines = Lines(Form->Console(TConsole::Conference));
         ASSERT_GE(lines.size(), 3);
         EXPECT_TRUE(lines[lines.size() - 3].endsWith(QStringLiteral("first")))
             << lines.join('|').toStdString();
