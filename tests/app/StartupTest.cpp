@@ -10,14 +10,16 @@
 #include <QPushButton>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <optional>
 
 namespace murmex {
 namespace {
 
-// Watches for the nick dialog while it runs modally; answers it with a nick when given one.
+// Watches for the nick dialog while it runs modally; answers it when given an answer: the nick typed, or
+// an empty one to accept the dialog as it stands.
 class TNickDialogWatch {
 public:
-    TNickDialogWatch(TChatProgram& program, QString answer) {
+    TNickDialogWatch(TChatProgram& program, std::optional<QString> answer) {
         FTimer.setInterval(10);
         QObject::connect(&FTimer, &QTimer::timeout, [this, &program, answer] {
             TNickDialog& dialog = program.NickDialog();
@@ -27,9 +29,10 @@ public:
             ShortForm = dialog.NickOnly();
             StateWhileShown = program.Engine().ChatState();
             ConferenceWhileShown = program.MainForm().Console(TConsole::Conference)->toPlainText();
-            if (answer.isEmpty())
+            if (!answer)
                 return;
-            dialog.findChild<QLineEdit*>(QStringLiteral("edNic"))->setText(answer);
+            if (!answer->isEmpty())
+                dialog.findChild<QLineEdit*>(QStringLiteral("edNic"))->setText(*answer);
             dialog.findChild<QPushButton*>(QStringLiteral("btRegister"))->click();
         });
         FTimer.start();
@@ -123,6 +126,84 @@ TEST_F(StartupTest, StoredNickRegistersAtOnceWithoutDialog) {
     EXPECT_EQ(Form->ContactView()->Nicks(), QStringList{QStringLiteral("Ann")});
     EXPECT_NE(test::ReadWholeFile(HistoryFile()).find("New session started"), std::string::npos);
     EXPECT_TRUE(Form->Action(u"miOpenHistory")->isEnabled()) << "the history file exists now";
+}
+
+// A new user: no history file chosen yet, the built-in nick, and the nick dialog accepted as it proposes
+// them. The session is logged from its start, in the file the dialog proposed, and so are its messages.
+TEST_F(StartupTest, FirstSessionAcceptedAsProposedIsLogged) {
+    SeedSettings(true, true, u"Quib", [](TConfigStore& config) { config.SetStr(ciHistoryFileName, u""); });
+    Start();
+    TNickDialogWatch watch(*Program, QString());
+    ShowAndSettle();
+    ASSERT_EQ(watch.Shown, 1);
+    const std::u16string proposed = Program->ConfigStore().GetStr(ciHistoryFileName);
+    ASSERT_FALSE(proposed.empty());
+    const std::string file = Utf16ToUtf8(proposed);
+    EXPECT_NE(Program->ConfigStore().GetStr(ciUserName), u"Quib");
+    Run(1700);
+    ASSERT_EQ(Form->ChatState(), csReady);
+    Form->Editor()->SetText(u"first words");
+    Program->Engine().SendConference();
+    Run(300);
+    ASSERT_TRUE(
+        Lines(Form->Console(TConsole::Conference)).join(u'\n').contains(QStringLiteral("first words")));
+    EXPECT_TRUE(Form->Action(u"miOpenHistory")->isEnabled()) << "the history file exists now";
+    const std::string nick = Utf16ToUtf8(Program->ConfigStore().GetStr(ciUserName));
+    std::string history = test::ReadWholeFile(file);
+    EXPECT_NE(history.find("New session started"), std::string::npos) << history;
+    EXPECT_NE(history.find("<" + nick + "> first words"), std::string::npos) << history;
+
+    Program.reset();
+    history = test::ReadWholeFile(file);
+    EXPECT_LT(history.find("first words"), history.find("Session finished")) << history;
+    TCodePageInUse codePage;
+    TConfigStore stored(SettingsFilePath(), codePage);
+    stored.OpenKey(kSettingsKeyPath);
+    stored.LoadAll();
+    EXPECT_EQ(stored.GetStr(ciHistoryFileName), proposed);
+}
+
+// A new user closes the program while its first nick dialog is open, after a peer refreshed: the built-in
+// nick, which nobody chose, never goes on the wire, neither in a list reply nor in a leave.
+TEST_F(StartupTest, FirstStartClosedInItsNickDialogSaysNothingUnderTheBuiltInNick) {
+    SeedSettings(true, true, u"Quib", [](TConfigStore& config) { config.SetStr(ciHistoryFileName, u""); });
+    TUdpTransport peer;
+    OpenListener(peer);
+    Start();
+    bool closed = false;
+    QTimer inDialog;
+    inDialog.setInterval(10);
+    QObject::connect(&inDialog, &QTimer::timeout, [&] {
+        TNickDialog& dialog = Program->NickDialog();
+        if (!dialog.isVisible() || closed)
+            return;
+        closed = true;
+        int error = 0;
+        EXPECT_TRUE(peer.SendDatagram(BuildControlDatagram(mkListQuery, u"", 0, PeerCodec()), error))
+            << error;
+        Run(TChatEngine::kReplySpreadMs + 120);
+        Form->close();
+        dialog.findChild<QPushButton*>(QStringLiteral("btRegister"))->click();
+    });
+    inDialog.start();
+    Program->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !Program->NickDialog().isVisible(); }));
+    EXPECT_TRUE(Form->ChatClosed());
+    EXPECT_NE(Form->ChatState(), csRegistering) << "the dialog closed after the end registers nothing";
+
+    int error = 0;
+    ASSERT_TRUE(peer.SendDatagram(BuildControlDatagram(mkVisible, u"marker", 0, PeerCodec()), error))
+        << error;
+    std::vector<int> kinds; // what the peer heard before its marker
+    for (int i = 0; i < 1000; ++i) {
+        TChatDatagram datagram;
+        if (!peer.DataWaiting(error) || !peer.ReceiveDatagram(datagram, error))
+            continue;
+        if (datagram.Kind() == mkVisible)
+            break;
+        kinds.push_back(datagram.Kind());
+    }
+    EXPECT_EQ(kinds, std::vector<int>{mkListQuery}) << "only the peer's own query";
 }
 
 TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
