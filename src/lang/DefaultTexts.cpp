@@ -213,6 +213,10 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
     "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
     "minimizes it, as the hot key would.",
+    // 183-185: the help window
+    "Murmex Chat Help",
+    "&Close",
+    "The help page cannot be read: %s. Reinstalling the program puts it back.",
 };
 
 } // namespace murmex

@@ -226,4 +226,10 @@ inline constexpr int kTextCodePageLoss = 181;
 // what works instead.
 inline constexpr int kTextHotKeyUnavailable = 182;
 
+// The help window: its title, its button, and what it shows when its page cannot be read ("%s": the page's
+// path).
+inline constexpr int kTextHelpTitle = 183;
+inline constexpr int kTextHelpClose = 184;
+inline constexpr int kTextHelpPageUnreadable = 185;
+
 } // namespace murmex
