@@ -1,8 +1,12 @@
 #include "app/ChatProgram.h"
 
+#include "app/InstanceGuard.h"
+#include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
 #include "ui/desktop/DesktopIntegration.h"
@@ -107,6 +111,13 @@ TChatProgram::~TChatProgram() {
     EndChat();
     FDesktop.reset();
     FMainForm.reset();
+}
+
+void TChatProgram::ReportInstanceGuard(const TInstanceGuard& guard) {
+    if (guard.Trust() == gtTrusted)
+        return;
+    const int text = guard.Trust() == gtFellBack ? kTextGuardFellBack : kTextGuardOff;
+    FSession.ReportProblemLine(FormatLangTextOrRaw(Text(text), Utf8ToUtf16(guard.UntrustedPath())));
 }
 
 void TChatProgram::StartChat() {

@@ -17,6 +17,7 @@ namespace murmex {
 
 class TDesktopIntegration;
 class THelpWindow;
+class TInstanceGuard;
 class TMainForm;
 class TMenuPainter;
 class TPreferencesDialog;
@@ -60,6 +61,9 @@ public:
     void ApplyLanguage();
     // The stored settings onto the session, the main window and the desktop.
     void ApplySettings();
+    // What the single-instance guard could not trust, in the current language, on standard error and in the
+    // Conference console; nothing when it trusted its folder.
+    void ReportInstanceGuard(const TInstanceGuard& guard);
     // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
     // settings are applied, after Cancel or the close box nothing.
     void miPreferencesClick();

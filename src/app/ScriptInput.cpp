@@ -77,7 +77,9 @@ void TScriptInput::Execute(const QString& line) {
     } else if (command == QStringLiteral("last")) {
         Print(QStringLiteral("last: ") + form.Console(TConsole::Conference)->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
-        Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
+        const std::string_view name = ChatStateName(form.ChatState());
+        Print(QStringLiteral("state: ") +
+              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     } else if (command == QStringLiteral("window")) {
         const QWindow* handle = form.windowHandle();
         // The hot key panel's tooltip last, its lines joined, since it holds spaces.

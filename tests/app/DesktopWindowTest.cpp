@@ -53,7 +53,7 @@ protected:
     // The chat ready on the segment, its window shown with the focus; Window holds its X11 id.
     void StartReady() {
         Chat = StartChat();
-        ASSERT_TRUE(Chat->AskUntil("state", {"state: 0"})) << Chat->Output();
+        ASSERT_TRUE(Chat->AskUntil("state", {"state: ready"})) << Chat->Output();
         ASSERT_TRUE(Chat->AskUntil("window", {"visible=1", "active=1"})) << Chat->Output();
         unsigned long id = 0;
         ASSERT_EQ(std::sscanf(Chat->LastMatch().c_str(), "window: id=%lu", &id), 1) << Chat->LastMatch();

@@ -191,8 +191,9 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {preferences.tsNetwork, kTextPageNetwork},   {preferences.tsHistory, kTextPageHistory},
         {preferences.tsAntiboss, kTextPageAntiboss}, {preferences.tsLanguage, kTextPageLanguage}};
     for (const auto& [page, number] : pages)
-        rows.push_back({page->objectName() + QStringLiteral(" tab"), number,
-                        [tabs = preferences.pcPref, page] { return tabs->tabText(tabs->indexOf(page)); }});
+        rows.push_back(
+            {page->objectName() + QStringLiteral(" tab"), number,
+             [tabs = preferences.pcPref, tab = page] { return tabs->tabText(tabs->indexOf(tab)); }});
     const std::pair<const char*, int> preferencesControls[] = {
         {"lblHotkeyToRestore", kTextSystemHotKey},
         {"lblSendMsgKey", kTextSendMessageBy},

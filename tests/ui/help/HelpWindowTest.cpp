@@ -92,7 +92,7 @@ protected:
         return QString::fromStdString(
             test::ReadWholeFile(std::string(MURMEX_BUILD_HELP_DIR) + "/" + GetParam().Name + ".html"));
     }
-    // The page's title is the help window's own, text 183 of the page's language.
+    // The page's title is the help window's own, in the page's language.
     static std::u16string LanguageTitle() {
         if (std::string_view(GetParam().Name) == "english")
             return English(kTextHelpTitle);
