@@ -234,4 +234,10 @@ inline constexpr int kTextSettingsValueSkipped = 183;
 inline constexpr int kTextGuardFellBack = 184;
 inline constexpr int kTextGuardOff = 185;
 
+// The help window: its title, its button, and what it shows when its page cannot be read ("%s": the page's
+// path).
+inline constexpr int kTextHelpTitle = 186;
+inline constexpr int kTextHelpClose = 187;
+inline constexpr int kTextHelpPageUnreadable = 188;
+
 } // namespace murmex

@@ -6,6 +6,7 @@
 #include "lang/TextIds.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/update/UpdateDialog.h"
 
@@ -178,6 +179,10 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"btDownload", kTextUpdateDownload}, {"btRetry", kTextUpdateRetry}, {"btCancel", kTextUpdateCancel}};
     for (const auto& [name, number] : updateControls)
         child(update, name, number);
+
+    QWidget& help = program.HelpWindow();
+    caption(&help, kTextHelpTitle);
+    child(help, "btClose", kTextHelpClose);
 
     TPreferencesDialog& preferences = program.PreferencesDialog();
     caption(&preferences, kTextPreferencesTitle);
