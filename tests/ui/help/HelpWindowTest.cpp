@@ -38,14 +38,6 @@ QString Qs(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
 
-std::set<std::string> FileNamesEndingIn(const std::string& folder, const std::string& extension) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == extension)
-            names.insert(entry.path().stem().string());
-    return names;
-}
-
 TEST(HelpPagePath, IsThePageNamedLikeTheLanguageFileElseEnglish) {
     test::TTempDir folder;
     for (const char* page : {"english.html", "german.html", "russian.html"})
@@ -71,11 +63,11 @@ TEST(HelpPagePath, IsThePageNamedLikeTheLanguageFileElseEnglish) {
 TEST(ShippedHelpPages, AreWhereBuildTreeProgramsLookAndOnePerShippedLanguage) {
     const std::string programFolder = std::string(MURMEX_BINARY_DIR) + "/src/app/";
     EXPECT_TRUE(fs::equivalent(InstalledDataFolder(programFolder) + kHelpSubFolder, MURMEX_BUILD_HELP_DIR));
-    EXPECT_EQ(FileNamesEndingIn(MURMEX_BUILD_HELP_DIR, ".html"),
-              FileNamesEndingIn(MURMEX_HELP_SOURCE_DIR, ".html"));
-    std::set<std::string> pages = FileNamesEndingIn(MURMEX_BUILD_LANGUAGE_DIR, ".lng");
+    EXPECT_EQ(test::FileStemsIn(MURMEX_BUILD_HELP_DIR, ".html"),
+              test::FileStemsIn(MURMEX_HELP_SOURCE_DIR, ".html"));
+    std::set<std::string> pages = test::FileStemsIn(MURMEX_BUILD_LANGUAGE_DIR, ".lng");
     pages.insert("english");
-    EXPECT_EQ(FileNamesEndingIn(MURMEX_BUILD_HELP_DIR, ".html"), pages);
+    EXPECT_EQ(test::FileStemsIn(MURMEX_BUILD_HELP_DIR, ".html"), pages);
 }
 
 struct TShippedPage {
