@@ -19,6 +19,7 @@
 #include "net/ChatHooks.h"
 #include "net/ChatTransport.h"
 #include "net/ContactList.h"
+#include "net/ExtensionTransport.h"
 #include "net/FloodControl.h"
 #include "net/IMessageEditor.h"
 #include "net/ReportLimiter.h"
@@ -78,6 +79,9 @@ public:
     TChatHooks Hooks;
     // Tests make the delays of replies and repairs predictable.
     void SetRandom(TRandom random) { FRandom = std::move(random); }
+    // The extension port (it must outlive the engine or be unset first); nullptr, the default, leaves the
+    // peer speaking as a Windows peer does.
+    void SetExtensionTransport(IExtensionTransport* transport) { FExtension = transport; }
     // The udp_port value the socket was bound with, named in the self-test's advice.
     void SetUdpPort(std::uint32_t udpPort) { FUdpPort = udpPort; }
     // The last own mkEnter did not come back in time (and has not come back since).
@@ -177,6 +181,7 @@ private:
     const TCodePageInUse& FCodePage;
     TTextLookup FTexts;
     IMessageEditor* FEditor = nullptr;
+    IExtensionTransport* FExtension = nullptr;
 
     TChatState FChatState = csStarting;
     bool FJoined = false;

@@ -60,6 +60,25 @@ bool TContactList::SetHidden(std::string_view nick, bool hidden) {
     return true;
 }
 
+bool TContactList::SetExtensionLevel(std::string_view nick, std::uint8_t level) {
+    TContact* contact = FindMutable(nick);
+    if (contact == nullptr)
+        return false;
+    if (contact->ExtensionLevel == level)
+        return true;
+    contact->ExtensionLevel = level;
+    if (FView != nullptr)
+        FView->ItemIconChanged(*contact, IconIndex(*contact));
+    return true;
+}
+
+std::size_t TContactList::CountNotOurs() const {
+    std::size_t count = 0;
+    for (const auto& contact : FItems)
+        count += contact->Ours() ? 0 : 1;
+    return count;
+}
+
 bool TContactList::SetIgnored(std::string_view nick, bool ignored) {
     TContact* contact = FindMutable(nick);
     if (contact == nullptr)

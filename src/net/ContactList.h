@@ -18,6 +18,9 @@ struct TContact {
     std::uint8_t Gender = 0; // a TGender, kept as it came off the wire
     bool Ignored = false;    // local only, never sent
     bool Hidden = false;     // the peer's window is hidden by its antiboss action
+    // 0: not known as one of our peers (a Windows peer); else the extension level it speaks.
+    std::uint8_t ExtensionLevel = 0;
+    bool Ours() const { return ExtensionLevel != 0; }
 };
 
 enum class TContactSortMode { ByGender, ByNick };
@@ -55,6 +58,11 @@ public:
     // Both give the contact its new icon without re-sorting; false when the nick is unknown.
     bool SetHidden(std::string_view nick, bool hidden);
     bool SetIgnored(std::string_view nick, bool ignored);
+    // The contact is one of ours (level above 0) or not; the view hears of it as of a new icon, since its
+    // tooltip says so. False when the nick is unknown.
+    bool SetExtensionLevel(std::string_view nick, std::uint8_t level);
+    // How many contacts are not known as ours (the ones that see "?" for what the code page lacks).
+    std::size_t CountNotOurs() const;
     // Empties the target, then copies every contact in order, flags included. The target's view (if any)
     // sees the same adds as if they were made one by one.
     void CopyTo(TContactList& target) const;

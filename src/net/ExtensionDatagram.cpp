@@ -159,6 +159,8 @@ std::string EncodeExtensionText(const TExtensionText& text) {
     out += static_cast<char>(text.OrdinaryKind);
     for (int shift = 0; shift < 64; shift += 8)
         out += static_cast<char>((text.OrdinaryHash >> shift) & 0xFF);
+    for (int shift = 0; shift < 32; shift += 8)
+        out += static_cast<char>((text.Color >> shift) & 0xFF);
     const std::size_t recipient = std::min(text.Recipient.size(), kExtensionMaxNick);
     out += static_cast<char>(recipient);
     out.append(text.Recipient, 0, recipient);
@@ -167,7 +169,8 @@ std::string EncodeExtensionText(const TExtensionText& text) {
 }
 
 std::optional<TExtensionText> DecodeExtensionText(std::string_view content) {
-    if (content.size() < 10)
+    constexpr std::size_t kFixed = 14; // kind 1, hash 8, colour 4, recipient length 1
+    if (content.size() < kFixed)
         return std::nullopt;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
     TExtensionText text;
@@ -175,11 +178,13 @@ std::optional<TExtensionText> DecodeExtensionText(std::string_view content) {
     if (text.OrdinaryKind != mkConference && text.OrdinaryKind != mkPrivate)
         return std::nullopt;
     text.OrdinaryHash = GetU64(bytes + 1);
-    const std::size_t recipient = bytes[9];
-    if (recipient > kExtensionMaxNick || content.size() < 10 + recipient)
+    for (int i = 3; i >= 0; --i)
+        text.Color = (text.Color << 8) | bytes[9 + i];
+    const std::size_t recipient = bytes[13];
+    if (recipient > kExtensionMaxNick || content.size() < kFixed + recipient)
         return std::nullopt;
-    text.Recipient.assign(content.substr(10, recipient));
-    text.Text.assign(content.substr(10 + recipient));
+    text.Recipient.assign(content.substr(kFixed, recipient));
+    text.Text.assign(content.substr(kFixed + recipient));
     if (!IsUtf8(text.Recipient) || !IsUtf8(text.Text))
         return std::nullopt;
     return text;

@@ -80,8 +80,9 @@ std::uint64_t OrdinaryDatagramHash(const TChatDatagram& datagram);
 struct TExtensionText {
     std::uint8_t OrdinaryKind = 0; // mkConference or mkPrivate
     std::uint64_t OrdinaryHash = 0;
-    std::string Recipient; // UTF-8; empty for the conference
-    std::string Text;      // UTF-8
+    std::uint32_t Color = 0; // 0x00BBGGRR, as the ordinary datagram has it (for when that one is lost)
+    std::string Recipient;   // UTF-8; empty for the conference
+    std::string Text;        // UTF-8
 };
 
 std::string EncodeExtensionText(const TExtensionText& text);

@@ -60,6 +60,7 @@ enum TConfigId : std::uint8_t {
     ciTrayIconEnabled = 41,
     ciMinimizeToTray = 42,
     ciCodePage = 43, // 0: from the locale; else a Windows ANSI code page
+    ciExtPort = 44,  // the extension port as on the wire; 0: the chat's wire port + 1
 };
 
 // The key the main window opens.

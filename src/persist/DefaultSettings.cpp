@@ -51,6 +51,7 @@ const std::array<TDefaultSetting, kConfigCount> DefaultSettings = {{
     {41, "B/tray_icon_enabled/0"},
     {42, "B/minimize_to_tray/0"},
     {43, "I/code_page/0"},
+    {44, "I/ext_port/0"},
 }};
 
 namespace {

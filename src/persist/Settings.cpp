@@ -31,7 +31,8 @@ THistorySettings::THistorySettings(TConfigStore& store)
       FsizeLimit(store, ciHistoryFsizeLimit) {}
 
 TNetworkSettings::TNetworkSettings(TConfigStore& store)
-    : BroadcastIp(store, ciBroadcastIp), UdpPort(store, ciUdpPort), CodePage(store, ciCodePage) {}
+    : BroadcastIp(store, ciBroadcastIp), UdpPort(store, ciUdpPort), CodePage(store, ciCodePage),
+      ExtPort(store, ciExtPort) {}
 
 TSettings::TSettings(TConfigStore& store)
     : FStore(store), Window(store), Desktop(store), Fonts(store), Nick(store), History(store), Network(store),

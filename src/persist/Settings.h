@@ -70,6 +70,7 @@ struct TNetworkSettings {
     TTextSetting BroadcastIp;
     TIntSetting UdpPort;
     TIntSetting CodePage; // 0: from the locale
+    TIntSetting ExtPort;  // as on the wire, unconverted; 0 (or no port): the chat's wire port + 1
 };
 
 class TSettings {

@@ -41,6 +41,7 @@ void TChatSession::Load(const std::function<void(TSettings&)>& overrides) {
     // The port is bound when the socket opens, so it is taken once, here.
     FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.Network.UdpPort()));
     FEngine.SetUdpPort(FTransport.UdpPort());
+    FExtensionTransport.SetWirePort(ExtensionWirePort(FTransport.UdpPort(), FSettings.Network.ExtPort()));
     ApplySettings();
 }
 
@@ -59,6 +60,7 @@ void TChatSession::ApplySettings() {
     const std::uint32_t address = ChooseBroadcastAddress(broadcast);
     FSettings.Network.BroadcastIp.Set(broadcast);
     FTransport.SetBroadcastTarget(address);
+    FExtensionTransport.SetBroadcastTarget(address);
     ApplyHistorySettings();
 }
 
@@ -97,6 +99,10 @@ void TChatSession::OpenSocket() {
     int error = 0;
     if (!FTransport.OpenChatSocket(error))
         ReportSocketError(kTextCantCreateSocket, error);
+    // Without it the chat goes on as a Windows peer's does; only what our peers add is missing.
+    error = 0;
+    if (FExtensionTransport.Open(error))
+        FEngine.SetExtensionTransport(&FExtensionTransport);
     FEngine.SetChatState(csConnecting);
 }
 
@@ -132,6 +138,10 @@ void TChatSession::StartReceiving() {
         FWatchedSocket = socket;
         FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
     }
+    if (const int socket = FExtensionTransport.Handle(); socket >= 0) {
+        FWatchedExtension = socket;
+        FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
+    }
 }
 
 void TChatSession::LogSessionStart() {
@@ -141,7 +151,12 @@ void TChatSession::LogSessionStart() {
 void TChatSession::Leave() {
     if (FWatchedSocket >= 0)
         FIo.Unwatch(std::exchange(FWatchedSocket, -1)); // the socket closes now
+    if (FWatchedExtension >= 0)
+        FIo.Unwatch(std::exchange(FWatchedExtension, -1));
     FEngine.Leave(); // joined or not: a peer that saw the query forgets the nick
+    FEngine.SetExtensionTransport(nullptr);
+    int extensionError = 0;
+    FExtensionTransport.Close(extensionError);
     int error = 0;
     if (!FTransport.CloseChatSocket(error))
         ReportSocketError(kTextCantCloseSocket, error);

@@ -10,6 +10,7 @@
 // first; Stop before the deferred part of Start ran leaves that part undone.
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
+#include "net/UdpExtensionTransport.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
@@ -64,6 +65,8 @@ public:
     TLangControl& Language() { return FLanguage; }
     THistoryLog& History() { return FHistory; }
     TUdpTransport& Transport() { return FTransport; }
+    // The extension port's socket, opened and closed with the chat's.
+    TUdpExtensionTransport& ExtensionTransport() { return FExtensionTransport; }
     TChatEngine& Engine() { return FEngine; }
     const TChatEngine& Engine() const { return FEngine; }
     // What the session's 8-bit text is in: chosen by Load from code_page, the locale's page before.
@@ -115,9 +118,11 @@ private:
     TLangControl FLanguage;
     THistoryLog FHistory;
     TUdpTransport FTransport;
+    TUdpExtensionTransport FExtensionTransport;
     TChatEngine FEngine;
     std::vector<std::u16string> FPendingProblems;
     int FWatchedSocket = -1;
+    int FWatchedExtension = -1;
     bool FStarted = false;
     bool FStopped = false;
 };

@@ -49,7 +49,7 @@ TEST(ExtensionDatagramGolden, TextNamesTheOrdinaryDatagramByItsBytes) {
     text.Kind = ekText;
     text.Nick = "Bob";
     text.MessageId = 7;
-    text.Body = EncodeExtensionText({mkConference, OrdinaryDatagramHash(ordinary), "", "Привет 😀"});
+    text.Body = EncodeExtensionText({mkConference, OrdinaryDatagramHash(ordinary), 0xFF, "", "Привет 😀"});
     const auto wire = test::LoadHexFixture("extension/text_hi_cyrillic.hex");
     EXPECT_EQ(BuildExtensionDatagram(text), wire);
 
@@ -59,6 +59,7 @@ TEST(ExtensionDatagramGolden, TextNamesTheOrdinaryDatagramByItsBytes) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->OrdinaryKind, mkConference);
     EXPECT_EQ(decoded->OrdinaryHash, OrdinaryDatagramHash(ordinary));
+    EXPECT_EQ(decoded->Color, 0xFFu);
     EXPECT_EQ(decoded->Text, "Привет 😀");
 }
 

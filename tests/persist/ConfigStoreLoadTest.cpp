@@ -94,6 +94,7 @@ TEST_F(ConfigStoreFile, WindowsExportLoadsEverySettingAndIsLeftAlone) {
         EXPECT_EQ(kept->Data, value.Data) << value.Name;
     }
     EXPECT_EQ(Find(after, "code_page")->Data, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Find(after, "ext_port")->Data, (std::vector<std::uint8_t>{0, 0, 0, 0}));
     const struct {
         int id;
         std::int32_t value;

@@ -58,6 +58,7 @@ TEST(DefaultSettings, TableHoldsEverySettingInIdOrder) {
         {ciTrayIconEnabled, "tray_icon_enabled", ckBoolean, "0"},
         {ciMinimizeToTray, "minimize_to_tray", ckBoolean, "0"},
         {ciCodePage, "code_page", ckInteger, "0"},
+        {ciExtPort, "ext_port", ckInteger, "0"},
     };
     ASSERT_EQ(std::size(rows), DefaultSettings.size());
     TCodePageInUse codePage;

@@ -59,6 +59,7 @@ const TBindingRow kBindings[] = {
     {"broadcast_ip", [](TSettings& s) { return s.Network.BroadcastIp.Id(); }},
     {"udp_port", [](TSettings& s) { return s.Network.UdpPort.Id(); }},
     {"code_page", [](TSettings& s) { return s.Network.CodePage.Id(); }},
+    {"ext_port", [](TSettings& s) { return s.Network.ExtPort.Id(); }},
     {"language_file_name", [](TSettings& s) { return s.LanguageFileName.Id(); }},
 };
 

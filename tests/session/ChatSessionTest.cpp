@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "support/TestIoWatch.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -39,6 +40,26 @@ TEST(ChatSession, LoadTakesTheOverriddenPortAndHistorySettings) {
     EXPECT_EQ(rig.Session.Transport().UdpPort(), 20555u);
     rig.Session.Start(rig.Policy(false, true));
     EXPECT_EQ(Count(test::ReadWholeFile(rig.History), "New session started"), 1u);
+}
+
+TEST(ChatSession, TheExtensionPortOpensAndClosesWithTheChats) {
+    TSessionRig rig;
+    rig.Load(20555);
+    // 20555 is 0x504B, 0x4B50 = 19280 on the wire.
+    EXPECT_EQ(ntohs(rig.Session.ExtensionTransport().WirePort()), 19281);
+    rig.Session.Start(rig.Policy(false, true));
+    const int socket = rig.Session.ExtensionTransport().Handle();
+    ASSERT_GE(socket, 0);
+    EXPECT_TRUE(rig.Io.Watching(socket));
+    rig.Session.Stop();
+    EXPECT_FALSE(rig.Session.ExtensionTransport().IsOpen());
+    EXPECT_FALSE(rig.Io.Watching(socket));
+}
+
+TEST(ChatSession, TheExtensionPortSettingNamesThePortAsOnTheWire) {
+    test::TTestFrontEnd rig;
+    rig.Load([](TSettings& settings) { settings.Network.ExtPort.Set(31001); });
+    EXPECT_EQ(ntohs(rig.Session.ExtensionTransport().WirePort()), 31001);
 }
 
 struct TCodePageCase {

@@ -67,6 +67,37 @@ void TMemorySegment::InjectAsIs(const TChatDatagram& datagram) {
             port->FQueue.push_back(datagram);
 }
 
+bool TMemorySegment::TExtensionPort::SendExtension(const std::vector<std::uint8_t>& bytes, int& error) {
+    error = 0;
+    FSegment->FExtensionTraffic.push_back(bytes);
+    if (!FSegment->ExtensionFilter || FSegment->ExtensionFilter(bytes))
+        for (auto& port : FSegment->FExtensionPorts)
+            if (port->FListening)
+                port->FQueue.push_back(bytes);
+    return true;
+}
+
+bool TMemorySegment::TExtensionPort::ReceiveExtension(std::vector<std::uint8_t>& bytes, int& error) {
+    error = 0;
+    if (FQueue.empty())
+        return false;
+    bytes = std::move(FQueue.front());
+    FQueue.pop_front();
+    return true;
+}
+
+TMemorySegment::TExtensionPort& TMemorySegment::AttachExtension() {
+    FExtensionPorts.push_back(std::make_unique<TExtensionPort>(*this));
+    return *FExtensionPorts.back();
+}
+
+void TMemorySegment::InjectExtension(const std::vector<std::uint8_t>& bytes) {
+    FExtensionTraffic.push_back(bytes);
+    for (auto& port : FExtensionPorts)
+        if (port->FListening)
+            port->FQueue.push_back(bytes);
+}
+
 std::size_t TMemorySegment::CountOf(std::uint8_t kind) const {
     return static_cast<std::size_t>(std::count_if(FTraffic.begin(), FTraffic.end(),
                                                   [&](const TChatDatagram& d) { return d.Kind() == kind; }));

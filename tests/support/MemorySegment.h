@@ -1,7 +1,11 @@
 #pragma once
 // A network segment in memory for protocol tests: every datagram a port sends reaches every attached port,
 // the sender's own included, in send order, as broadcasts on a real segment do. No sockets, no waiting.
+// The extension port is a second segment of the same kind beside it.
 #include "net/ChatTransport.h"
+#include "net/ExtensionTransport.h"
+
+#include <functional>
 
 #include <deque>
 #include <memory>
@@ -44,7 +48,30 @@ public:
         std::uint64_t FDropped = 0;
     };
 
+    // One peer's extension port: its own receive queue of extension datagrams.
+    class TExtensionPort final : public IExtensionTransport {
+    public:
+        explicit TExtensionPort(TMemorySegment& segment) : FSegment(&segment) {}
+        bool SendExtension(const std::vector<std::uint8_t>& bytes, int& error) override;
+        bool ReceiveExtension(std::vector<std::uint8_t>& bytes, int& error) override;
+        std::size_t Pending() const { return FQueue.size(); }
+        void SetListening(bool listening) { FListening = listening; }
+
+    private:
+        friend class TMemorySegment;
+        TMemorySegment* FSegment;
+        std::deque<std::vector<std::uint8_t>> FQueue;
+        bool FListening = true;
+    };
+
     TPort& Attach();
+    TExtensionPort& AttachExtension();
+    // Every extension datagram a port sends passes this first (logged either way); false loses it on the
+    // way (to be injected later, twice, or never).
+    std::function<bool(const std::vector<std::uint8_t>& bytes)> ExtensionFilter;
+    // An extension datagram from outside: to every listening extension port, logged.
+    void InjectExtension(const std::vector<std::uint8_t>& bytes);
+    const std::vector<std::vector<std::uint8_t>>& ExtensionTraffic() const { return FExtensionTraffic; }
     // A datagram from outside (a peer the test plays by hand): delivered like any other, and logged.
     void Inject(const TChatDatagram& datagram);
     // Inject from one of the ports, which hears it unless it is told not to.
@@ -61,6 +88,8 @@ public:
 private:
     std::vector<std::unique_ptr<TPort>> FPorts;
     std::vector<TChatDatagram> FTraffic;
+    std::vector<std::unique_ptr<TExtensionPort>> FExtensionPorts;
+    std::vector<std::vector<std::uint8_t>> FExtensionTraffic;
 };
 
 // A datagram as it arrives: only its wire bytes, the rest of the buffer zero.
