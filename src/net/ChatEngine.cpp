@@ -47,6 +47,8 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
     FRandom = [generator = std::minstd_rand(std::random_device{}())](int bound) mutable {
         return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
     };
+    // A new run starts its message ids elsewhere, so that a receiver does not take them for repeats.
+    FNextMessageId = static_cast<std::uint32_t>(std::random_device{}());
     FConferenceFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
         TransmitConference(flood, text);
     };
@@ -113,6 +115,7 @@ void TChatEngine::AnnounceEnter() {
     FAwaitingOwnEnter = true;
     FSelfTestTimer->SetEnabled(false);
     FSelfTestTimer->SetEnabled(true);
+    SendHello(ekHello);
 }
 
 void TChatEngine::OnSelfTestTimeout() {
@@ -257,6 +260,8 @@ void TChatEngine::RefreshContacts() {
     int error = 0;
     if (!FTransport.SendDatagram(query, error))
         ReportSendError(error);
+    // The list starts afresh; those of ours already known keep their mark, the others say hello again.
+    SendHello(ekQuery);
     FQueryUpdateTimer->SetEnabled(true);
 }
 
@@ -277,6 +282,8 @@ void TChatEngine::ReportReceiveError(int code) {
 void TChatEngine::OnReceiveTick() {
     if (const std::optional<int> heldBack = FReceiveErrors.Overdue(FTimers.NowMs()))
         ShowReceiveError(FLastReceiveError, *heldBack);
+    // The extension port first: its text is sent before the ordinary datagram it stands beside.
+    ReadExtensionPort();
     // Every waiting datagram, one at a time in arrival order, up to a bound that leaves the window its turn.
     // Reading one per tick would lose list replies on a segment of more than about sixteen peers.
     const long long started = FTimers.NowMs();
@@ -285,7 +292,7 @@ void TChatEngine::OnReceiveTick() {
             break;
         int error = 0;
         if (!FTransport.DataWaiting(error))
-            return;
+            break;
         TChatDatagram datagram;
         if (!FTransport.ReceiveDatagram(datagram, error)) {
             // The datagram is lost, not the ones behind it: a sender of oversized datagrams must not be
@@ -295,6 +302,7 @@ void TChatEngine::OnReceiveTick() {
         }
         HandleDatagram(datagram);
     }
+    ReleaseDueHalves(false);
 }
 
 bool TChatEngine::IsOwnNickIgnoringCase(const std::string& ansiNick) const {
@@ -331,10 +339,8 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
 
     switch (kind) {
     case mkConference:
-        HandleConference(datagram, nick);
-        break;
     case mkPrivate:
-        HandlePrivate(datagram, nick);
+        ReceiveMessage(datagram, nick);
         break;
     case mkNickQuery:
         if (FChatState != csRegistering && !NickUnchosen() && IsOwnNickIgnoringCase(nick))
@@ -347,12 +353,15 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkEnter:
         if (FCodePage.FromAnsi(nick) == WireUserName())
             OwnEnterHeard();
-        if (FContacts.Add(nick, datagram.Gender()))
+        if (FContacts.Add(nick, datagram.Gender())) {
+            ApplyKnownLevel(nick);
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                      FormatLangTextOrRaw(Text(kTextEntering), ShownField(FCodePage.FromAnsi(nick))));
+        }
         break;
     case mkLeave:
         FContacts.Remove(nick);
+        FKnownOurs.erase(nick); // a Windows peer may take the nick next
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));
         break;
@@ -387,21 +396,27 @@ TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::st
     return line;
 }
 
-void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick) {
-    const std::string text = GetText(datagram);
-    const TChatLine line = ReceivedLine(datagram, nick, text, TConsole::Conference);
+void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::string& nick,
+                                   const std::u16string* unicode) {
+    const std::string text = unicode ? FCodePage.ToAnsi(*unicode) : GetText(datagram);
+    TChatLine line = ReceivedLine(datagram, nick, text, TConsole::Conference);
+    if (unicode)
+        line.Text = *unicode;
     CallHook(Hooks.AddChatLine, line);
     CallHook(Hooks.NotifyConferenceMessage, line);
     FHistory.LogMessage(nick, text);
     CallHook(Hooks.FlashTaskbarButton);
 }
 
-void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string& nick) {
+void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string& nick,
+                                const std::u16string* unicode) {
     const std::string recipient = datagram.Recipient();
     if (FCodePage.FromAnsi(recipient) != WireUserName())
         return;
-    const std::string text = GetText(datagram);
-    const TChatLine line = ReceivedLine(datagram, nick, text, TConsole::Private);
+    const std::string text = unicode ? FCodePage.ToAnsi(*unicode) : GetText(datagram);
+    TChatLine line = ReceivedLine(datagram, nick, text, TConsole::Private);
+    if (unicode)
+        line.Text = *unicode;
     CallHook(Hooks.AddChatLine, line);
     FHistory.LogMessage(nick, FCodePage.ToAnsi(Text(kTextPrivateMark)) + " " + text);
     CallHook(Hooks.NotifyPrivateMessage, line);
@@ -427,6 +442,7 @@ void TChatEngine::HandleNickUsed() {
 void TChatEngine::AddUnknownSender(const TChatDatagram& datagram, const std::string& nick) {
     if (!FContacts.Add(nick, datagram.Gender()))
         return;
+    ApplyKnownLevel(nick);
     if (const TContact* before = FContactSnapshot.Find(nick))
         FContacts.SetIgnored(nick, before->Ignored);
     FGrewByUnknown = true;
@@ -462,6 +478,7 @@ void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::stri
     if (FContacts.Find(nick) != nullptr)
         return;
     FContacts.Add(nick, datagram.Gender());
+    ApplyKnownLevel(nick);
     FContacts.SetHidden(nick, datagram.IsHiddenMarker());
     if (const TContact* before = FContactSnapshot.Find(nick))
         FContacts.SetIgnored(nick, before->Ignored);

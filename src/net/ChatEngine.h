@@ -19,14 +19,19 @@
 #include "net/ChatHooks.h"
 #include "net/ChatTransport.h"
 #include "net/ContactList.h"
+#include "net/ExtensionDatagram.h"
+#include "net/ExtensionJoiner.h"
 #include "net/ExtensionTransport.h"
 #include "net/FloodControl.h"
 #include "net/IMessageEditor.h"
 #include "net/ReportLimiter.h"
 #include "platform/Timer.h"
 
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace murmex {
@@ -66,6 +71,15 @@ public:
     // A peer hears its own broadcasts: an own mkEnter not back this long after it went out means that
     // nobody hears this peer either (no network, a firewall, a wrong broadcast address).
     static constexpr int kSelfTestMs = 2000;
+    // A message from one of ours waits this long for its other half (the UTF-8 text on the extension port,
+    // or the ordinary datagram), then shows with what came; a half shown alone still drops its late twin
+    // for kClaimMs.
+    static constexpr int kPairWaitMs = 400;
+    static constexpr long long kClaimMs = 10000;
+    static constexpr std::size_t kMaxWaitingHalves = 256;
+    static constexpr std::size_t kMaxKnownOurs = 4096;
+    // What our hello names.
+    static constexpr std::string_view kProgramName = "Murmex Chat for Linux";
     // A number in [0, bound); the default is seeded per process.
     using TRandom = std::function<int(int bound)>;
 
@@ -149,8 +163,25 @@ private:
     void HandleDatagram(const TChatDatagram& datagram);
     TChatLine ReceivedLine(const TChatDatagram& datagram, const std::string& nick, const std::string& text,
                            TConsole console) const;
-    void HandleConference(const TChatDatagram& datagram, const std::string& nick);
-    void HandlePrivate(const TChatDatagram& datagram, const std::string& nick);
+    // unicode: the text as the extension port brought it, in place of the datagram's.
+    void HandleConference(const TChatDatagram& datagram, const std::string& nick,
+                          const std::u16string* unicode);
+    void HandlePrivate(const TChatDatagram& datagram, const std::string& nick, const std::u16string* unicode);
+    // --- The extension port (ChatEngineExtension.cpp) ---
+    void ReadExtensionPort();
+    void HandleExtension(const std::vector<std::uint8_t>& bytes);
+    void SendExtensionContent(std::uint8_t kind, const std::string& content);
+    void SendHello(TExtensionKind kind);
+    void SendExtensionText(const TChatDatagram& ordinary, const std::u16string& text);
+    void MarkOurs(const std::string& ansiNick, std::uint8_t level);
+    // The contact just added gets the level its sender was heard with.
+    void ApplyKnownLevel(const std::string& ansiNick);
+    void ReceiveMessage(const TChatDatagram& datagram, const std::string& nick);
+    void PairExtensionText(const std::string& nick, const TExtensionText& text);
+    void ShowMessage(const TChatDatagram& datagram, const std::string& nick, const std::u16string* unicode);
+    void ReleaseDueHalves(bool all);
+    void RememberShownOrdinary(std::uint64_t hash, const std::string& nick);
+    std::string ExtensionNick() const;
     void HandleNickUsed();
     void OwnEnterHeard();
     void ReplyToListQuery();
@@ -164,7 +195,9 @@ private:
     bool NickUnchosen() const;
     bool CanSendMessages() const;
     TChatDatagram MessageHeader(TMessageKind kind) const;
-    void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
+    // unicode: the piece as the user wrote it, for the extension port.
+    void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter,
+                   const std::u16string* unicode);
     // intoView: the line scrolls into view even while the user holds the console where it is.
     void ReportSendError(int code, bool intoView = false);
     void ReportReceiveError(int code);
@@ -210,6 +243,25 @@ private:
     TFloodControl FConferenceFlood;
     TFloodControl FPrivateFlood;
     TReportLimiter FReceiveErrors{kReceiveErrorIntervalMs};
+    // One half of a message of ours, waiting for the other.
+    struct TWaitingHalf {
+        std::uint64_t Hash = 0;
+        std::string Nick; // ANSI
+        long long SinceMs = 0;
+        std::optional<TChatDatagram> Ordinary;
+        std::optional<TExtensionText> Extension;
+        bool Shown = false; // an extension text shown alone, kept to drop its ordinary twin
+    };
+    struct TShownOrdinary {
+        std::uint64_t Hash;
+        std::string Nick;
+        long long AtMs;
+    };
+    TExtensionJoiner FJoiner;
+    std::uint32_t FNextMessageId = 0;
+    std::map<std::string, std::uint8_t> FKnownOurs; // ANSI nick -> extension level
+    std::deque<TWaitingHalf> FWaiting;
+    std::deque<TShownOrdinary> FShownOrdinary;
     int FLastReceiveError = 0;
 };
 

@@ -56,8 +56,12 @@ TChatDatagram TChatEngine::MessageHeader(TMessageKind kind) const {
     return datagram;
 }
 
-void TChatEngine::SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter) {
+void TChatEngine::SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter,
+                            const std::u16string* unicode) {
     PutText(piece, datagram, FCodePage.Codec());
+    // The text beside it goes first, so that a receiver of ours has it when the ordinary one arrives.
+    if (unicode != nullptr)
+        SendExtensionText(datagram, *unicode);
     int error = 0;
     if (!FTransport.SendDatagram(datagram, error))
         ReportSendError(error);
@@ -75,10 +79,11 @@ void TChatEngine::TransmitConference(TFloodControl&, const std::u16string& text)
     // A long text pauses after every piece, the last included; a short one goes at once. In a double-byte
     // code page a short text may still need two pieces, and they keep the same pace.
     const bool paced = trimmed.size() > kPieceChars || pieces.size() > 1;
-    for (const auto& piece : pieces)
-        SendPiece(datagram, piece, paced);
+    const auto unicode = UnicodeOfPieces(trimmed, pieces, FCodePage.Codec());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        SendPiece(datagram, pieces[i], paced, FExtension ? &unicode[i] : nullptr);
     if (pieces.empty()) // only a caller other than SendConference hands over blanks: one empty datagram
-        SendPiece(datagram, std::string(), false);
+        SendPiece(datagram, std::string(), false, nullptr);
     CallHook(Hooks.FocusEditor);
 }
 
@@ -102,10 +107,11 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
 
     const auto pieces = SplitPrivateText(body, FCodePage.Codec());
     const bool paced = body.size() > kPieceBytes;
-    for (const auto& piece : pieces)
-        SendPiece(datagram, piece, paced);
+    const auto unicode = UnicodeOfPieces(BodyOf(text), pieces, FCodePage.Codec());
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        SendPiece(datagram, pieces[i], paced, FExtension ? &unicode[i] : nullptr);
     if (pieces.empty())
-        SendPiece(datagram, std::string(), false);
+        SendPiece(datagram, std::string(), false, nullptr);
     CallHook(Hooks.FocusEditor);
 }
 

@@ -45,4 +45,32 @@ std::vector<std::string> SplitPrivateText(std::string_view ansi, const TAnsiCode
     return pieces;
 }
 
+std::vector<std::u16string> UnicodeOfPieces(std::u16string_view text, const std::vector<std::string>& pieces,
+                                            const TAnsiCodec& codec) {
+    std::vector<std::u16string> out;
+    std::size_t bytes = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        bytes += pieces[i].size();
+        std::size_t to = text.size();
+        if (i + 1 < pieces.size()) {
+            // The shortest prefix whose encoding holds this many bytes; encodings only grow with the text.
+            std::size_t low = from, high = text.size();
+            while (low < high) {
+                const std::size_t mid = low + (high - low) / 2;
+                if (codec.Encode(text.substr(0, mid)).size() >= bytes)
+                    high = mid;
+                else
+                    low = mid + 1;
+            }
+            to = low;
+            if (to > from && to < text.size() && IsHighSurrogate(text[to - 1]))
+                ++to;
+        }
+        out.emplace_back(text.substr(from, to - from));
+        from = to;
+    }
+    return out;
+}
+
 } // namespace murmex

@@ -19,5 +19,9 @@ std::vector<std::string> SplitConferenceText(std::u16string_view text, const TAn
 // An encoded private text in pieces of at most 450 bytes, never ending in the first half of a double-byte
 // character.
 std::vector<std::string> SplitPrivateText(std::string_view ansi, const TAnsiCodec& codec);
+// The text each encoded piece came from, for the extension port: the pieces are cut where the text's
+// encoding reaches their byte counts, never inside a surrogate pair. Their concatenation is the text.
+std::vector<std::u16string> UnicodeOfPieces(std::u16string_view text, const std::vector<std::string>& pieces,
+                                            const TAnsiCodec& codec);
 
 } // namespace murmex

@@ -30,6 +30,13 @@ public:
     void SetNick(const std::u16string& nick) { Settings.SetStr(ciUserName, nick); }
     void SetGender(int gender) { Settings.SetInt(ciUserGender, gender); }
 
+    // A peer of ours: an extension port on the segment (before Start).
+    void UseExtension(TMemorySegment& segment) {
+        ExtensionPort = &segment.AttachExtension();
+        Engine.SetExtensionTransport(ExtensionPort);
+    }
+    TMemorySegment::TExtensionPort* ExtensionPort = nullptr;
+
     // Start, then let the registration and the refresh after it run out (1.5 s).
     void StartAndSettle();
     // Types a text into the editor and presses the send key on the Conference or Private page.
