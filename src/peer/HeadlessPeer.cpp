@@ -57,6 +57,8 @@ THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWrit
             settings.Network.BroadcastIp.Set(*options.BroadcastIp);
         if (options.UdpPort)
             settings.Network.UdpPort.Set(*options.UdpPort);
+        if (options.ExtPort)
+            settings.Network.ExtPort.Set(*options.ExtPort);
     });
     FEngine.Contacts().BindView(this);
     FEngine.SetEditor(&FEditor);
@@ -230,7 +232,9 @@ void THeadlessPeer::ItemAdded(const TContact& contact, int iconIndex) {
                        {"action", std::string("added")},
                        {"nick", FSession.CodePage().FromAnsi(contact.Nick)},
                        {"gender", static_cast<long long>(contact.Gender)},
-                       {"icon", static_cast<long long>(iconIndex)}}));
+                       {"icon", static_cast<long long>(iconIndex)},
+                       {"ours", contact.Ours()},
+                       {"extension", static_cast<long long>(contact.ExtensionLevel)}}));
 }
 
 void THeadlessPeer::ItemRemoved(const std::string& nick) {
@@ -245,7 +249,9 @@ void THeadlessPeer::ItemIconChanged(const TContact& contact, int iconIndex) {
                        {"nick", FSession.CodePage().FromAnsi(contact.Nick)},
                        {"hidden", contact.Hidden},
                        {"ignored", contact.Ignored},
-                       {"icon", static_cast<long long>(iconIndex)}}));
+                       {"icon", static_cast<long long>(iconIndex)},
+                       {"ours", contact.Ours()},
+                       {"extension", static_cast<long long>(contact.ExtensionLevel)}}));
 }
 
 void THeadlessPeer::Cleared() {

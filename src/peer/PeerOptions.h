@@ -10,6 +10,7 @@ struct TPeerOptions {
     std::optional<int> Gender;
     std::optional<std::u16string> BroadcastIp;
     std::optional<int> UdpPort;
+    std::optional<int> ExtPort; // as on the wire
 };
 
 } // namespace murmex

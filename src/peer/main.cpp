@@ -18,9 +18,11 @@ namespace {
 
 const char kUsage[] =
     "usage: murmex-peer [--nick NICK] [--gender male|female|undefined] [--broadcast ADDRESS]\n"
-    "                   [--port N] [--home FOLDER] | --help | --version\n"
+    "                   [--port N] [--ext-port N] [--home FOLDER] | --help | --version\n"
     "Joins the chat as the window does, broadcasting to the whole network segment (UDP port 24357\n"
-    "unless --broadcast and --port say otherwise), and reads commands, one a line:\n"
+    "unless --broadcast and --port say otherwise), and reads commands, one a line. Other peers of\n"
+    "Murmex Chat are also spoken to on the extension port: UDP port 24358, by default the chat's port\n"
+    "+ 1, or N as on the wire with --ext-port N (both ports must pass a firewall). Commands:\n"
     "  say TEXT              a conference message\n"
     "  private NICK: TEXT    a private message\n"
     "  nick NICK | gender G  change of user (re-registers)\n"
@@ -29,7 +31,7 @@ const char kUsage[] =
     "(FOLDER/config, FOLDER/data) instead of the user's folders. End of input, SIGTERM, SIGINT and SIGHUP\n"
     "leave the chat as the window does.\n";
 
-const char* const kValueOptions[] = {"--nick", "--gender", "--broadcast", "--port", "--home"};
+const char* const kValueOptions[] = {"--nick", "--gender", "--broadcast", "--port", "--ext-port", "--home"};
 
 bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
     for (int i = 1; i < argc; ++i) {
@@ -73,6 +75,12 @@ bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
             if (end == value.c_str() || *end != '\0' || port < 0)
                 return std::fprintf(stderr, "murmex-peer: bad port %s\n", value.c_str()), false;
             options.UdpPort = static_cast<int>(port);
+        } else if (option == "--ext-port") {
+            char* end = nullptr;
+            long port = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || port < 1 || port > 65535)
+                return std::fprintf(stderr, "murmex-peer: bad port %s\n", value.c_str()), false;
+            options.ExtPort = static_cast<int>(port);
         } else if (option == "--home") {
             setenv("XDG_CONFIG_HOME", (value + "/config").c_str(), 1);
             setenv("XDG_DATA_HOME", (value + "/data").c_str(), 1);

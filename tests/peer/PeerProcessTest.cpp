@@ -67,6 +67,23 @@ TEST_F(PeerProcesses, ThreePeersRegisterAndChat) {
         << "Alice saw a private message for Carol";
 }
 
+// Two of ours on an English locale (code page 1252): every letter arrives, and each knows the other as ours.
+TEST_F(PeerProcesses, OurPeersKnowEachOtherAndSeeEveryLetter) {
+    auto alice = StartPeer(FHome.File("alice"), PeerArgs("Alice", "female", Port()));
+    ASSERT_TRUE(alice->WaitFor({"\"state\":\"ready\""}));
+    auto bob = StartPeer(FHome.File("bob"), PeerArgs("Bob", "male", Port()));
+    EXPECT_TRUE(bob->WaitFor({"\"event\":\"contact\"", "\"nick\":\"Alice\"", "\"ours\":true"}))
+        << bob->Output();
+    EXPECT_TRUE(alice->WaitFor({"\"event\":\"contact\"", "\"nick\":\"Bob\"", "\"ours\":true"}))
+        << alice->Output();
+    ASSERT_TRUE(bob->WaitFor({"\"state\":\"ready\""}));
+    const std::string mixed = "Привет Γειά 你好 😀 café";
+    alice->Send("say " + mixed);
+    EXPECT_TRUE(bob->WaitFor({"\"kind\":\"chat\"", "\"nick\":\"Alice\"", mixed})) << bob->Output();
+    bob->Send("private Alice: " + mixed);
+    EXPECT_TRUE(alice->WaitFor({"\"console\":\"private\"", "\"nick\":\"Bob\"", mixed})) << alice->Output();
+}
+
 TEST_F(PeerProcesses, EndOfInputAndSigtermLeaveAndKeepTheSettings) {
     auto alice = StartPeer(FHome.File("alice"), PeerArgs("Alice", "female", Port() + 1));
     ASSERT_TRUE(alice->WaitFor({"\"state\":\"ready\""}));
