@@ -220,5 +220,29 @@ TEST(ContactList, CopyToReplacesTargetKeepingFlagsAndOrder) {
     EXPECT_TRUE(snapshot.Find("a")->Ignored);
 }
 
+TEST(ContactList, KnowsWhichContactsAreOurs) {
+    TRecordingView view;
+    TCodePageInUse codePage;
+    TContactList list(codePage);
+    list.BindView(&view);
+    for (const char* nick : {"win1", "ours", "win2"})
+        list.Add(nick, 0);
+    EXPECT_EQ(list.CountNotOurs(), 3u);
+    EXPECT_TRUE(list.SetExtensionLevel("ours", 1));
+    EXPECT_FALSE(list.SetExtensionLevel("absent", 1));
+    EXPECT_TRUE(list.Find("ours")->Ours());
+    EXPECT_FALSE(list.Find("win1")->Ours());
+    EXPECT_EQ(list.CountNotOurs(), 2u);
+    // The view hears of it, for the tooltip.
+    ASSERT_EQ(view.Items.size(), 3u);
+    for (const auto& item : view.Items) {
+        EXPECT_EQ(item.Contact.ExtensionLevel, item.Contact.Nick == "ours" ? 1 : 0) << item.Contact.Nick;
+        EXPECT_EQ(item.Icon, TContactList::IconIndex(*list.Find("win1"))) << "the icon stays";
+    }
+    TContactList copy(codePage);
+    list.CopyTo(copy);
+    EXPECT_TRUE(copy.Find("ours")->Ours());
+}
+
 } // namespace
 } // namespace murmex

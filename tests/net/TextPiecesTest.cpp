@@ -68,5 +68,34 @@ TEST(PieceSplitting, PrivateTextsEvery450BytesWithoutHalfCharacters) {
     EXPECT_EQ(pieces[0] + pieces[1], encoded);
 }
 
+TEST(PieceSplitting, EveryPieceKnowsTheTextItCameFrom) {
+    struct TRow {
+        const char* Name;
+        int CodePage;
+        std::u16string Text;
+    } rows[] = {
+        {"ASCII", 1252, std::u16string(1000, u'a')},
+        {"letters the page lacks", 1252, std::u16string(460, u'\u4F60') + u"end"},
+        {"surrogate pairs at a boundary", 1252, std::u16string(449, u'x') + u"\U0001F600\U0001F600yz"},
+        {"double-byte page", 932, std::u16string(300, u'a') + std::u16string(500, u'\u3042')},
+        {"Cyrillic in its page", 1251, std::u16string(900, u'\u0436')},
+    };
+    for (const auto& row : rows) {
+        TAnsiCodec codec(row.CodePage);
+        for (const bool conference : {true, false}) {
+            const auto pieces = conference ? SplitConferenceText(row.Text, codec)
+                                           : SplitPrivateText(codec.Encode(row.Text), codec);
+            const auto unicode = UnicodeOfPieces(row.Text, pieces, codec);
+            ASSERT_EQ(unicode.size(), pieces.size()) << row.Name;
+            std::u16string joined;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                EXPECT_EQ(codec.Encode(unicode[i]), pieces[i]) << row.Name << " piece " << i;
+                joined += unicode[i];
+            }
+            EXPECT_EQ(joined, row.Text) << row.Name;
+        }
+    }
+}
+
 } // namespace
 } // namespace murmex
