@@ -183,7 +183,7 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Private messages",
     "Shift and the arrow keys select text, Ctrl+C copies it, F6 moves to the next pane",
     "Message",
-    "Type your message here. F6 moves to the next pane, Ctrl+Tab to the other page",
+    "Type your message here. Tab or F6 moves to the next pane, Ctrl+Tab to the other page",
     "Contacts",
     "Enter addresses your message to the contact; the Menu key or Shift+F10 opens its menu",
     "Show the contact list",
