@@ -186,7 +186,7 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {preferences.tsAntiboss, kTextPageAntiboss}, {preferences.tsLanguage, kTextPageLanguage}};
     for (const auto& [page, number] : pages)
         rows.push_back({page->objectName() + QStringLiteral(" tab"), number,
-                        [tabs = preferences.pcPref, page] { return tabs->tabText(tabs->indexOf(page)); }});
+                        [d = &preferences, page] { return d->pcPref->tabText(d->PageIndex(page)); }});
     const std::pair<const char*, int> preferencesControls[] = {
         {"lblHotkeyToRestore", kTextSystemHotKey},
         {"lblSendMsgKey", kTextSendMessageBy},

@@ -19,14 +19,14 @@ namespace {
 // GetUserNameA's buffer held 253 characters with the terminating zero.
 constexpr std::size_t kUserNameBytes = 252;
 
+} // namespace
+
 QRect WorkAreaFor(const QWidget* mainForm) {
     const QScreen* screen = mainForm ? mainForm->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
-
-} // namespace
 
 QPoint CenteredOverMain(const QRect& mainFrame, const QSize& dialogFrame, const QRect& workArea) {
     const int x = mainFrame.left() + (mainFrame.width() - dialogFrame.width()) / 2;

@@ -19,8 +19,9 @@ namespace murmex {
 // Where a dialog of the given frame size goes: centred over the main window's frame when it then lies
 // wholly inside the work area, else centred in the work area.
 QPoint CenteredOverMain(const QRect& mainFrame, const QSize& dialogFrame, const QRect& workArea);
-// Moves the dialog there, with the available geometry of the main window's screen as the work area
-// (the primary screen's when there is no main window).
+// The available geometry of the main window's screen (the primary screen's when there is no main window).
+QRect WorkAreaFor(const QWidget* mainForm);
+// Moves the dialog there, with WorkAreaFor(mainForm) as the work area.
 void CenterOverMainForm(QWidget* dialog, const QWidget* mainForm);
 
 // A dialog of a fixed size: a title and a close button, nothing to minimise or maximise. Without the

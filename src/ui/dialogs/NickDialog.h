@@ -20,6 +20,9 @@ class QToolButton;
 
 namespace murmex {
 
+class TScreenRoom;
+class TScrollBody;
+
 // What the dialog asks of the history log; each may be left unbound.
 struct TNickHistoryHooks {
     std::function<QString(const QString& nick)> HistoryFileForNick;
@@ -75,7 +78,10 @@ private:
     TNickHistoryHooks FHistoryHooks;
     QSize FButtonSize;
     QWidget* FMainForm;
+    TScreenRoom* FRoom;
     bool FNickOnly = false;
+
+    TScrollBody* Body; // everything but the button, which stays in sight on the smallest screen
 
     QLabel* lblNic;
     QLineEdit* edNic;
