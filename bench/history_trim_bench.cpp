@@ -1,6 +1,7 @@
 // What a line written to a history far above its limit costs (the limit was lowered to 1 MB under a file
 // of 500 MB): the first line cuts the file once, the lines after it must be plain appends.
 #include "persist/HistoryLog.h"
+#include "platform/CodePageInUse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +38,9 @@ void BM_LineFarAboveTheLimit(benchmark::State& state) {
     mkdir(folder.c_str(), 0700);
     const std::string path = folder + "/h.history";
     WriteHistory(path, static_cast<std::size_t>(state.range(0)) * 1024 * 1024);
+    murmex::TCodePageInUse codePage;
     murmex::THistoryLog log(
-        folder + "/", [] { return std::time_t{0}; }, nullptr, nullptr);
+        folder + "/", codePage, [] { return std::time_t{0}; }, nullptr, nullptr);
     log.SetFileName(path);
     log.SetSizeLimitKB(1024);
     log.SetEnabled(true);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     std::printf("ready\n");
     std::fflush(stdout);
     long received = 0;
+    const murmex::TAnsiCodec& codec = murmex::AnsiCodecOf(murmex::LocaleAnsiCodePage());
     std::size_t characters = 0; // keeps the decoding from being optimised away
     while (received < count) {
         pollfd waiting{fd, POLLIN, 0};
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
         if (length < 0)
             continue;
         datagram.Received = static_cast<std::size_t>(length);
-        characters += datagram.Kind() + murmex::FromAnsi(datagram.Nick()).size() +
-                      murmex::FromAnsi(murmex::GetText(datagram)).size();
+        characters += datagram.Kind() + codec.Decode(datagram.Nick()).size() +
+                      codec.Decode(murmex::GetText(datagram)).size();
         ++received;
     }
     std::printf("received %ld %zu\n", received, characters);

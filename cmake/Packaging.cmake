@@ -80,5 +80,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvane.example/murmex-chat/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads the engine that draws our SVG icons as a plugin, which dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# Qt's Wayland plugin, so that on a Wayland desktop the window runs on Wayland itself, not through XWayland
+# (or not at all where there is none); X11 desktops need no part of it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

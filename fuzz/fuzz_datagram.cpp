@@ -11,12 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t taken = std::min(size, murmex::MaxDatagramSize);
     std::copy_n(data, taken, datagram.Bytes.begin());
     datagram.Received = taken;
+    const murmex::TAnsiCodec& codec = murmex::AnsiCodecOf(murmex::LocaleAnsiCodePage());
     std::string text = murmex::GetText(datagram);
-    std::u16string nick = murmex::FromAnsi(datagram.Nick());
-    std::u16string recipient = murmex::FromAnsi(datagram.Recipient());
-    (void)murmex::FromAnsi(datagram.FontName());
+    std::u16string nick = codec.Decode(datagram.Nick());
+    std::u16string recipient = codec.Decode(datagram.Recipient());
+    (void)codec.Decode(datagram.FontName());
     (void)datagram.IsHiddenMarker();
-    (void)murmex::ToAnsi(nick + recipient);
+    (void)codec.Encode(nick + recipient);
     if (text.size() > murmex::MaxTextBytes ||
         text.size() + murmex::HeaderSize > std::max(taken, murmex::HeaderSize))
         __builtin_trap();

@@ -6,6 +6,7 @@
 #include "net/PlainEditor.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
 
@@ -21,7 +22,7 @@ using namespace murmex;
 
 // The language control and the history folder live for the whole process; everything else per input.
 const TLangControl& Language() {
-    static const TLangControl language("/nonexistent/");
+    static const TLangControl language("/nonexistent/", AnsiCodecOf(LocaleAnsiCodePage()));
     return language;
 }
 
@@ -35,13 +36,13 @@ const std::string& HistoryFolder() {
 
 struct TPeer {
     TPeer(test::TMemorySegment& segment, TManualClock& clock, const std::u16string& nick, int id)
-        : Settings("/nonexistent/settings.reg"),
+        : Settings("/nonexistent/settings.reg", CodePage),
           Log(
-              HistoryFolder() + "/", [] { return std::time_t{43200}; },
+              HistoryFolder() + "/", CodePage, [] { return std::time_t{43200}; },
               [](int number) { return Language().GetLangText(number); },
               [this] { return Settings.GetStr(ciUserName); }),
-          Port(segment.Attach()),
-          Engine(Port, clock, Nick, Log, [](int number) { return Language().GetLangText(number); }) {
+          Port(segment.Attach()), Engine(Port, clock, Nick, Log, CodePage,
+                                         [](int number) { return Language().GetLangText(number); }) {
         Settings.SetStr(ciUserName, nick);
         const std::string history = HistoryFolder() + "/peer" + std::to_string(id) + ".history";
         truncate(history.c_str(), 0);
@@ -57,6 +58,7 @@ struct TPeer {
         Engine.StartReceiveLoop();
         Engine.StartRegistration();
     }
+    TCodePageInUse CodePage;
     TConfigStore Settings;
     TNickSettings Nick{Settings};
     THistoryLog Log;

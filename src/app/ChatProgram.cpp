@@ -70,6 +70,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
                                       [form = FMainForm.get()](const THistoryFileChoice& choice) {
                                           return RunHistoryFileDialog(form, choice);
                                       }),
+                                  FSession.CodePage().Codec(),
                                   QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     FNickDialog->setObjectName(QStringLiteral("NickDialog"));
     FNickDialog->OnShowNick = [form = FMainForm.get()](const QString& nick) {
@@ -77,11 +78,11 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
 
-    // The restart label compares with the port the socket is bound to: the one taken when the settings
-    // loaded.
+    // The restart labels compare with the port the socket is bound to and with the code page in use: those
+    // taken when the settings loaded.
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
-        QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+        FSession.CodePage().Codec(), QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     FMainForm->OnPreferences = [this] { miPreferencesClick(); };
     FMainForm->miPreferences->setEnabled(true);
     FMainForm->btPreferences->setEnabled(true);
@@ -152,6 +153,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
     QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
     FMenuPainter->Attach(desktop->TrayIcon()->Menu());
+    form->SetHotKeyAvailable(desktop->SysHotKeyAvailable());
     desktop->ApplySettings();
 }
 

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -21,6 +23,7 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace murmex {
 
@@ -76,15 +79,20 @@ void TScriptInput::Execute(const QString& line) {
         Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
     } else if (command == QStringLiteral("window")) {
         const QWindow* handle = form.windowHandle();
+        // The hot key panel's tooltip last, its lines joined, since it holds spaces.
+        const QLabel* hotKeyPanel = form.findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+        const QString hotKeyTip = hotKeyPanel != nullptr ? hotKeyPanel->toolTip() : QString();
         Print(
-            QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6 exposed=%7")
+            QStringLiteral("window: id=%1 visible=%2 minimized=%3 active=%4 antiboss=%5 panel1=%6 exposed=%7 "
+                           "panel1tip=%8")
                 .arg(form.winId())
                 .arg(int(form.isVisible()))
                 .arg(int(form.isMinimized()))
                 .arg(int(form.isActiveWindow()))
                 .arg(int(FProgram.Desktop().HiddenByAntiboss()))
                 .arg(form.StatusText(TMainForm::spHotKey))
-                .arg(int(handle != nullptr && handle->isExposed())));
+                .arg(int(handle != nullptr && handle->isExposed()))
+                .arg(QString(hotKeyTip).replace(u'\n', QStringLiteral(" / "))));
     } else if (command == QStringLiteral("tray")) {
         const TTrayIcon* tray = FProgram.Desktop().TrayIcon();
         if (tray == nullptr) {
@@ -108,6 +116,8 @@ void TScriptInput::Execute(const QString& line) {
                 .arg(tray->Unread())
                 .arg(int(tray->Menu()->isVisible()))
                 .arg(centre(tray->ShowAction()), centre(tray->ExitAction()), tray->ToolTip()));
+    } else if (command == QStringLiteral("menu") && !argument.isEmpty()) {
+        Print((OpenMenu(argument) ? QStringLiteral("menu: ") : QStringLiteral("menu failed: ")) + argument);
     } else if (command == QStringLiteral("screenshot") && !argument.isEmpty()) {
         const bool saved = form.grab().save(argument, "PNG");
         Print((saved ? QStringLiteral("screenshot: ") : QStringLiteral("screenshot failed: ")) + argument);
@@ -121,6 +131,22 @@ void TScriptInput::Execute(const QString& line) {
     } else {
         Print(QStringLiteral("unknown: ") + line);
     }
+}
+
+bool TScriptInput::OpenMenu(const QString& name) {
+    TMainForm& form = FProgram.MainForm();
+    QMenu* menu = form.findChild<QMenu*>(name);
+    // The menus it hangs in, up to the one in the menu bar: each is the parent of the one below it.
+    std::vector<QMenu*> chain;
+    for (QMenu* level = menu; level != nullptr; level = qobject_cast<QMenu*>(level->parentWidget()))
+        chain.insert(chain.begin(), level);
+    if (chain.empty() || chain.front()->parentWidget() != form.menuBar())
+        return false;
+    form.activateWindow();
+    form.menuBar()->setActiveAction(chain.front()->menuAction());
+    for (std::size_t level = 1; level < chain.size(); ++level)
+        chain[level - 1]->setActiveAction(chain[level]->menuAction());
+    return chain.back()->isVisible();
 }
 
 } // namespace murmex

@@ -209,6 +209,10 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "You have to restart program to use the new code page",
     "Code page %s cannot carry the underlined characters: they will arrive as \"?\". Press the send key "
     "again to send anyway, any other key to cancel.",
+    // 182: the hot key where the desktop registers none
+    "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
+    "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
+    "minimizes it, as the hot key would.",
 };
 
 } // namespace murmex

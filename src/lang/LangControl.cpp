@@ -4,6 +4,7 @@
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -55,9 +56,10 @@ std::u16string DisplayName(std::u16string_view name, std::u16string_view note) {
 
 } // namespace
 
-TLangControl::TLangControl(std::string baseFolder) : FBaseFolder(WithSlash(std::move(baseFolder))) {
+TLangControl::TLangControl(std::string baseFolder, const TAnsiCodec& codec)
+    : FBaseFolder(WithSlash(std::move(baseFolder))) {
     for (std::size_t n = 0; n < FDefaults.size(); ++n)
-        FDefaults[n] = FromAnsi(DefaultTexts[n]);
+        FDefaults[n] = codec.Decode(DefaultTexts[n]);
 }
 
 void TLangControl::SetSubFolder(const std::string& subFolder) {

@@ -12,13 +12,16 @@
 
 namespace murmex {
 
+class TAnsiCodec;
+
 // The language folder below the base folder, as the main window sets it.
 inline constexpr char kLanguageSubFolder[] = "Language/";
 
 class TLangControl {
 public:
-    // baseFolder: the program's data folder (ExeFolder), with or without its trailing "/".
-    explicit TLangControl(std::string baseFolder);
+    // baseFolder: the program's data folder (ExeFolder), with or without its trailing "/"; the built-in
+    // texts are widened through codec, here and once.
+    TLangControl(std::string baseFolder, const TAnsiCodec& codec);
     TLangControl(const TLangControl&) = delete;
     TLangControl& operator=(const TLangControl&) = delete;
 
@@ -62,8 +65,7 @@ private:
     std::string FBaseFolder;
     std::string FSubFolder;
     std::string FInstalledFolder;
-    std::array<std::u16string, kLangTextCount>
-        FDefaults; // DefaultTexts widened once through the system code page
+    std::array<std::u16string, kLangTextCount> FDefaults; // DefaultTexts widened once through the code page
 
     mutable std::mutex FLock; // guards FCurrentFile (the pointer, not the immutable file)
     std::shared_ptr<const TLanguageFile> FCurrentFile;

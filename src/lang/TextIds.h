@@ -222,4 +222,8 @@ inline constexpr int kTextCodePageAutomatic = 179;
 inline constexpr int kTextCodePageRestart = 180;
 inline constexpr int kTextCodePageLoss = 181;
 
+// The hot key panel's tooltip, after its hint, where the desktop lets no program register a system hot key:
+// what works instead.
+inline constexpr int kTextHotKeyUnavailable = 182;
+
 } // namespace murmex

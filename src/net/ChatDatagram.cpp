@@ -42,15 +42,16 @@ std::string TChatDatagram::ShortString(std::size_t offset) const {
     return std::string(reinterpret_cast<const char*>(&Bytes[offset + 1]), length);
 }
 
-void TChatDatagram::SetShortString(std::size_t offset, std::size_t capacity, std::string_view ansi) {
-    std::string_view cut = SystemAnsi().CutToBytes(ansi, capacity);
+void TChatDatagram::SetShortString(std::size_t offset, std::size_t capacity, std::string_view ansi,
+                                   const TAnsiCodec& codec) {
+    std::string_view cut = codec.CutToBytes(ansi, capacity);
     std::fill_n(&Bytes[offset], capacity + 1, std::uint8_t{0});
     Bytes[offset] = static_cast<std::uint8_t>(cut.size());
     std::memcpy(&Bytes[offset + 1], cut.data(), cut.size());
 }
 
-void PutText(std::string_view ansiText, TChatDatagram& datagram) {
-    std::string_view cut = SystemAnsi().CutToBytes(ansiText, MaxTextBytes);
+void PutText(std::string_view ansiText, TChatDatagram& datagram, const TAnsiCodec& codec) {
+    std::string_view cut = codec.CutToBytes(ansiText, MaxTextBytes);
     std::fill(datagram.Bytes.begin() + HeaderSize, datagram.Bytes.end(), std::uint8_t{0});
     std::memcpy(&datagram.Bytes[HeaderSize], cut.data(), cut.size());
     datagram.SetTextLength(static_cast<std::uint16_t>(cut.size()));
@@ -62,10 +63,11 @@ std::string GetText(const TChatDatagram& datagram) {
     return std::string(reinterpret_cast<const char*>(&datagram.Bytes[HeaderSize]), length);
 }
 
-TChatDatagram BuildControlDatagram(TMessageKind kind, std::u16string_view nick, std::uint8_t gender) {
+TChatDatagram BuildControlDatagram(TMessageKind kind, std::u16string_view nick, std::uint8_t gender,
+                                   const TAnsiCodec& codec) {
     TChatDatagram datagram;
     datagram.SetKind(kind);
-    datagram.SetNick(ToAnsi(nick));
+    datagram.SetNick(codec.Encode(nick), codec);
     datagram.SetGender(gender);
     return datagram;
 }

@@ -6,7 +6,8 @@
 #include "net/UdpTransport.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
+#include "platform/Utf8.h"
 
 #include <arpa/inet.h>
 
@@ -29,9 +30,10 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
 } // namespace
 
 TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
-                         THistoryLog& history, TTextLookup texts)
-    : FTransport(transport), FTimers(timers), FNick(nick), FHistory(history), FTexts(std::move(texts)),
-      FConferenceFlood(timers), FPrivateFlood(timers) {
+                         THistoryLog& history, const TCodePageInUse& codePage, TTextLookup texts)
+    : FTransport(transport), FTimers(timers), FNick(nick), FHistory(history), FCodePage(codePage),
+      FTexts(std::move(texts)), FContacts(codePage), FContactSnapshot(codePage), FConferenceFlood(timers),
+      FPrivateFlood(timers) {
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { OnReceiveTick(); });
     FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { OnNickQueryTimeout(); });
     FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
@@ -66,7 +68,7 @@ std::u16string TChatEngine::UserName() const {
 // The others know this peer by the nick its datagrams carry: in the code page and cut to the field. A nick
 // with characters the page lacks would otherwise never match a message addressed to it.
 std::u16string TChatEngine::WireUserName() const {
-    return FromAnsi(SystemAnsi().CutToBytes(ToAnsi(UserName()), NickCapacity));
+    return FCodePage.FromAnsi(FCodePage.Codec().CutToBytes(FCodePage.ToAnsi(UserName()), NickCapacity));
 }
 
 int TChatEngine::UserGender() const {
@@ -84,7 +86,8 @@ void TChatEngine::ReportSendError(int code, bool intoView) {
 }
 
 bool TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
-    TChatDatagram datagram = BuildControlDatagram(kind, nick, static_cast<std::uint8_t>(gender));
+    TChatDatagram datagram =
+        BuildControlDatagram(kind, nick, static_cast<std::uint8_t>(gender), FCodePage.Codec());
     int error = 0;
     if (FTransport.SendDatagram(datagram, error))
         return true;
@@ -277,7 +280,7 @@ void TChatEngine::OnReceiveTick() {
 }
 
 bool TChatEngine::IsOwnNickIgnoringCase(const std::string& ansiNick) const {
-    return UpperCase(FromAnsi(ansiNick)) == UpperCase(WireUserName());
+    return UpperCase(FCodePage.FromAnsi(ansiNick)) == UpperCase(WireUserName());
 }
 
 void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
@@ -289,7 +292,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         return;
     // The contact list keeps nicks cut to the field's capacity; a length byte above it must not make a
     // known sender look unknown.
-    const std::string nick(SystemAnsi().CutToBytes(datagram.Nick(), NickCapacity));
+    const std::string nick(FCodePage.Codec().CutToBytes(datagram.Nick(), NickCapacity));
 
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
@@ -324,16 +327,16 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
             HandleNickUsed();
         break;
     case mkEnter:
-        if (FromAnsi(nick) == WireUserName())
+        if (FCodePage.FromAnsi(nick) == WireUserName())
             OwnEnterHeard();
         if (FContacts.Add(nick, datagram.Gender()))
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                     FormatLangTextOrRaw(Text(kTextEntering), ShownField(FromAnsi(nick))));
+                     FormatLangTextOrRaw(Text(kTextEntering), ShownField(FCodePage.FromAnsi(nick))));
         break;
     case mkLeave:
         FContacts.Remove(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
-                 FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FromAnsi(nick))));
+                 FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));
         break;
     case mkHidden:
         FContacts.SetHidden(nick, true);
@@ -359,9 +362,9 @@ TChatLine TChatEngine::ReceivedLine(const TChatDatagram& datagram, const std::st
     TChatLine line;
     line.Console = console;
     line.Color = datagram.Color();
-    line.Nick = FromAnsi(nick);
-    line.Recipient = FromAnsi(datagram.Recipient());
-    line.Text = FromAnsi(text);
+    line.Nick = FCodePage.FromAnsi(nick);
+    line.Recipient = FCodePage.FromAnsi(datagram.Recipient());
+    line.Text = FCodePage.FromAnsi(text);
     line.IsPrivate = console == TConsole::Private;
     return line;
 }
@@ -377,12 +380,12 @@ void TChatEngine::HandleConference(const TChatDatagram& datagram, const std::str
 
 void TChatEngine::HandlePrivate(const TChatDatagram& datagram, const std::string& nick) {
     const std::string recipient = datagram.Recipient();
-    if (FromAnsi(recipient) != WireUserName())
+    if (FCodePage.FromAnsi(recipient) != WireUserName())
         return;
     const std::string text = GetText(datagram);
     const TChatLine line = ReceivedLine(datagram, nick, text, TConsole::Private);
     CallHook(Hooks.AddChatLine, line);
-    FHistory.LogMessage(nick, ToAnsi(Text(kTextPrivateMark)) + " " + text);
+    FHistory.LogMessage(nick, FCodePage.ToAnsi(Text(kTextPrivateMark)) + " " + text);
     CallHook(Hooks.NotifyPrivateMessage, line);
     CallHook(Hooks.FlashTaskbarButton);
 }
@@ -426,10 +429,10 @@ void TChatEngine::ReplyToListQuery() {
 }
 
 void TChatEngine::SendListReply() {
-    TChatDatagram reply =
-        BuildControlDatagram(mkListReply, UserName(), static_cast<std::uint8_t>(UserGender()));
+    TChatDatagram reply = BuildControlDatagram(mkListReply, UserName(),
+                                               static_cast<std::uint8_t>(UserGender()), FCodePage.Codec());
     if (FHiddenByAntiboss)
-        reply.SetRecipient(HiddenMarker);
+        reply.SetRecipient(HiddenMarker, FCodePage.Codec());
     int error = 0;
     if (!FTransport.SendDatagram(reply, error))
         ReportSendError(error);

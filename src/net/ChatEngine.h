@@ -2,8 +2,8 @@
 // The protocol logic of one peer: registration of the nick, presence, the contact list refresh, the receive
 // loop, and the two send paths with their flood controls. It touches no window: it reports through
 // TChatHooks and reads the message editor through IMessageEditor. Single-threaded, driven by its timers;
-// the transport, timer service, settings, history log and editor must outlive it. The user's nick and gender
-// are read from the settings (user_name, user_gender) each time they are needed.
+// the transport, timer service, settings, history log, code page and editor must outlive it. The user's nick
+// and gender are read from the settings (user_name, user_gender) each time they are needed.
 //
 // Life of a peer, as a chat session (session/ChatSession.h) drives it:
 //   SetChatState(csConnecting) once the transport is open (or failed to open);
@@ -26,6 +26,7 @@
 
 namespace murmex {
 
+class TCodePageInUse;
 class THistoryLog;
 struct TNickSettings;
 
@@ -63,8 +64,9 @@ public:
     // A number in [0, bound); the default is seeded per process.
     using TRandom = std::function<int(int bound)>;
 
+    // codePage: what the wire's and the history's 8-bit text is in.
     TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
-                THistoryLog& history, TTextLookup texts);
+                THistoryLog& history, const TCodePageInUse& codePage, TTextLookup texts);
     ~TChatEngine();
     TChatEngine(const TChatEngine&) = delete;
     TChatEngine& operator=(const TChatEngine&) = delete;
@@ -163,6 +165,7 @@ private:
     ITimerService& FTimers;
     const TNickSettings& FNick;
     THistoryLog& FHistory;
+    const TCodePageInUse& FCodePage;
     TTextLookup FTexts;
     IMessageEditor* FEditor = nullptr;
 

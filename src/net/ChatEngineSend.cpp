@@ -5,7 +5,7 @@
 #include "net/RecipientPrefix.h"
 #include "net/TextPieces.h"
 #include "persist/HistoryLog.h"
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 
 namespace murmex {
 
@@ -31,7 +31,7 @@ void TChatEngine::SendPrivate() {
     if (BodyOf(text).empty())
         return;
     const std::u16string recipient = RecipientOf(text);
-    if (!recipient.empty() && FContacts.Find(ToAnsi(recipient)) != nullptr) {
+    if (!recipient.empty() && FContacts.Find(FCodePage.ToAnsi(recipient)) != nullptr) {
         FPrivateFlood.Send(text);
         const std::u16string prefix = recipient + u": ";
         FEditor->SetText(prefix);
@@ -45,11 +45,11 @@ void TChatEngine::SendPrivate() {
 TChatDatagram TChatEngine::MessageHeader(TMessageKind kind) const {
     TChatDatagram datagram;
     datagram.SetKind(kind);
-    datagram.SetNick(ToAnsi(UserName()));
+    datagram.SetNick(FCodePage.ToAnsi(UserName()), FCodePage.Codec());
     datagram.SetGender(static_cast<std::uint8_t>(UserGender()));
     if (FEditor != nullptr) {
         datagram.SetColor(FEditor->FontColor());
-        datagram.SetFontName(ToAnsi(FEditor->FontName()));
+        datagram.SetFontName(FCodePage.ToAnsi(FEditor->FontName()), FCodePage.Codec());
         datagram.SetBold(FEditor->FontBold());
         datagram.SetItalic(FEditor->FontItalic());
     }
@@ -57,7 +57,7 @@ TChatDatagram TChatEngine::MessageHeader(TMessageKind kind) const {
 }
 
 void TChatEngine::SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter) {
-    PutText(piece, datagram);
+    PutText(piece, datagram, FCodePage.Codec());
     int error = 0;
     if (!FTransport.SendDatagram(datagram, error))
         ReportSendError(error);
@@ -71,7 +71,7 @@ void TChatEngine::TransmitConference(TFloodControl&, const std::u16string& text)
         return;
     TChatDatagram datagram = MessageHeader(mkConference);
     const std::u16string trimmed = TrimText(text);
-    const auto pieces = SplitConferenceText(trimmed, SystemAnsi());
+    const auto pieces = SplitConferenceText(trimmed, FCodePage.Codec());
     // A long text pauses after every piece, the last included; a short one goes at once. In a double-byte
     // code page a short text may still need two pieces, and they keep the same pace.
     const bool paced = trimmed.size() > kPieceChars || pieces.size() > 1;
@@ -86,21 +86,21 @@ void TChatEngine::TransmitPrivate(TFloodControl&, const std::u16string& text) {
     if (!CanSendMessages())
         return;
     TChatDatagram datagram = MessageHeader(mkPrivate);
-    datagram.SetRecipient(ToAnsi(RecipientOf(text)));
-    const std::string body = ToAnsi(BodyOf(text));
+    datagram.SetRecipient(FCodePage.ToAnsi(RecipientOf(text)), FCodePage.Codec());
+    const std::string body = FCodePage.ToAnsi(BodyOf(text));
 
     TChatLine echo;
     echo.Console = TConsole::Private;
     echo.Color = datagram.Color();
     echo.Nick = UserName();
-    echo.Recipient = FromAnsi(datagram.Recipient());
-    echo.Text = FromAnsi(body);
+    echo.Recipient = FCodePage.FromAnsi(datagram.Recipient());
+    echo.Text = FCodePage.FromAnsi(body);
     echo.IsPrivate = true;
     echo.IsOwn = true;
     CallHook(Hooks.AddChatLine, echo);
-    FHistory.LogMessage(ToAnsi(UserName()), ToAnsi(Text(kTextPrivateMark) + u" " + text));
+    FHistory.LogMessage(FCodePage.ToAnsi(UserName()), FCodePage.ToAnsi(Text(kTextPrivateMark) + u" " + text));
 
-    const auto pieces = SplitPrivateText(body, SystemAnsi());
+    const auto pieces = SplitPrivateText(body, FCodePage.Codec());
     const bool paced = body.size() > kPieceBytes;
     for (const auto& piece : pieces)
         SendPiece(datagram, piece, paced);

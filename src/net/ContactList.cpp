@@ -1,14 +1,14 @@
 #include "net/ContactList.h"
 
 #include "net/ChatDatagram.h"
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 
 #include <algorithm>
 
 namespace murmex {
 
 bool TContactList::Add(std::string_view nick, std::uint8_t gender) {
-    std::string_view cut = SystemAnsi().CutToBytes(nick, NickCapacity);
+    std::string_view cut = FCodePage.Codec().CutToBytes(nick, NickCapacity);
     if (Find(cut) != nullptr)
         return false;
     auto contact = std::make_unique<TContact>();

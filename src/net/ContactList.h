@@ -10,6 +10,8 @@
 
 namespace murmex {
 
+class TCodePageInUse;
+
 // One contact. Nick is ANSI (wire bytes), at most 32 bytes; nicks are unique by exact comparison.
 struct TContact {
     std::string Nick;
@@ -35,7 +37,8 @@ public:
 
 class TContactList {
 public:
-    TContactList() = default;
+    // Nicks are cut to the field in codePage, which must outlive the list.
+    explicit TContactList(const TCodePageInUse& codePage) : FCodePage(codePage) {}
     TContactList(const TContactList&) = delete;
     TContactList& operator=(const TContactList&) = delete;
 
@@ -82,6 +85,7 @@ private:
     void SetSortMode(TContactSortMode mode);
     TContact* FindMutable(std::string_view nick);
 
+    const TCodePageInUse& FCodePage;
     std::vector<std::unique_ptr<TContact>> FItems;
     IContactView* FView = nullptr;
     TContactSortMode FSortMode = TContactSortMode::ByGender;

@@ -1,7 +1,7 @@
 #include "net/UdpTransport.h"
 
-#include "platform/AnsiCodec.h"
 #include "platform/Host.h"
+#include "platform/Utf8.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -4,8 +4,8 @@
 #include "lang/TextIds.h"
 #include "peer/JsonLine.h"
 #include "persist/ProcessValues.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 
 #include <ctime>
 #include <utility>
@@ -205,13 +205,13 @@ void THeadlessPeer::Execute(const std::string& line) {
         FEngine.SetHiddenByAntiboss(false);
         FEngine.AnnounceVisible();
     } else if (command == "ignore" || command == "unignore") {
-        if (!FEngine.Contacts().SetIgnored(ToAnsi(text), command == "ignore"))
+        if (!FEngine.Contacts().SetIgnored(FSession.CodePage().ToAnsi(text), command == "ignore"))
             Report(JsonObject(
                 {{"event", std::string("error")}, {"text", std::string("no such contact")}, {"nick", text}}));
     } else if (command == "contacts") {
         std::vector<std::u16string> nicks;
         for (std::size_t i = 0; i < FEngine.Contacts().Count(); ++i)
-            nicks.push_back(FromAnsi(FEngine.Contacts().Item(i).Nick));
+            nicks.push_back(FSession.CodePage().FromAnsi(FEngine.Contacts().Item(i).Nick));
         Report(JsonObject({{"event", std::string("contacts")}, {"nicks", nicks}}));
     } else if (command == "quit") {
         Leave();
@@ -240,20 +240,21 @@ void THeadlessPeer::Leave() {
 void THeadlessPeer::ItemAdded(const TContact& contact, int iconIndex) {
     Report(JsonObject({{"event", std::string("contact")},
                        {"action", std::string("added")},
-                       {"nick", FromAnsi(contact.Nick)},
+                       {"nick", FSession.CodePage().FromAnsi(contact.Nick)},
                        {"gender", static_cast<long long>(contact.Gender)},
                        {"icon", static_cast<long long>(iconIndex)}}));
 }
 
 void THeadlessPeer::ItemRemoved(const std::string& nick) {
-    Report(JsonObject(
-        {{"event", std::string("contact")}, {"action", std::string("removed")}, {"nick", FromAnsi(nick)}}));
+    Report(JsonObject({{"event", std::string("contact")},
+                       {"action", std::string("removed")},
+                       {"nick", FSession.CodePage().FromAnsi(nick)}}));
 }
 
 void THeadlessPeer::ItemIconChanged(const TContact& contact, int iconIndex) {
     Report(JsonObject({{"event", std::string("contact")},
                        {"action", std::string("icon")},
-                       {"nick", FromAnsi(contact.Nick)},
+                       {"nick", FSession.CodePage().FromAnsi(contact.Nick)},
                        {"hidden", contact.Hidden},
                        {"ignored", contact.Ignored},
                        {"icon", static_cast<long long>(iconIndex)}}));

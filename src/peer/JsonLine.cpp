@@ -1,13 +1,11 @@
 #include "peer/JsonLine.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <charconv>
 
 namespace murmex {
 namespace {
-
-constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
 void AppendEscapedAscii(std::string& out, unsigned char c) {
     switch (c) {
@@ -38,26 +36,6 @@ void AppendEscapedAscii(std::string& out, unsigned char c) {
     }
 }
 
-// The length of the well-formed UTF-8 sequence at text[i] (no overlong form, no surrogate, at most
-// U+10FFFF), or 0 when it is broken.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const std::size_t extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-    if (extra == 0 || i + extra >= text.size())
-        return 0;
-    char32_t c = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t k = 1; k <= extra; ++k) {
-        const auto cont = static_cast<unsigned char>(text[i + k]);
-        if ((cont & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (cont & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return extra + 1;
-}
-
 // A peer's bytes go out as they are when they are UTF-8; a broken sequence becomes U+FFFD for its first
 // byte, so the output is always valid UTF-8.
 void AppendString(std::string& out, std::string_view utf8) {
@@ -67,11 +45,11 @@ void AppendString(std::string& out, std::string_view utf8) {
         if (c < 0x80) {
             AppendEscapedAscii(out, c);
             ++i;
-        } else if (const std::size_t length = SequenceLength(utf8, i); length > 0) {
+        } else if (const std::size_t length = Utf8SequenceLength(utf8, i); length > 0) {
             out.append(utf8, i, length);
             i += length;
         } else {
-            out += kReplacement;
+            out += kUtf8Replacement;
             ++i;
         }
     }

@@ -1,6 +1,6 @@
 // murmex-peer: a chat peer without a window. Commands on standard input, one JSON object a line on output.
 #include "peer/HeadlessPeer.h"
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

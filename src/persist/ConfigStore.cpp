@@ -1,6 +1,7 @@
 #include "persist/ConfigStore.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,8 @@ std::u16string Cut(std::u16string_view text) {
 
 } // namespace
 
-TConfigStore::TConfigStore(std::string settingsFile) : FRegistry(std::move(settingsFile)) {
+TConfigStore::TConfigStore(std::string settingsFile, const TCodePageInUse& codePage)
+    : FCodePage(codePage), FRegistry(std::move(settingsFile)) {
     FValues.reserve(kConfigCount);
     for (const TDefaultSetting& row : DefaultSettings) {
         TConfigValue record;
@@ -30,7 +32,7 @@ TConfigStore::TConfigStore(std::string settingsFile) : FRegistry(std::move(setti
         else if (record.ValueKind == ckBoolean)
             record.BoolDefault = DefaultBoolOf(row.Definition);
         else
-            record.StrDefault = Cut(DefaultStrOf(row.Definition));
+            record.StrDefault = Cut(DefaultStrOf(row.Definition, codePage.Codec()));
         FValues.push_back(std::move(record));
     }
     std::stable_sort(FValues.begin(), FValues.end(),
@@ -103,14 +105,14 @@ void TConfigStore::ResetAll() {
         ResetValue(id);
 }
 
-// The registry file holds UTF-8 names; the keys are 8-bit text of the system code page.
+// The registry file holds UTF-8 names; the keys are 8-bit text of the code page.
 std::string TConfigStore::RegName(const TConfigValue& record) const {
-    return Utf16ToUtf8(FromAnsi(record.Name));
+    return Utf16ToUtf8(FCodePage.FromAnsi(record.Name));
 }
 
 bool TConfigStore::OpenKey(const std::string& keyPath) {
     FKeyPath = keyPath;
-    bool opened = FRegistry.OpenKey(Utf16ToUtf8(FromAnsi(keyPath)), true);
+    bool opened = FRegistry.OpenKey(Utf16ToUtf8(FCodePage.FromAnsi(keyPath)), true);
     if (FRegistry.FileState() == fsBad)
         Note({spBadMovedAside, FRegistry.BadFilePath(), 0});
     else if (FRegistry.FileState() == fsBadKept)

@@ -11,6 +11,8 @@
 
 namespace murmex {
 
+class TCodePageInUse;
+
 // Setting ids; equal to the setting's position in DefaultSettings and in the store.
 enum TConfigId : std::uint8_t {
     ciWindowX = 0,
@@ -80,8 +82,9 @@ struct TConfigValue {
 
 class TConfigStore {
 public:
-    // settingsFile: the file behind the registry key, normally SettingsFilePath().
-    explicit TConfigStore(std::string settingsFile);
+    // settingsFile: the file behind the registry key, normally SettingsFilePath(); codePage: what the key
+    // names and the text defaults are 8-bit text of (it must outlive the store).
+    TConfigStore(std::string settingsFile, const TCodePageInUse& codePage);
 
     // Ids outside 0..39 and accessors of the wrong kind read 0, false or an empty text and change nothing.
     std::int32_t GetInt(int id) const;
@@ -122,6 +125,7 @@ private:
     bool Flush();
     void Note(TSettingsProblem problem);
 
+    const TCodePageInUse& FCodePage;
     std::vector<TConfigValue> FValues;
     std::string FKeyPath;
     TRegistry FRegistry;

@@ -95,8 +95,8 @@ bool DefaultBoolOf(std::string_view definition) {
     return !DefaultPart(definition).starts_with('0');
 }
 
-std::u16string DefaultStrOf(std::string_view definition) {
-    return FromAnsi(DefaultPart(definition));
+std::u16string DefaultStrOf(std::string_view definition, const TAnsiCodec& codec) {
+    return codec.Decode(DefaultPart(definition));
 }
 
 } // namespace murmex

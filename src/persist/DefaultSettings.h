@@ -8,6 +8,8 @@
 
 namespace murmex {
 
+class TAnsiCodec;
+
 enum TConfigKind : std::uint8_t { ckInteger = 0, ckBoolean = 1, ckString = 2 };
 
 struct TDefaultSetting {
@@ -26,7 +28,7 @@ std::string NameOf(std::string_view definition);
 std::int32_t DefaultIntOf(std::string_view definition);
 // False only when the default starts with "0".
 bool DefaultBoolOf(std::string_view definition);
-// The text after the second "/", widened through the system code page.
-std::u16string DefaultStrOf(std::string_view definition);
+// The text after the second "/", widened through the code page.
+std::u16string DefaultStrOf(std::string_view definition, const TAnsiCodec& codec);
 
 } // namespace murmex

@@ -1,9 +1,10 @@
 #include "persist/HistoryLog.h"
 
 #include "persist/HistoryTrim.h"
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,9 +43,9 @@ bool AppendWhole(int fd, const std::string& bytes) {
 
 // The locale's date and time texts come in its own encoding, UTF-8 on any current desktop; the history
 // file is code-page text throughout. Bytes that are no UTF-8 are the locale's own 8-bit text and stay.
-std::string StampText(const std::string& localeText) {
+std::string StampText(const std::string& localeText, const TCodePageInUse& codePage) {
     std::optional<std::u16string> wide = Utf8ToUtf16Strict(localeText);
-    return wide ? ToAnsi(*wide) : localeText;
+    return wide ? codePage.ToAnsi(*wide) : localeText;
 }
 
 bool IsControlByte(char byte) {
@@ -75,9 +76,10 @@ void AppendText(std::string& line, std::string_view text) {
 
 } // namespace
 
-THistoryLog::THistoryLog(std::string exeFolder, TClock clock, TTextLookup texts, TUserName userName)
-    : FExeFolder(std::move(exeFolder)), FClock(std::move(clock)), FTexts(std::move(texts)),
-      FUserName(std::move(userName)) {}
+THistoryLog::THistoryLog(std::string exeFolder, const TCodePageInUse& codePage, TClock clock,
+                         TTextLookup texts, TUserName userName)
+    : FExeFolder(std::move(exeFolder)), FCodePage(codePage), FClock(std::move(clock)),
+      FTexts(std::move(texts)), FUserName(std::move(userName)) {}
 
 THistoryLog::~THistoryLog() {
     CloseLog();
@@ -146,7 +148,8 @@ void THistoryLog::LogEvent(std::string_view text, bool blankLine) {
     if (!FEnabled)
         return;
     std::time_t now = FClock();
-    std::string line = StampText(ShortDateText(now)) + " " + StampText(LongTimeText(now)) + " ";
+    std::string line =
+        StampText(ShortDateText(now), FCodePage) + " " + StampText(LongTimeText(now), FCodePage) + " ";
     line += text;
     WriteLine(line);
     if (blankLine)
@@ -156,7 +159,7 @@ void THistoryLog::LogEvent(std::string_view text, bool blankLine) {
 void THistoryLog::LogMessage(std::string_view nick, std::string_view text) {
     if (!FEnabled)
         return;
-    std::string line = "[" + StampText(LongTimeText(FClock())) + "] <";
+    std::string line = "[" + StampText(LongTimeText(FClock()), FCodePage) + "] <";
     AppendField(line, nick);
     line += "> ";
     AppendText(line, text);

@@ -9,6 +9,8 @@
 
 namespace murmex {
 
+class TCodePageInUse;
+
 // History files hold 8-bit text in the user's ANSI code page with CR LF lines. File names are paths as the
 // file system takes them (UTF-8 bytes), not code-page text: a Linux desktop names its files in UTF-8.
 class THistoryLog {
@@ -23,8 +25,10 @@ public:
     // begin like a time stamp or a session event.
     static constexpr std::string_view kContinuationIndent = "    ";
 
-    // exeFolder is the per-user data folder with its trailing "/".
-    THistoryLog(std::string exeFolder, TClock clock, TTextLookup texts, TUserName userName);
+    // exeFolder is the per-user data folder with its trailing "/"; codePage, the page of the file's text,
+    // must outlive the log.
+    THistoryLog(std::string exeFolder, const TCodePageInUse& codePage, TClock clock, TTextLookup texts,
+                TUserName userName);
     ~THistoryLog();
     THistoryLog(const THistoryLog&) = delete;
     THistoryLog& operator=(const THistoryLog&) = delete;
@@ -66,6 +70,7 @@ private:
     std::u16string Text(int id) const;
 
     std::string FExeFolder;
+    const TCodePageInUse& FCodePage;
     TClock FClock;
     TTextLookup FTexts;
     TUserName FUserName;

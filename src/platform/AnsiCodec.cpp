@@ -1,7 +1,6 @@
 #include "platform/AnsiCodec.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -316,114 +315,6 @@ const TAnsiCodec& AnsiCodecOf(int codePage) {
 
 int LocaleAnsiCodePage() {
     return AnsiCodePageForLocale(UserCtypeLocaleName());
-}
-
-namespace {
-
-std::atomic<const TAnsiCodec*> gSelectedCodec{nullptr};
-
-} // namespace
-
-void SelectAnsiCodePage(int codePage) {
-    gSelectedCodec = &AnsiCodecOf(IsAnsiCodePage(codePage) ? codePage : LocaleAnsiCodePage());
-}
-
-const TAnsiCodec& SystemAnsi() {
-    const TAnsiCodec* selected = gSelectedCodec.load();
-    if (selected == nullptr) {
-        // A first use racing a selection must not undo it.
-        const TAnsiCodec* locale = &AnsiCodecOf(LocaleAnsiCodePage());
-        if (gSelectedCodec.compare_exchange_strong(selected, locale))
-            selected = locale;
-    }
-    return *selected;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-namespace {
-
-// One walk for both forms: a broken sequence (bad lead or continuation byte, overlong form, surrogate, beyond
-// U+10FFFF, cut off at the end) ends a strict decode, and becomes U+FFFD for its first byte otherwise.
-bool DecodeUtf8(std::string_view text, std::u16string& out, bool strict) {
-    out.reserve(out.size() + text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80             ? 0
-                    : (b & 0xE0) == 0xC0 ? 1
-                    : (b & 0xF0) == 0xE0 ? 2
-                    : (b & 0xF8) == 0xF0 ? 3
-                                         : -1;
-        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            ok = (cont & 0xC0) == 0x80;
-            c = (c << 6) | (cont & 0x3F);
-        }
-        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            if (strict)
-                return false;
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    DecodeUtf8(text, out, false);
-    return out;
-}
-
-std::optional<std::u16string> Utf8ToUtf16Strict(std::string_view text) {
-    std::u16string out;
-    if (!DecodeUtf8(text, out, true))
-        return std::nullopt;
-    return out;
 }
 
 std::u16string UpperCase(std::u16string_view text) {

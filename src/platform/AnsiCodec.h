@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,24 +70,6 @@ private:
 const TAnsiCodec& AnsiCodecOf(int codePage);
 // The page the locale gives, as Windows would choose it.
 int LocaleAnsiCodePage();
-// From now on SystemAnsi() is the codec of this page; 0 (or any page not in kAnsiCodePages) is the locale's.
-// The session chooses once at start, before any text is converted.
-void SelectAnsiCodePage(int codePage);
-
-// The codec in use: the one selected, else the locale's.
-const TAnsiCodec& SystemAnsi();
-inline std::string ToAnsi(std::u16string_view text) {
-    return SystemAnsi().Encode(text);
-}
-inline std::u16string FromAnsi(std::string_view bytes) {
-    return SystemAnsi().Decode(bytes);
-}
-
-// Plain conversions between the two Unicode forms the program meets (UTF-16 inside, UTF-8 at the OS edge).
-std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text); // broken sequences become U+FFFD
-// Nothing when the text is not well-formed UTF-8 (a file that breaks it is more likely damaged than meant).
-std::optional<std::u16string> Utf8ToUtf16Strict(std::string_view text);
 
 // Upper case by the rules of the user's locale (the nick clash rule compares nicks this way).
 std::u16string UpperCase(std::u16string_view text);

@@ -1,6 +1,6 @@
 #include "platform/RegFile.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/IoWatch.h"
+#include "platform/Utf8.h"
 #include "session/SettingsReport.h"
 
 #include <iostream>
@@ -13,11 +13,13 @@ namespace murmex {
 
 TChatSession::TChatSession(ITimerService& timers, IIoWatch& io, const std::string& dataFolder,
                            const std::string& settingsFile, std::function<std::time_t()> now)
-    : FIo(io), FNow(std::move(now)), FStore(settingsFile), FLanguage(dataFolder),
+    : FIo(io), FNow(std::move(now)), FStore(settingsFile, FCodePage),
+      FLanguage(dataFolder, FCodePage.Codec()),
       FHistory(
-          dataFolder, [this] { return Now(); }, [this](int number) { return Text(number); },
+          dataFolder, FCodePage, [this] { return Now(); }, [this](int number) { return Text(number); },
           [this] { return FSettings.Nick.UserName(); }),
-      FEngine(FTransport, timers, FSettings.Nick, FHistory, [this](int number) { return Text(number); }) {}
+      FEngine(FTransport, timers, FSettings.Nick, FHistory, FCodePage,
+              [this](int number) { return Text(number); }) {}
 
 void TChatSession::Load(const std::function<void(TSettings&)>& overrides) {
     FStore.OpenKey(kSettingsKeyPath);
@@ -48,7 +50,7 @@ int TChatSession::ChooseCodePage() {
     // Stored back as automatic, as a bad broadcast address is: said once, not at every start.
     if (bad)
         FSettings.Network.CodePage.Set(0);
-    SelectAnsiCodePage(bad ? 0 : stored);
+    FCodePage.Choose(bad ? 0 : stored);
     return bad ? stored : 0;
 }
 
@@ -125,7 +127,7 @@ void TChatSession::StartReceiving() {
 }
 
 void TChatSession::LogSessionStart() {
-    FHistory.LogEvent(ToAnsi(Text(kTextSessionStarted)), false);
+    FHistory.LogEvent(FCodePage.ToAnsi(Text(kTextSessionStarted)), false);
 }
 
 void TChatSession::Leave() {
@@ -142,7 +144,7 @@ void TChatSession::Stop() {
         return;
     FStopped = true;
     Leave();
-    FHistory.LogEvent(ToAnsi(Text(kTextSessionFinished)), true);
+    FHistory.LogEvent(FCodePage.ToAnsi(Text(kTextSessionFinished)), true);
     FSettings.Nick.FirstRun.Set(false);
     if (OnStoreFrontEndSettings)
         OnStoreFrontEndSettings();

@@ -14,6 +14,7 @@
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 
 #include <ctime>
 #include <functional>
@@ -65,6 +66,8 @@ public:
     TUdpTransport& Transport() { return FTransport; }
     TChatEngine& Engine() { return FEngine; }
     const TChatEngine& Engine() const { return FEngine; }
+    // What the session's 8-bit text is in: chosen by Load from code_page, the locale's page before.
+    const TCodePageInUse& CodePage() const { return FCodePage; }
     std::u16string Text(int number) const { return FLanguage.GetLangText(number); }
 
     // overrides change loaded settings before anything uses them (the peer's command line).
@@ -96,12 +99,13 @@ private:
     void ReportSettingsProblems();
     void ReportSettingsLine(std::u16string line);
     void PassSettingsLine(std::u16string line);
-    // Selects the code page of code_page for every conversion; a value that is no ANSI code page is
+    // Chooses the code page of code_page for every conversion; a value that is no ANSI code page is
     // returned (0 otherwise) and the locale's page used.
     int ChooseCodePage();
 
     IIoWatch& FIo;
     std::function<std::time_t()> FNow;
+    TCodePageInUse FCodePage; // before every part that converts
     TConfigStore FStore;
     TSettings FSettings{FStore};
     TLangControl FLanguage;

@@ -1,6 +1,6 @@
 #include "session/LanguageChoice.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <filesystem>
 

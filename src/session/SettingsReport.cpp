@@ -2,7 +2,7 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <cstring>
 

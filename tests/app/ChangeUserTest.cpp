@@ -2,6 +2,7 @@
 #include "app/StartupFixture.h"
 
 #include "net/UdpTransport.h"
+#include "platform/Utf8.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -70,7 +71,8 @@ TEST_P(ChangeUserTest, LeavesWithTheOldAndRegistersTheNew) {
             continue;
         wire.push_back({kind, {datagram.Nick(), datagram.Gender()}});
         if (row.Taken && kind == mkNickQuery && wire.size() == 2) { // another peer holds this nick
-            TChatDatagram used = BuildControlDatagram(mkNickUsed, Utf8ToUtf16(datagram.Nick()), 0);
+            TChatDatagram used =
+                BuildControlDatagram(mkNickUsed, Utf8ToUtf16(datagram.Nick()), 0, PeerCodec());
             ASSERT_TRUE(listener.SendDatagram(used, error)) << error;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "net/ChatDatagram.h"
 #include "net/UdpTransport.h"
+#include "platform/AnsiCodec.h"
 #include "ui/mainwindow/CodePageMarker.h"
 #include "ui/mainwindow/MessageEditor.h"
 

@@ -2,6 +2,7 @@
 // The home of a real murmex-chat on a test's X server: its runtime, settings and data folders in a
 // temporary folder, and a settings file of a returning user Ann on the loopback segment at the port given.
 #include "persist/ConfigStore.h"
+#include "platform/CodePageInUse.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ inline void SeedDesktopChatHome(const TTempDir& home, int port,
     mkdir(home.File("run").c_str(), 0700);
     mkdir(home.File("config").c_str(), 0700);
     mkdir(home.File("config/Quorvane Software").c_str(), 0700);
-    TConfigStore config(home.File("config/Quorvane Software/Murmex Chat.reg"));
+    TCodePageInUse codePage;
+    TConfigStore config(home.File("config/Quorvane Software/Murmex Chat.reg"), codePage);
     config.OpenKey(kSettingsKeyPath);
     config.LoadAll();
     config.SetBool(ciSaveSettings, true);

@@ -81,6 +81,8 @@ protected:
 TEST_F(DesktopWindowTest, TheHotKeyMinimizesAndRestoresWithNumLockOffAndOn) {
     StartReady();
     EXPECT_TRUE(Chat->AskUntil("window", {"panel1=Shift+Ctrl+Z"})) << Chat->Output();
+    // Registered here, so the panel's tooltip is its plain hint, with no note that the key does nothing.
+    EXPECT_TRUE(Chat->LastMatch().ends_with(" panel1tip=Application hotkey")) << Chat->LastMatch();
     for (int numLock = 0; numLock < 2; ++numLock) {
         if (numLock == 1) {
             X.Chord({kNumLock});
@@ -158,6 +160,16 @@ TEST_F(DesktopWindowTest, ASecondStartEndsAndTheFirstToggles) {
         ExpectOnScreen(step.ShownAfter, step.Name);
     }
     EXPECT_TRUE(Wire.WaitFor(mkVisible, "Ann")) << "the hidden window came back on the wire";
+}
+
+// The script input opens a menu by its object name, from the menu bar down, for screenshots of it; a name no
+// menu has opens nothing.
+TEST_F(DesktopWindowTest, TheMenuCommandOpensASubmenuByName) {
+    StartReady();
+    Chat->Send("menu miNoSuchMenu");
+    EXPECT_TRUE(Chat->WaitFor({"menu failed: miNoSuchMenu"})) << Chat->Output();
+    Chat->Send("menu miLanguage");
+    EXPECT_TRUE(Chat->WaitFor({"menu: miLanguage"})) << Chat->Output();
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // register, see each other, exchange conference and private messages, and the history files keep them.
 // Each chat is driven through its script input and leaves a picture of its window behind.
 #include "persist/ConfigStore.h"
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
+#include "platform/Utf8.h"
 #include "support/PipedChild.h"
 #include "support/TempDir.h"
 #include "ui/desktop/XvfbServer.h"
@@ -50,7 +51,8 @@ protected:
         mkdir((home + "/config/Quorvane Software").c_str(), 0700);
         // Its own runtime folder: with one chat per user, a shared one would stop the second window.
         mkdir((home + "/run").c_str(), 0700);
-        TConfigStore config(home + "/config/Quorvane Software/Murmex Chat.reg");
+        TCodePageInUse codePage;
+        TConfigStore config(home + "/config/Quorvane Software/Murmex Chat.reg", codePage);
         config.OpenKey(kSettingsKeyPath);
         config.LoadAll();
         config.SetBool(ciSaveSettings, true);
@@ -171,7 +173,8 @@ TEST_P(EndToEndStopTest, SignalClosesLikeTheUser) {
     ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
     const std::string settings = Home.File("Ann") + "/config/Quorvane Software/Murmex Chat.reg";
     {
-        TConfigStore seeded(settings);
+        TCodePageInUse codePage;
+        TConfigStore seeded(settings, codePage);
         seeded.OpenKey(kSettingsKeyPath);
         seeded.LoadAll();
         ASSERT_EQ(seeded.GetStr(ciFontName), u"0");
@@ -179,7 +182,8 @@ TEST_P(EndToEndStopTest, SignalClosesLikeTheUser) {
     ann->Signal(GetParam().Signal);
     EXPECT_EQ(ann->Wait(), 0) << ann->Output();
     EXPECT_TRUE(carol.WaitFor({"<Ann> leaving chat..."})) << carol.Output();
-    TConfigStore stored(settings);
+    TCodePageInUse codePage;
+    TConfigStore stored(settings, codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_NE(stored.GetStr(ciFontName), u"0") << "the font of the run was written at the end";
@@ -205,7 +209,8 @@ TEST_F(EndToEndTest, LostDisplayEndsLikeAClose) {
     xvfb.Kill();
     ann->Wait();
     EXPECT_TRUE(carol.WaitFor({"<Ann> leaving chat..."})) << carol.Output() << ann->Output();
-    TConfigStore stored(Home.File("Ann") + "/config/Quorvane Software/Murmex Chat.reg");
+    TCodePageInUse codePage;
+    TConfigStore stored(Home.File("Ann") + "/config/Quorvane Software/Murmex Chat.reg", codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_NE(stored.GetStr(ciFontName), u"0") << "the font of the run was written at the end";

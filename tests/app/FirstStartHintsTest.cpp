@@ -3,6 +3,7 @@
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "net/ChatDatagram.h"
+#include "platform/Utf8.h"
 #include "ui/dialogs/PreferencesDriving.h"
 #include "ui/mainwindow/MessageEditor.h"
 

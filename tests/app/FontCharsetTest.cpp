@@ -11,7 +11,8 @@ class FontCharsetTest : public StartupFixture {};
 // Qt fonts know no Windows character set: the one stored goes back as it came, until the user picks a font
 // or none was stored yet; then it is the one a Windows font of this system's code page carries.
 TEST_F(FontCharsetTest, FontCharsetIsStoredAsWindowsHoldsIt) {
-    const int systemCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+    // The seeded settings leave code_page automatic: the program converts in the locale's page.
+    const int systemCharset = WindowsCharsetOfCodePage(LocaleAnsiCodePage());
     ASSERT_NE(systemCharset, 204);
     struct TCase {
         const char* Name;
@@ -34,7 +35,8 @@ TEST_F(FontCharsetTest, FontCharsetIsStoredAsWindowsHoldsIt) {
         if (c.ChooseFont)
             Form->ApplyChosenFont(QFont(QStringLiteral("DejaVu Sans"), 12));
         Program.reset();
-        TConfigStore stored(SettingsFilePath());
+        TCodePageInUse codePage;
+        TConfigStore stored(SettingsFilePath(), codePage);
         stored.OpenKey(kSettingsKeyPath);
         stored.LoadAll();
         EXPECT_EQ(stored.GetInt(ciFontCharset), c.Stored);

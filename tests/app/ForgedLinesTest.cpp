@@ -47,9 +47,9 @@ protected:
               const std::string& recipient = {}) {
         TChatDatagram datagram;
         datagram.SetKind(kind);
-        datagram.SetNick(nick);
-        datagram.SetRecipient(recipient);
-        PutText(text, datagram);
+        datagram.SetNick(nick, PeerCodec());
+        datagram.SetRecipient(recipient, PeerCodec());
+        PutText(text, datagram, PeerCodec());
         sockaddr_in target{};
         target.sin_family = AF_INET;
         target.sin_port = WirePort(static_cast<std::uint32_t>(Port()));

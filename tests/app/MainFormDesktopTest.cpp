@@ -2,12 +2,15 @@
 // what they put on the loopback wire.
 #include "app/StartupFixture.h"
 
+#include "lang/TextIds.h"
 #include "net/UdpTransport.h"
 #include "persist/WindowSnap.h"
 #include "support/WireWatch.h"
+#include "ui/QtPrint.h"
 #include "ui/mainwindow/MessageEditor.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace murmex {
 namespace {
@@ -89,6 +92,37 @@ TEST_F(DesktopSettingsTest, ApplyingAgainReplacesTheKeysOrKeepsTheShortcut) {
         EXPECT_EQ(Form->StatusText(TMainForm::spHotKey), QString::fromUtf8(step.Panel)) << step.Panel;
         EXPECT_EQ(Desktop->SysHotKey(), step.HotKey);
         EXPECT_EQ(Form->miAntiboss->shortcut(), step.Shortcut) << step.Key;
+    }
+}
+
+// Offscreen, as under Wayland, no program can register a system hot key: the panel, which still shows the
+// key, says in its tooltip that it is unavailable and names what works instead, in the language in force
+// and after the settings are applied again.
+TEST_F(DesktopSettingsTest, WithoutX11ThePanelSaysTheKeyIsUnavailableAndWhatWorks) {
+    SeedSettings(false, true, u"Ann");
+    Start();
+    ASSERT_FALSE(Desktop->SysHotKeyAvailable());
+    const QLabel* panel = Form->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), QStringLiteral("Shift+Ctrl+Z"));
+    const auto text = [this](int number) {
+        return QString::fromStdU16String(Program->Session().Text(number));
+    };
+    const struct {
+        const char* Step;
+        std::string Language; // empty: the built-in English
+        const char* Unavailable;
+    } steps[] = {{"English", "", "Not available on this desktop"},
+                 {"German", std::string(MURMEX_BUILD_LANGUAGE_DIR) + "/german.lng", "nicht verfügbar"},
+                 {"English again", "", "Not available on this desktop"}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(Program->Session().Language().LoadLanguage(step.Language)) << step.Step;
+        Program->ApplyLanguage();
+        Program->ApplySettings();
+        const QString tip = panel->toolTip();
+        EXPECT_EQ(tip, text(kTextHintHotKey) + u'\n' + text(kTextHotKeyUnavailable)) << step.Step;
+        EXPECT_TRUE(tip.contains(QString::fromUtf8(step.Unavailable))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QStringLiteral("murmex-chat"))) << tip.toStdString();
     }
 }
 

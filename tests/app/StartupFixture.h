@@ -4,9 +4,10 @@
 #include "app/ChatProgram.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 #include "platform/Folders.h"
 #include "platform/ManualClock.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 #include "ui/QtPrint.h"
 #include "ui/console/RichConsole.h"
@@ -46,7 +47,8 @@ protected:
     void SeedSettings(bool firstRun, bool saveSettings, const std::u16string& nick,
                       const std::function<void(TConfigStore&)>& more = {}) {
         EnsureFolder(ConfigHome());
-        TConfigStore config(SettingsFilePath());
+        TCodePageInUse codePage;
+        TConfigStore config(SettingsFilePath(), codePage);
         config.OpenKey(kSettingsKeyPath);
         config.LoadAll();
         config.SetBool(ciFirstRun, firstRun);
@@ -59,6 +61,9 @@ protected:
             more(config);
         ASSERT_TRUE(config.SaveAll());
     }
+
+    // The code page of the peers a test plays: the locale's, as the program's while code_page is automatic.
+    static const TAnsiCodec& PeerCodec() { return AnsiCodecOf(LocaleAnsiCodePage()); }
 
     void Start() {
         TChatProgramOptions options;

@@ -155,10 +155,11 @@ TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
     EXPECT_TRUE(leaveSeen);
 
     // Nothing is written before the end of the run; then everything is.
-    EXPECT_EQ(TConfigStore(SettingsFilePath()).GetInt(ciWindowWidth),
-              TConfigStore(SettingsFilePath()).DefaultInt(ciWindowWidth));
+    TCodePageInUse codePage;
+    EXPECT_EQ(TConfigStore(SettingsFilePath(), codePage).GetInt(ciWindowWidth),
+              TConfigStore(SettingsFilePath(), codePage).DefaultInt(ciWindowWidth));
     Program.reset();
-    TConfigStore stored(SettingsFilePath());
+    TConfigStore stored(SettingsFilePath(), codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_FALSE(stored.GetBool(ciFirstRun));

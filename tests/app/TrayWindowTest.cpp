@@ -6,6 +6,7 @@
 #include "net/ChatDatagram.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
+#include "platform/AnsiCodec.h"
 #include "support/PipedChild.h"
 #include "support/TempDir.h"
 #include "support/WireWatch.h"
@@ -120,9 +121,10 @@ protected:
             int error = 0;
             ASSERT_TRUE(Bob.OpenChatSocket(error)) << error;
         }
-        TChatDatagram datagram = BuildControlDatagram(kind, u"Bob", gnMale);
+        TChatDatagram datagram =
+            BuildControlDatagram(kind, u"Bob", gnMale, AnsiCodecOf(LocaleAnsiCodePage()));
         if (kind == mkConference)
-            PutText(text, datagram);
+            PutText(text, datagram, AnsiCodecOf(LocaleAnsiCodePage()));
         int error = 0;
         ASSERT_TRUE(Bob.SendDatagram(datagram, error)) << error;
     }

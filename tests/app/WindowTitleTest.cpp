@@ -9,10 +9,10 @@ namespace {
 class WindowTitleTest : public StartupFixture {
 protected:
     void SendFromBob(TMessageKind kind, const std::string& text, const std::string& recipient = {}) {
-        TChatDatagram datagram = BuildControlDatagram(kind, u"Bob", gnMale);
-        datagram.SetRecipient(recipient);
+        TChatDatagram datagram = BuildControlDatagram(kind, u"Bob", gnMale, PeerCodec());
+        datagram.SetRecipient(recipient, PeerCodec());
         if (kind == mkConference || kind == mkPrivate)
-            PutText(text, datagram);
+            PutText(text, datagram, PeerCodec());
         int error = 0;
         ASSERT_TRUE(Bob.SendDatagram(datagram, error)) << error;
         Run(120);

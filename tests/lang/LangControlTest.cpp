@@ -37,15 +37,18 @@ protected:
             fs::copy_file(Fixture(name), Folder() + name, fs::copy_options::overwrite_existing);
     }
     std::string Folder() const { return FBase.Path() + "/Language/"; }
+    // The built-in texts are ASCII, the same in every code page.
+    static const TAnsiCodec& Western() { return AnsiCodecOf(1252); }
     std::unique_ptr<TLangControl> MakeControl() const {
-        auto control = std::make_unique<TLangControl>(FBase.Path());
+        auto control = std::make_unique<TLangControl>(FBase.Path(), Western());
         control->SetSubFolder(kLanguageSubFolder);
         return control;
     }
     // Every text of the built-in table, as the control must give it in the built-in state.
     static void ExpectAllDefaults(const TLangControl& control) {
         for (int n = 0; n < kLangTextCount; ++n)
-            ASSERT_EQ(control.GetLangText(n), FromAnsi(DefaultTexts[static_cast<std::size_t>(n)])) << n;
+            ASSERT_EQ(control.GetLangText(n), Western().Decode(DefaultTexts[static_cast<std::size_t>(n)]))
+                << n;
     }
 
     test::TTempDir FBase;
@@ -63,11 +66,11 @@ TEST_F(LangControlTest, BuiltInTextsAtCreation) {
 }
 
 TEST_F(LangControlTest, FolderJoining) {
-    TLangControl withSlash(FBase.Path() + "/");
+    TLangControl withSlash(FBase.Path() + "/", Western());
     withSlash.SetSubFolder("Language\\");
     EXPECT_EQ(withSlash.SubFolder(), "Language/");
     EXPECT_EQ(withSlash.LanguageFolder(), Folder());
-    TLangControl withoutSlash(FBase.Path());
+    TLangControl withoutSlash(FBase.Path(), Western());
     withoutSlash.SetSubFolder(kLanguageSubFolder);
     EXPECT_EQ(withoutSlash.LanguageFolder(), Folder());
 }
@@ -161,7 +164,7 @@ TEST_F(LangControlTest, LoadingAFileTakesItsTextsAndFallsBackForTheRest) {
     EXPECT_EQ(control.GetLangText(0), u"Testish");
     EXPECT_EQ(control.GetLangText(1), u"header only");
     for (int n = 2; n < kLangTextCount; ++n)
-        ASSERT_EQ(control.GetLangText(n), FromAnsi(DefaultTexts[static_cast<std::size_t>(n)])) << n;
+        ASSERT_EQ(control.GetLangText(n), Western().Decode(DefaultTexts[static_cast<std::size_t>(n)])) << n;
 
     // A full path is taken as it stands.
     ASSERT_TRUE(control.LoadLanguage(Folder() + "russian.lng"));
@@ -214,7 +217,7 @@ TEST_F(LangControlTest, ReadersSurviveLanguageSwitches) {
     Install({"russian.lng", "header_only.lng"});
     auto owned = MakeControl();
     TLangControl& control = *owned;
-    const std::u16string english = FromAnsi(DefaultTexts[2]);
+    const std::u16string english = Western().Decode(DefaultTexts[2]);
     std::atomic<bool> stop{false};
     std::atomic<long> reads{0};
     std::atomic<long> wrong{0};

@@ -1,5 +1,6 @@
 // The two language folders: the user's own and the one installed with the program.
 #include "lang/LangControl.h"
+#include "platform/AnsiCodec.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_P(LangFolders, ListsAndLoads) {
     for (const TPlacedFile& file : c.Files)
         Place(file);
 
-    TLangControl control(FUser.Path());
+    TLangControl control(FUser.Path(), AnsiCodecOf(1252));
     control.SetSubFolder(kLanguageSubFolder);
     control.SetInstalledFolder(FInstalled.Path());
     std::vector<std::string> paths;
@@ -133,7 +134,7 @@ TEST(LangFoldersSame, InstalledFolderThatIsTheUsersIsListedOnce) {
     test::TTempDir base;
     fs::create_directories(base.Path() + "/Language");
     fs::copy_file(std::string(MURMEX_TEST_DATA) + "/lng/header_only.lng", base.Path() + "/Language/a.lng");
-    TLangControl control(base.Path());
+    TLangControl control(base.Path(), AnsiCodecOf(1252));
     control.SetSubFolder(kLanguageSubFolder);
     control.SetInstalledFolder(base.Path() + "/");
     EXPECT_EQ(control.LanguageFolders(), std::vector<std::string>{base.Path() + "/Language/"});

@@ -3,6 +3,7 @@
 #include "lang/DefaultTexts.h"
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(LangTextFilling, TheArgumentIsNeverInterpreted) {
 
 TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
     for (int n = 0; n < kLangTextCount; ++n) {
-        std::u16string text = FromAnsi(DefaultTexts[n]);
+        std::u16string text = AnsiCodecOf(1252).Decode(DefaultTexts[n]); // ASCII
         std::optional<std::u16string> filled = FormatLangText(text, u"ARG");
         ASSERT_TRUE(filled.has_value()) << n;
         bool takesArgument = n == 120 || n == 121 || n == 128 || n == 130 || (n >= 144 && n <= 149) ||

@@ -4,6 +4,7 @@
 #include "lang/LanguageFile.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ protected:
 
 TEST_P(ShippedLanguage, LoadsFromTheInstalledFolderAndIsListed) {
     test::TTempDir user; // the user's folder holds nothing
-    TLangControl control(user.Path());
+    TLangControl control(user.Path(), AnsiCodecOf(1252));
     control.SetSubFolder(kLanguageSubFolder);
     control.SetInstalledFolder(fs::path(MURMEX_BUILD_LANGUAGE_DIR).parent_path().string());
 
@@ -126,7 +127,7 @@ TEST_P(ShippedLanguage, HoldsEveryTextOnce) {
 
 TEST_P(ShippedLanguage, KeepsPlaceholdersAccessKeysAndAddresses) {
     for (std::uint32_t n = 0; n < kLangTextCount; ++n) {
-        const std::vector<std::u16string> english = KeptParts(FromAnsi(DefaultTexts[n]));
+        const std::vector<std::u16string> english = KeptParts(AnsiCodecOf(1252).Decode(DefaultTexts[n]));
         const std::vector<std::u16string> translated = KeptParts(FFile.FindText(n));
         EXPECT_EQ(Printable(translated), Printable(english)) << "text " << n;
     }

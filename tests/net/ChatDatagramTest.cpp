@@ -1,5 +1,6 @@
 #include "net/ChatDatagram.h"
 
+#include "platform/AnsiCodec.h"
 #include "support/HexFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,25 +8,30 @@
 namespace murmex {
 namespace {
 
+// The fixtures hold ASCII only, the same bytes in every code page.
+const TAnsiCodec& Western() {
+    return AnsiCodecOf(1252);
+}
+
 std::vector<std::uint8_t> OnTheWire(const TChatDatagram& datagram) {
     return {datagram.Bytes.begin(), datagram.Bytes.begin() + static_cast<long>(datagram.WireSize())};
 }
 
 TEST(ChatDatagramGolden, ControlKinds) {
-    EXPECT_EQ(OnTheWire(BuildControlDatagram(mkEnter, u"Bob", gnMale)),
+    EXPECT_EQ(OnTheWire(BuildControlDatagram(mkEnter, u"Bob", gnMale, Western())),
               test::LoadHexFixture("datagrams/enter_bob.hex"));
-    EXPECT_EQ(OnTheWire(BuildControlDatagram(mkListQuery, u"", gnMale)),
+    EXPECT_EQ(OnTheWire(BuildControlDatagram(mkListQuery, u"", gnMale, Western())),
               test::LoadHexFixture("datagrams/list_query.hex"));
 
-    TChatDatagram reply = BuildControlDatagram(mkListReply, u"Eve", gnFemale);
-    reply.SetRecipient(HiddenMarker);
+    TChatDatagram reply = BuildControlDatagram(mkListReply, u"Eve", gnFemale, Western());
+    reply.SetRecipient(HiddenMarker, Western());
     EXPECT_EQ(OnTheWire(reply), test::LoadHexFixture("datagrams/list_reply_hidden.hex"));
 }
 
 TEST(ChatDatagramGolden, EveryControlKindIsAHeaderOfZerosButKindNickGender) {
     for (auto kind :
          {mkNickQuery, mkNickUsed, mkEnter, mkLeave, mkHidden, mkVisible, mkListQuery, mkListReply}) {
-        TChatDatagram datagram = BuildControlDatagram(kind, u"Zed", gnUndefined);
+        TChatDatagram datagram = BuildControlDatagram(kind, u"Zed", gnUndefined, Western());
         ASSERT_EQ(datagram.WireSize(), HeaderSize) << int(kind);
         for (std::size_t i = 0; i < MaxDatagramSize; ++i) {
             bool filled = i == 0 || (i >= 1 && i <= 4) || i == 34;
@@ -40,10 +46,10 @@ TChatDatagram MessageFromBob(TMessageKind kind, std::uint8_t gender, std::uint32
                              bool bold, bool italic) {
     TChatDatagram datagram;
     datagram.SetKind(kind);
-    datagram.SetNick("Bob");
+    datagram.SetNick("Bob", Western());
     datagram.SetGender(gender);
     datagram.SetColor(color);
-    datagram.SetFontName(font);
+    datagram.SetFontName(font, Western());
     datagram.SetBold(bold);
     datagram.SetItalic(italic);
     return datagram;
@@ -51,12 +57,12 @@ TChatDatagram MessageFromBob(TMessageKind kind, std::uint8_t gender, std::uint32
 
 TEST(ChatDatagramGolden, MessageKinds) {
     TChatDatagram hi = MessageFromBob(mkConference, gnMale, 0x000000FF, "MS Sans Serif", true, false);
-    PutText("hi", hi);
+    PutText("hi", hi, Western());
     EXPECT_EQ(OnTheWire(hi), test::LoadHexFixture("datagrams/conference_hi.hex"));
 
     TChatDatagram note = MessageFromBob(mkPrivate, gnUndefined, 0x00008000, "Arial", false, true);
-    note.SetRecipient("Alice");
-    PutText("0123456789", note);
+    note.SetRecipient("Alice", Western());
+    PutText("0123456789", note, Western());
     EXPECT_EQ(OnTheWire(note), test::LoadHexFixture("datagrams/private_to_alice.hex"));
     EXPECT_EQ(GetText(note), "0123456789");
     EXPECT_EQ(note.Recipient(), "Alice");
@@ -66,9 +72,9 @@ TEST(ChatDatagramGolden, MessageKinds) {
 
 TEST(ChatDatagram, FieldsAreCutToTheirCapacity) {
     TChatDatagram datagram;
-    datagram.SetNick(std::string(40, 'n'));
-    datagram.SetFontName(std::string(31, 'f'));
-    datagram.SetRecipient(std::string(33, 'r'));
+    datagram.SetNick(std::string(40, 'n'), Western());
+    datagram.SetFontName(std::string(31, 'f'), Western());
+    datagram.SetRecipient(std::string(33, 'r'), Western());
     EXPECT_EQ(datagram.Bytes[1], 32);
     EXPECT_EQ(datagram.Nick(), std::string(32, 'n'));
     EXPECT_EQ(datagram.Bytes[39], 30);
@@ -76,16 +82,31 @@ TEST(ChatDatagram, FieldsAreCutToTheirCapacity) {
     EXPECT_EQ(datagram.Recipient(), std::string(32, 'r'));
     EXPECT_EQ(datagram.Bytes[34], 0) << "the nick must not spill into the gender byte";
 
-    PutText(std::string(450, 'x'), datagram);
+    PutText(std::string(450, 'x'), datagram, Western());
     EXPECT_EQ(datagram.WireSize(), MaxDatagramSize);
     EXPECT_EQ(datagram.Bytes[105], 0xC2);
     EXPECT_EQ(datagram.Bytes[106], 0x01);
-    PutText(std::string(600, 'y'), datagram);
+    PutText(std::string(600, 'y'), datagram, Western());
     EXPECT_EQ(datagram.TextLength(), 450);
     EXPECT_EQ(GetText(datagram), std::string(450, 'y'));
-    PutText("", datagram);
+    PutText("", datagram, Western());
     EXPECT_EQ(datagram.WireSize(), HeaderSize);
     EXPECT_EQ(datagram.Bytes[107], 0) << "an old longer text must not linger";
+}
+
+TEST(ChatDatagram, FieldsAreCutBetweenCharactersOfTheCodePage) {
+    const TAnsiCodec& japanese = AnsiCodecOf(932);
+    // A character of two bytes that would end one byte past the field.
+    const std::string nick = std::string(31, 'n') + japanese.Encode(u"\u65E5");
+    TChatDatagram datagram;
+    datagram.SetNick(nick, japanese);
+    EXPECT_EQ(datagram.Nick(), std::string(31, 'n'));
+    datagram.SetRecipient(nick, japanese);
+    EXPECT_EQ(datagram.Recipient(), std::string(31, 'n'));
+    datagram.SetNick(nick, Western()); // two characters of a single-byte page: the first stays
+    EXPECT_EQ(datagram.Nick(), nick.substr(0, 32));
+    PutText(std::string(449, 'x') + japanese.Encode(u"\u65E5"), datagram, japanese);
+    EXPECT_EQ(GetText(datagram), std::string(449, 'x'));
 }
 
 TEST(ChatDatagram, HiddenMarkerMatchesExactly) {
@@ -101,8 +122,8 @@ TEST(ChatDatagram, HiddenMarkerMatchesExactly) {
         {"longer", std::string(HiddenMarker) + "!", false},
     };
     for (const auto& row : rows) {
-        TChatDatagram reply = BuildControlDatagram(mkListReply, u"Eve", gnFemale);
-        reply.SetRecipient(row.recipient);
+        TChatDatagram reply = BuildControlDatagram(mkListReply, u"Eve", gnFemale, Western());
+        reply.SetRecipient(row.recipient, Western());
         EXPECT_EQ(reply.IsHiddenMarker(), row.hidden) << row.name;
     }
 }

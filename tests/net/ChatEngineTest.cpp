@@ -1,6 +1,7 @@
 #include "net/ChatEngine.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 #include "support/TestPeer.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,24 @@ namespace {
 using test::TMemorySegment;
 using test::TTestPeer;
 
+// The test peers' code page: the locale's, as no session has chosen another.
+const TAnsiCodec& PeersCodec() {
+    return AnsiCodecOf(LocaleAnsiCodePage());
+}
+
 TChatDatagram Message(TMessageKind kind, const std::string& nick, const std::string& text,
                       const std::string& recipient = {}) {
     TChatDatagram datagram;
     datagram.SetKind(kind);
-    datagram.SetNick(nick);
+    datagram.SetNick(nick, PeersCodec());
     datagram.SetColor(0x00FF00);
-    datagram.SetRecipient(recipient);
-    PutText(text, datagram);
+    datagram.SetRecipient(recipient, PeersCodec());
+    PutText(text, datagram, PeersCodec());
     return datagram;
 }
 
 TChatDatagram Control(TMessageKind kind, const std::string& nick, std::uint8_t gender = gnMale) {
-    return BuildControlDatagram(kind, Utf8ToUtf16(nick), gender);
+    return BuildControlDatagram(kind, Utf8ToUtf16(nick), gender, PeersCodec());
 }
 
 std::vector<std::string> Nicks(const TContactList& list) {
@@ -246,8 +252,8 @@ TEST_F(ChatEngine, ReceivedMessagesReachConsoleHistoryAndSignals) {
 // The others know a peer by its nick as the wire carries it: in the code page, cut to 32 bytes.
 TEST_F(ChatEngine, NickBeyondTheCodePageIsKnownByItsWireForm) {
     const std::u16string nick = u"Вася" + std::u16string(40, u'x');
-    const std::string wire(SystemAnsi().CutToBytes(ToAnsi(nick), NickCapacity));
-    ASSERT_NE(FromAnsi(wire), nick) << "the test needs a nick the code page cannot hold whole";
+    const std::string wire(PeersCodec().CutToBytes(PeersCodec().Encode(nick), NickCapacity));
+    ASSERT_NE(PeersCodec().Decode(wire), nick) << "the test needs a nick the code page cannot hold whole";
     TTestPeer a(Segment, Clock, nick);
     a.StartAndSettle();
     a.Engine.RefreshContacts();

@@ -1,5 +1,7 @@
 #include "net/ContactList.h"
 
+#include "platform/CodePageInUse.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +68,8 @@ TContact Contact(std::string nick, std::uint8_t gender, bool hidden = false, boo
 }
 
 TEST(ContactList, NicksAreUniqueByExactComparisonAndCutTo32) {
-    TContactList list;
+    TCodePageInUse codePage;
+    TContactList list(codePage);
     EXPECT_TRUE(list.Add("bob", 0));
     EXPECT_TRUE(list.Add("Bob", 1));
     EXPECT_FALSE(list.Add("bob", 2));
@@ -82,6 +85,16 @@ TEST(ContactList, NicksAreUniqueByExactComparisonAndCutTo32) {
     const TContact* fresh = list.Find("Bob");
     EXPECT_FALSE(fresh->Ignored);
     EXPECT_FALSE(fresh->Hidden);
+}
+
+TEST(ContactList, NicksAreCutBetweenCharactersOfThePageChosenLater) {
+    TCodePageInUse codePage;
+    TContactList list(codePage);
+    codePage.Choose(932);
+    const std::string nick = std::string(31, 'x') + codePage.ToAnsi(u"\u65E5");
+    ASSERT_EQ(nick.size(), 33u);
+    EXPECT_TRUE(list.Add(nick, 0));
+    EXPECT_NE(list.Find(std::string(31, 'x')), nullptr) << "the two-byte character goes whole";
 }
 
 TEST(ContactList, IconIndexByGenderHiddenAndIgnored) {
@@ -129,7 +142,8 @@ TEST(ContactList, CompareItemsInBothOrders) {
 
 TEST(ContactList, ViewMirrorsAddsRemovesAndIcons) {
     TRecordingView view;
-    TContactList list;
+    TCodePageInUse codePage;
+    TContactList list(codePage);
     list.BindView(&view);
     list.Add("mike", 0);
     list.Add("zu", 2);
@@ -185,13 +199,14 @@ TEST(ContactList, SortForViewCopesWithTheIntransitiveGenderOrder) {
 }
 
 TEST(ContactList, CopyToReplacesTargetKeepingFlagsAndOrder) {
-    TContactList list;
+    TCodePageInUse codePage;
+    TContactList list(codePage);
     list.Add("b", 0);
     list.Add("a", 1);
     list.SetIgnored("a", true);
     list.SetHidden("b", true);
 
-    TContactList snapshot;
+    TContactList snapshot(codePage);
     snapshot.Add("stale", 2);
     list.CopyTo(snapshot);
     ASSERT_EQ(snapshot.Count(), 2u);

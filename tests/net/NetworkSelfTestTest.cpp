@@ -6,7 +6,9 @@
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
+#include "platform/Utf8.h"
 #include "support/NetNamespace.h"
 #include "support/TempDir.h"
 #include "support/TestPeer.h"
@@ -23,7 +25,7 @@ using test::TMemorySegment;
 using test::TTestPeer;
 
 std::u16string English(int number) {
-    return TLangControl("/nonexistent/").GetLangText(number);
+    return TLangControl("/nonexistent/", AnsiCodecOf(1252)).GetLangText(number);
 }
 
 struct TSegmentCase {
@@ -111,19 +113,20 @@ TEST(SelfTest, ALateEchoTakesTheWarningBackAndANewEnterTestsAgain) {
 std::string RunInNamespace(const std::string& setup, const std::string& broadcast) {
     return test::AnswerInNewNetNamespace(setup, [&broadcast] {
         test::TTempDir folder;
-        TLangControl lang("/nonexistent/");
-        TConfigStore settings(folder.File("settings.reg"));
+        TCodePageInUse codePage;
+        TLangControl lang("/nonexistent/", codePage.Codec());
+        TConfigStore settings(folder.File("settings.reg"), codePage);
         settings.SetStr(ciUserName, u"Ann");
         auto texts = [&lang](int number) { return lang.GetLangText(number); };
         THistoryLog log(
-            folder.Path() + "/", [] { return std::time_t{0}; }, texts, [] { return u"Ann"; });
+            folder.Path() + "/", codePage, [] { return std::time_t{0}; }, texts, [] { return u"Ann"; });
         TManualClock clock;
         TUdpTransport net;
         net.SetUdpPort(9567);
         net.SetBroadcastTarget(inet_addr(broadcast.c_str()));
         net.InitNetState();
         TNickSettings nick(settings);
-        TChatEngine engine(net, clock, nick, log, texts);
+        TChatEngine engine(net, clock, nick, log, codePage, texts);
         engine.SetUdpPort(9567);
         std::string answer = "ok";
         engine.Hooks.NetworkSelfTestFailed = [&answer](const auto&, const auto&) { answer = "self-test"; };

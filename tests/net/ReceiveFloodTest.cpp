@@ -6,7 +6,9 @@
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
+#include "platform/Utf8.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -42,21 +44,23 @@ struct TSender {
 };
 
 std::vector<std::uint8_t> ConferenceBytes(const std::string& text) {
+    const TAnsiCodec& western = AnsiCodecOf(1252); // ASCII only
     TChatDatagram datagram;
     datagram.SetKind(mkConference);
-    datagram.SetNick("Bob");
-    PutText(text, datagram);
+    datagram.SetNick("Bob", western);
+    PutText(text, datagram, western);
     return {datagram.Bytes.begin(), datagram.Bytes.begin() + static_cast<long>(datagram.WireSize())};
 }
 
 struct ReceiveFlood : ::testing::Test {
     TManualClock Clock;
-    TLangControl Lang{"/nonexistent/"};
-    TConfigStore Settings{"/nonexistent/settings.reg"};
+    TCodePageInUse CodePage;
+    TLangControl Lang{"/nonexistent/", CodePage.Codec()};
+    TConfigStore Settings{"/nonexistent/settings.reg", CodePage};
     TNickSettings Nick{Settings};
-    THistoryLog Log{"/nonexistent/", [] { return std::time_t{0}; }, {}, {}};
+    THistoryLog Log{"/nonexistent/", CodePage, [] { return std::time_t{0}; }, {}, {}};
     TUdpTransport Net;
-    TChatEngine Engine{Net, Clock, Nick, Log, [this](int n) { return Lang.GetLangText(n); }};
+    TChatEngine Engine{Net, Clock, Nick, Log, CodePage, [this](int n) { return Lang.GetLangText(n); }};
     std::uint32_t Port = 20000u + static_cast<std::uint32_t>((getpid() * 13 + 5) % 20000);
     std::vector<std::u16string> Texts;
     std::vector<std::pair<std::u16string, int>> Errors;

@@ -1,6 +1,6 @@
 #include "net/RecipientPrefix.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "net/ChatEngine.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 #include "support/TestPeer.h"
 
 #include <gtest/gtest.h>

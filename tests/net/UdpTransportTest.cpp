@@ -1,6 +1,7 @@
 // Real sockets on the loopback broadcast address: nothing here leaves the machine.
 #include "net/UdpTransport.h"
 
+#include "platform/AnsiCodec.h"
 #include "support/NetNamespace.h"
 
 #include <arpa/inet.h>
@@ -116,7 +117,9 @@ TEST(UdpTransport, BindsTheExchangedPortAndHearsItsOwnBroadcasts) {
     TRawSocket listener(htons(24357), true);
     ASSERT_TRUE(listener.bound);
     int error = 0;
-    ASSERT_TRUE(peer.net.SendDatagram(BuildControlDatagram(mkEnter, u"Bob", gnMale), error)) << error;
+    ASSERT_TRUE(
+        peer.net.SendDatagram(BuildControlDatagram(mkEnter, u"Bob", gnMale, AnsiCodecOf(1252)), error))
+        << error;
     std::vector<std::uint8_t> seen;
     EXPECT_EQ(listener.Receive(seen), static_cast<ssize_t>(HeaderSize)) << "sent to UDP port 24357";
     TChatDatagram own;
@@ -134,8 +137,8 @@ TEST(UdpTransport, TwoPeersOfOneHostHearEachOtherAndThemselves) {
     int error = 0;
     TChatDatagram hello;
     hello.SetKind(mkConference);
-    hello.SetNick("A");
-    PutText("0123456789", hello);
+    hello.SetNick("A", AnsiCodecOf(1252));
+    PutText("0123456789", hello, AnsiCodecOf(1252));
     ASSERT_TRUE(a.net.SendDatagram(hello, error)) << error;
     for (TUdpTransport* receiver : {&a.net, &b.net}) {
         TChatDatagram got;
@@ -204,7 +207,8 @@ TEST(UdpTransport, ClosedTransportSendsNothingAndClosesQuietly) {
     never.InitNetState();
     int error = 0;
     EXPECT_TRUE(never.CloseChatSocket(error));
-    EXPECT_FALSE(never.SendDatagram(BuildControlDatagram(mkEnter, u"Ghost", gnMale), error));
+    EXPECT_FALSE(
+        never.SendDatagram(BuildControlDatagram(mkEnter, u"Ghost", gnMale, AnsiCodecOf(1252)), error));
     EXPECT_EQ(error, kClosedTransportError);
     EXPECT_FALSE(never.DataWaiting(error));
     TChatDatagram got;
@@ -214,7 +218,8 @@ TEST(UdpTransport, ClosedTransportSendsNothingAndClosesQuietly) {
     ASSERT_TRUE(opened.ok);
     EXPECT_TRUE(opened.net.CloseChatSocket(error));
     EXPECT_FALSE(opened.net.IsOpen());
-    EXPECT_FALSE(opened.net.SendDatagram(BuildControlDatagram(mkEnter, u"Ghost", gnMale), error));
+    EXPECT_FALSE(
+        opened.net.SendDatagram(BuildControlDatagram(mkEnter, u"Ghost", gnMale, AnsiCodecOf(1252)), error));
     timeval shortWait{0, 200000};
     setsockopt(listener.fd, SOL_SOCKET, SO_RCVTIMEO, &shortWait, sizeof shortWait);
     std::vector<std::uint8_t> seen;

@@ -1,5 +1,5 @@
 #include "peer/JsonLine.h"
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 #include <random>

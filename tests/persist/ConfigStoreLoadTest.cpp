@@ -1,5 +1,6 @@
 #include "persist/ConfigStore.h"
 
+#include "platform/CodePageInUse.h"
 #include "platform/RegFile.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -50,10 +51,11 @@ protected:
     }
     void PutValues(const std::vector<TRegValue>& values) { Put(FormatRegFile(kFullKey, values)); }
     test::TTempDir FDir;
+    TCodePageInUse CodePage;
 };
 
 TEST_F(ConfigStoreFile, FirstRunWritesEveryDefaultWithItsType) {
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     EXPECT_EQ(store.KeyPath(), kSettingsKeyPath);
     ASSERT_TRUE(store.LoadAll());
@@ -75,7 +77,7 @@ TEST_F(ConfigStoreFile, FirstRunWritesEveryDefaultWithItsType) {
 
 TEST_F(ConfigStoreFile, WindowsExportLoadsEverySettingAndIsLeftAlone) {
     Put(Fixture("windows_export_utf16.reg"));
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     const TRegParseResult before = OnDisk(Path());
     ASSERT_TRUE(before.Parsed);
@@ -150,7 +152,7 @@ TEST_F(ConfigStoreFile, WindowsExportLoadsEverySettingAndIsLeftAlone) {
     std::string rewritten = test::ReadWholeFile(Path());
     EXPECT_TRUE(rewritten.starts_with("Windows Registry Editor Version 5.00\n"));
     EXPECT_EQ(Find(OnDisk(Path()), "snap_enabled")->Data, (std::vector<std::uint8_t>{1, 0, 0, 0}));
-    TConfigStore again(Path());
+    TConfigStore again(Path(), CodePage);
     ASSERT_TRUE(again.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(again.LoadAll());
     EXPECT_EQ(test::ReadWholeFile(Path()), rewritten);
@@ -163,7 +165,7 @@ TEST_F(ConfigStoreFile, WindowsExportLoadsEverySettingAndIsLeftAlone) {
 
 TEST_F(ConfigStoreFile, StringTypedHotKeyLoadsAsDefaultAndStaysUntilSaveAll) {
     Put(Fixture("hot_key_string.reg"));
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
     EXPECT_EQ(store.GetInt(ciHotKey), 24666);
@@ -236,7 +238,7 @@ TEST_F(ConfigStoreFile, TypeAndSizeRulesOfEachKind) {
         test::TTempDir dir;
         std::string path = dir.File("Murmex Chat.reg");
         test::WriteWholeFile(path, FormatRegFile(kFullKey, {row.stored}));
-        TConfigStore store(path);
+        TConfigStore store(path, CodePage);
         ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
         ASSERT_TRUE(store.LoadAll()) << row.what;
         const TConfigValue& record = store.Values()[static_cast<std::size_t>(row.id)];
@@ -253,7 +255,7 @@ TEST_F(ConfigStoreFile, TypeAndSizeRulesOfEachKind) {
 
 TEST_F(ConfigStoreFile, SaveAllWritesTheCutTextAndOneForTrue) {
     PutValues({{"window_maximized", kRegDword, {7, 0, 0, 0}}});
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
     store.SetStr(ciUserName, std::u16string(300, u'q'));
@@ -265,7 +267,7 @@ TEST_F(ConfigStoreFile, SaveAllWritesTheCutTextAndOneForTrue) {
     EXPECT_EQ(Find(disk, "broadcast_ip")->Data, (std::vector<std::uint8_t>{0, 0}));
     EXPECT_EQ(Find(disk, "window_maximized")->Data, (std::vector<std::uint8_t>{1, 0, 0, 0}));
 
-    TConfigStore again(Path());
+    TConfigStore again(Path(), CodePage);
     ASSERT_TRUE(again.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(again.LoadAll());
     EXPECT_EQ(again.GetStr(ciBroadcastIp), u""); // an empty stored text is not the default
@@ -274,7 +276,7 @@ TEST_F(ConfigStoreFile, SaveAllWritesTheCutTextAndOneForTrue) {
 
 TEST_F(ConfigStoreFile, HandEditedFileKeepsValuesTheProgramDoesNotOwn) {
     Put(Fixture("utf8_export.reg"));
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
     EXPECT_EQ(store.GetInt(ciWindowX), -10);
@@ -294,7 +296,7 @@ TEST_F(ConfigStoreFile, HandEditedFileKeepsValuesTheProgramDoesNotOwn) {
 TEST_F(ConfigStoreFile, BrokenFileIsKeptAsBadAndDefaultsAreUsed) {
     std::string broken = Fixture("broken_truncated.reg");
     Put(broken);
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
     EXPECT_EQ(store.GetInt(ciWindowX), 0);
@@ -309,7 +311,7 @@ TEST_F(ConfigStoreFile, ValueCutOffAtTheEndIsABrokenFileKeptAsBad) {
     const std::string whole = FormatRegFile(kFullKey, {{"user_name", kRegBinary, Utf16Data(u"Keeper")}});
     const std::string cut = whole.substr(0, whole.find("4b,00") + 5);
     Put(cut);
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
     EXPECT_EQ(store.GetStr(ciUserName), u"Quib");
@@ -323,7 +325,7 @@ TEST_F(ConfigStoreFile, ReadOnlyFileIsNotWrittenAndSaidOnce) {
     PutValues({{"user_gender", kRegDword, {2, 0, 0, 0}}});
     const std::string before = test::ReadWholeFile(Path());
     ASSERT_EQ(chmod(Path().c_str(), 0444), 0);
-    TConfigStore store(Path());
+    TConfigStore store(Path(), CodePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     EXPECT_FALSE(store.LoadAll()); // the 39 missing defaults are not written
     EXPECT_EQ(store.GetInt(ciUserGender), 2);
@@ -343,7 +345,7 @@ TEST_F(ConfigStoreFile, WriteFailureLeavesTheStoreUsable) {
     int code = test::RunInChild([&] {
         if (!test::BecomeUnprivileged({FDir.Path(), folder, path}) || chmod(folder.c_str(), 0500) != 0)
             return test::kCannotArrange;
-        TConfigStore store(path);
+        TConfigStore store(path, CodePage);
         if (!store.OpenKey(kSettingsKeyPath))
             return 1;
         if (store.LoadAll()) // 39 defaults could not be written

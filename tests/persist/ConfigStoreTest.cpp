@@ -1,5 +1,7 @@
 #include "persist/ConfigStore.h"
 
+#include "platform/CodePageInUse.h"
+
 #include <gtest/gtest.h>
 
 namespace murmex {
@@ -58,7 +60,8 @@ TEST(DefaultSettings, TableHoldsEverySettingInIdOrder) {
         {ciCodePage, "code_page", ckInteger, "0"},
     };
     ASSERT_EQ(std::size(rows), DefaultSettings.size());
-    TConfigStore store("/nonexistent/never-read.reg");
+    TCodePageInUse codePage;
+    TConfigStore store("/nonexistent/never-read.reg", codePage);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const auto& row = rows[i];
         const TDefaultSetting& def = DefaultSettings[i];
@@ -108,12 +111,16 @@ TEST(DefaultSettings, ParsersReadAnyDefinition) {
         EXPECT_EQ(NameOf(row.definition), row.name) << row.definition;
         EXPECT_EQ(DefaultIntOf(row.definition), row.integer) << row.definition;
         EXPECT_EQ(DefaultBoolOf(row.definition), row.boolean) << row.definition;
-        EXPECT_EQ(DefaultStrOf(row.definition), row.text) << row.definition;
+        EXPECT_EQ(DefaultStrOf(row.definition, AnsiCodecOf(1252)), row.text) << row.definition;
     }
+    // A text default is 8-bit text of the code page it is read with.
+    EXPECT_EQ(DefaultStrOf("S/nick/\xC0", AnsiCodecOf(1252)), u"\u00C0");
+    EXPECT_EQ(DefaultStrOf("S/nick/\xC0", AnsiCodecOf(1251)), u"\u0410");
 }
 
 TEST(ConfigStoreAccessors, SetGetResetAndTheLengthCut) {
-    TConfigStore store("/nonexistent/never-read.reg");
+    TCodePageInUse codePage;
+    TConfigStore store("/nonexistent/never-read.reg", codePage);
     store.SetInt(ciUdpPort, -5);
     store.SetBool(ciFirstRun, false);
     store.SetStr(ciUserName, u"Алиса");
@@ -139,7 +146,8 @@ TEST(ConfigStoreAccessors, SetGetResetAndTheLengthCut) {
 }
 
 TEST(ConfigStoreAccessors, WrongIdsAndKindsAreHarmless) {
-    TConfigStore store("/nonexistent/never-read.reg");
+    TCodePageInUse codePage;
+    TConfigStore store("/nonexistent/never-read.reg", codePage);
     for (int id : {-1, kConfigCount, 255, 100000}) {
         store.SetInt(id, 1);
         store.SetBool(id, true);

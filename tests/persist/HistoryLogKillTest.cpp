@@ -38,8 +38,9 @@ const bool kIsTrimChild = [] {
     const char* path = std::getenv(kChildVariable);
     if (path == nullptr)
         return false;
+    TCodePageInUse codePage;
     THistoryLog log(
-        "/nonexistent/", [] { return std::time_t(0); }, nullptr, nullptr);
+        "/nonexistent/", codePage, [] { return std::time_t(0); }, nullptr, nullptr);
     log.SetFileName(path);
     log.SetSizeLimitKB(kLimitKB);
     log.SetEnabled(true);

@@ -3,6 +3,7 @@
 #include "persist/HistoryLogTestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -81,9 +82,10 @@ TEST(HistoryLogFormat, TimeStampsAreInTheUserCodePage) {
     tzset();
     const std::u16string date = Utf8ToUtf16(ShortDateText(kSessionStart));
     const std::u16string time = Utf8ToUtf16(LongTimeText(kSessionStart));
-    if (SystemAnsi().CodePage() != 932 || date.find(u'\u5E74') == std::u16string::npos)
+    if (date.find(u'\u5E74') == std::u16string::npos)
         GTEST_SKIP() << "the locale was fixed earlier in this process";
     TLogRig rig(dir.Path() + "/");
+    rig.CodePage.Choose(932);
     rig.Now = kSessionStart;
     rig.Log.SetFileName(dir.File("x.history"));
     rig.Log.SetEnabled(true);

@@ -3,6 +3,7 @@
 // texts, and the line rule of the trim, written out plainly so the tests can check the log against it.
 #include "lang/LangControl.h"
 #include "persist/HistoryLog.h"
+#include "platform/CodePageInUse.h"
 
 #include <cstdint>
 #include <ctime>
@@ -13,10 +14,11 @@ namespace murmex::test {
 
 struct TLogRig {
     explicit TLogRig(const std::string& exeFolder, std::u16string nick = u"1alpha")
-        : Nick(std::move(nick)), Lang(exeFolder),
+        : Nick(std::move(nick)), Lang(exeFolder, CodePage.Codec()),
           Log(
-              exeFolder, [this] { return Now; }, [this](int id) { return Lang.GetLangText(id); },
+              exeFolder, CodePage, [this] { return Now; }, [this](int id) { return Lang.GetLangText(id); },
               [this] { return Nick; }) {}
+    TCodePageInUse CodePage; // the locale's
     std::time_t Now = 0;
     std::u16string Nick;
     TLangControl Lang; // no language file loaded: the built-in texts

@@ -1,5 +1,6 @@
 // The typed groups: each member bound to the key its name says, every key bound, a wrong kind refused.
 #include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ const TBindingRow kBindings[] = {
 };
 
 TEST(Settings, EachMemberIsBoundToItsOwnKeyAndEveryKeyIsBound) {
-    TConfigStore store("/nonexistent/settings.reg");
+    TCodePageInUse codePage;
+    TConfigStore store("/nonexistent/settings.reg", codePage);
     TSettings settings(store);
     std::set<int> bound;
     for (const TBindingRow& row : kBindings) {
@@ -74,7 +76,8 @@ TEST(Settings, EachMemberIsBoundToItsOwnKeyAndEveryKeyIsBound) {
 }
 
 TEST(Settings, WritesGoThroughTheStoreAndAWrongKindIsRefused) {
-    TConfigStore store("/nonexistent/settings.reg");
+    TCodePageInUse codePage;
+    TConfigStore store("/nonexistent/settings.reg", codePage);
     TSettings settings(store);
     settings.Network.UdpPort.Set(20555);
     settings.Nick.UserName.Set(std::u16string(300, u'a'));

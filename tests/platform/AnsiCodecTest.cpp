@@ -198,30 +198,6 @@ TEST(AnsiCodec, CarriesAgreesWithEncodeOnEveryPage) {
     }
 }
 
-TEST(AnsiCodec, SelectionReplacesTheLocalePageUntilChangedAgain) {
-    const int before = SystemAnsi().CodePage();
-    const int locale = LocaleAnsiCodePage();
-    const struct {
-        int selected;
-        int inUse;
-    } rows[] = {{1251, 1251}, {932, 932}, {0, locale}, {65001, locale}, {-5, locale}, {1259, locale}};
-    for (const auto& row : rows) {
-        SelectAnsiCodePage(row.selected);
-        EXPECT_EQ(SystemAnsi().CodePage(), row.inUse) << row.selected;
-        EXPECT_EQ(&SystemAnsi(), &AnsiCodecOf(row.inUse)) << "one codec per page";
-    }
-    SelectAnsiCodePage(before);
-}
-
-TEST(UnicodeForms, Utf8AndUtf16MeetAtTheEdges) {
-    EXPECT_EQ(Utf8ToUtf16("Grüße \xF0\x9F\x98\x80"), u"Grüße \U0001F600");
-    EXPECT_EQ(Utf16ToUtf8(u"Grüße \U0001F600"), "Grüße \xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToUtf16("a\xFF"
-                          "b"),
-              u"a\uFFFDb");
-    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");
-}
-
 TEST(UpperCase, CoversLettersBeyondAscii) {
     EXPECT_EQ(UpperCase(u"bob"), u"BOB");
     EXPECT_EQ(UpperCase(u"Élodie"), u"ÉLODIE");

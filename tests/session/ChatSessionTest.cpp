@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
+#include "platform/Utf8.h"
 #include "session/TestFrontEnd.h"
 #include "support/TempDir.h"
 #include "support/TestIoWatch.h"
@@ -40,13 +41,6 @@ TEST(ChatSession, LoadTakesTheOverriddenPortAndHistorySettings) {
     EXPECT_EQ(Count(test::ReadWholeFile(rig.History), "New session started"), 1u);
 }
 
-// Leaves the process on the page it had, whatever a test selected (another test may have changed the
-// locale since, so "automatic" would not bring it back).
-struct TPageKept {
-    int Page = SystemAnsi().CodePage();
-    ~TPageKept() { SelectAnsiCodePage(Page); }
-};
-
 struct TCodePageCase {
     const char* Name;
     int Stored;
@@ -58,10 +52,10 @@ class ChatSessionCodePage : public ::testing::TestWithParam<TCodePageCase> {};
 
 TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
     const TCodePageCase& row = GetParam();
-    TPageKept restore;
     TSessionRig rig;
+    EXPECT_EQ(rig.Session.CodePage().Codec().CodePage(), LocaleAnsiCodePage()) << "before the settings";
     rig.Load(9567, row.Stored);
-    EXPECT_EQ(SystemAnsi().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
+    EXPECT_EQ(rig.Session.CodePage().Codec().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
     const auto lines = rig.Session.TakePendingSettingsProblems();
     ASSERT_EQ(lines.size(), row.Said ? 1u : 0u);
     if (row.Said) {
@@ -75,7 +69,18 @@ TEST_P(ChatSessionCodePage, IsChosenAtLoadAndABadOneIsSaidOnce) {
     second.Load();
     EXPECT_TRUE(second.TakePendingSettingsProblems().empty()) << "said again at the next start";
     EXPECT_EQ(second.Settings().Network.CodePage(), row.Said ? 0 : row.Stored);
-    EXPECT_EQ(SystemAnsi().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
+    EXPECT_EQ(second.CodePage().Codec().CodePage(), row.InUse != 0 ? row.InUse : LocaleAnsiCodePage());
+}
+
+// The page belongs to the session: one chosen later by another session in the process leaves it alone.
+TEST(ChatSession, TwoSessionsKeepTheirOwnCodePages) {
+    TSessionRig cyrillic;
+    TSessionRig greek;
+    cyrillic.Load(9567, 1251);
+    greek.Load(9567, 1253);
+    EXPECT_EQ(cyrillic.Session.CodePage().Codec().CodePage(), 1251);
+    EXPECT_EQ(greek.Session.CodePage().Codec().CodePage(), 1253);
+    EXPECT_EQ(cyrillic.Session.CodePage().FromAnsi("\xC6"), u"\u0416");
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ChatSessionCodePage,

@@ -1,5 +1,6 @@
 #include "session/LanguageChoice.h"
 
+#include "platform/CodePageInUse.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,15 @@ TEST_P(LanguageChoiceTest, SkipsOnlyWhenTheRecordNamesTheLoadedFile) {
     const TChoiceCase& row = GetParam();
     test::TTempDir base;
     std::filesystem::create_directories(base.File("Language"));
-    TLangControl language(base.Path());
+    TCodePageInUse codePage;
+    TLangControl language(base.Path(), codePage.Codec());
     language.SetSubFolder(kLanguageSubFolder);
     if (row.Load != nullptr) {
         std::filesystem::copy_file(std::string(MURMEX_TEST_DATA) + "/lng/" + row.Load,
                                    base.File(std::string("Language/") + row.Load));
         ASSERT_TRUE(language.LoadLanguage(row.Load));
     }
-    TConfigStore store(base.File("settings.reg"));
+    TConfigStore store(base.File("settings.reg"), codePage);
     TSettings settings(store);
     settings.LanguageFileName.Set(row.Kept);
 

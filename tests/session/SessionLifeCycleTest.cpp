@@ -150,7 +150,8 @@ TEST(SessionLifeCycle, StartAndStopRunOnceWhoeverCallsThem) {
     EXPECT_EQ(frontEndStores, 1);
     EXPECT_EQ(Count(test::ReadWholeFile(front.History), "Session finished"), 1u);
 
-    TConfigStore stored(front.SettingsFile);
+    TCodePageInUse codePage;
+    TConfigStore stored(front.SettingsFile, codePage);
     stored.OpenKey(kSettingsKeyPath);
     stored.LoadAll();
     EXPECT_FALSE(stored.GetBool(ciFirstRun));

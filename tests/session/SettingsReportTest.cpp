@@ -1,6 +1,7 @@
 #include "session/SettingsReport.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
+#include "platform/Utf8.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(SettingsReport, EveryProblemSaysWhatAndWhereInTheCurrentLanguage) {
          u"Settings could not be written: /h/a.reg (No space left on device)"},
     };
     for (const auto& row : rows) {
-        TLangControl language(dir.Path());
+        TLangControl language(dir.Path(), AnsiCodecOf(1252));
         language.SetSubFolder("");
         ASSERT_TRUE(language.LoadLanguage(row.language)) << row.language;
         EXPECT_EQ(SettingsProblemText(row.problem, language), row.line) << row.language;
@@ -58,10 +59,11 @@ TEST(SettingsReport, ProblemsOfTheStoreGoToStandardErrorOnce) {
     test::TTempDir dir;
     const std::string path = dir.File("Murmex Chat.reg");
     test::WriteWholeFile(path, "not a registry file");
-    TConfigStore store(path);
+    TCodePageInUse codePage;
+    TConfigStore store(path, codePage);
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
-    TLangControl language("/nonexistent/");
+    TLangControl language("/nonexistent/", codePage.Codec());
     std::ostringstream err;
     const std::vector<std::u16string> lines = ReportSettingsProblems(store, language, err);
     const std::u16string expected =

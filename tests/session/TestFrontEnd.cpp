@@ -1,6 +1,6 @@
 #include "session/TestFrontEnd.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <unistd.h>
 

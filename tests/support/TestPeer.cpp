@@ -5,12 +5,13 @@
 namespace murmex::test {
 
 TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16string nick, int gender)
-    : Settings(Folder.File("settings.reg")), Log(
-                                                 Folder.Path() + "/", [] { return std::time_t{43200}; },
-                                                 [this](int number) { return Lang.GetLangText(number); },
-                                                 [this] { return Settings.GetStr(ciUserName); }),
+    : Settings(Folder.File("settings.reg"), CodePage),
+      Log(
+          Folder.Path() + "/", CodePage, [] { return std::time_t{43200}; },
+          [this](int number) { return Lang.GetLangText(number); },
+          [this] { return Settings.GetStr(ciUserName); }),
       Clock(clock), Port(segment.Attach()),
-      Engine(Port, clock, Nick, Log, [this](int number) { return Lang.GetLangText(number); }) {
+      Engine(Port, clock, Nick, Log, CodePage, [this](int number) { return Lang.GetLangText(number); }) {
     SetNick(nick);
     SetGender(gender);
     // Replies and repairs without random delays, unless a test asks for them.

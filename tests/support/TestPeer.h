@@ -7,6 +7,7 @@
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
 #include "support/MemorySegment.h"
 #include "support/TempDir.h"
@@ -38,7 +39,8 @@ public:
     std::vector<TChatLine> LinesIn(TConsole console) const;
     std::vector<std::u16string> TextsIn(TConsole console) const;
 
-    TLangControl Lang{"/nonexistent/"}; // the built-in English texts
+    TCodePageInUse CodePage;                              // the locale's
+    TLangControl Lang{"/nonexistent/", CodePage.Codec()}; // the built-in English texts
     TTempDir Folder;
     TConfigStore Settings; // defaults, in memory only (never loaded or saved)
     TNickSettings Nick{Settings};

@@ -1,5 +1,7 @@
 #include "support/WireWatch.h"
 
+#include "platform/AnsiCodec.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -43,7 +45,7 @@ bool TWireWatch::WaitFor(std::uint8_t kind, const std::string& nick, TChatDatagr
 }
 
 void TWireWatch::AskForList() {
-    const TChatDatagram query = BuildControlDatagram(mkListQuery, u"Watcher", gnMale);
+    const TChatDatagram query = BuildControlDatagram(mkListQuery, u"Watcher", gnMale, AnsiCodecOf(1252));
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = FPort;

@@ -3,7 +3,7 @@
 //
 // The source stays plain UTF-8 so that translations can be reviewed and diffed; the conversion changes
 // nothing else, so the reader sees exactly the lines the translator wrote.
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <cstdio>
 #include <fstream>

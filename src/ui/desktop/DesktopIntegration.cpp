@@ -84,6 +84,10 @@ bool TDesktopIntegration::SysHotKeyGrabbed() const {
     return FSysHotKey->IsGrabbed();
 }
 
+bool TDesktopIntegration::SysHotKeyAvailable() const {
+    return FSysHotKey->IsAvailable();
+}
+
 const TSnapOptions* TDesktopIntegration::SnapOptions() const {
     return FSnapper != nullptr ? &FSnapper->Options() : nullptr;
 }

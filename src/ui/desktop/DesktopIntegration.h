@@ -104,6 +104,8 @@ public:
     // without timers).
     int SysHotKey() const;
     bool SysHotKeyGrabbed() const;
+    // Whether this desktop lets the key be registered at all (X11 does, Wayland does not).
+    bool SysHotKeyAvailable() const;
     const TSnapOptions* SnapOptions() const;
     // Shown by tray_icon_enabled where the desktop has a tray.
     TTrayIcon* TrayIcon() const { return FTray; }

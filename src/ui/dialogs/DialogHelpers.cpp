@@ -4,6 +4,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/Host.h"
+#include "platform/Utf8.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -91,9 +92,9 @@ bool IsAppMinimized(const QWidget* window) {
     return window && window->isMinimized();
 }
 
-std::string GetWindowsUserName() {
-    std::string name = ToAnsi(Utf8ToUtf16(LoginUserName()));
-    return std::string(SystemAnsi().CutToBytes(name, kUserNameBytes));
+std::string GetWindowsUserName(const TAnsiCodec& codec) {
+    std::string name = codec.Encode(Utf8ToUtf16(LoginUserName()));
+    return std::string(codec.CutToBytes(name, kUserNameBytes));
 }
 
 bool IsWebScheme(const QUrl& url) {

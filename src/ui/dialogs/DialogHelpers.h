@@ -16,6 +16,8 @@ class QWidget;
 
 namespace murmex {
 
+class TAnsiCodec;
+
 // Where a dialog of the given frame size goes: centred over the main window's frame when it then lies
 // wholly inside the work area, else centred in the work area.
 QPoint CenteredOverMain(const QRect& mainFrame, const QSize& dialogFrame, const QRect& workArea);
@@ -54,8 +56,8 @@ bool IsNormalDpi();
 // True when the window is minimized.
 bool IsAppMinimized(const QWidget* window);
 
-// The login name of the user running the program, in the system code page, at most 252 bytes.
-std::string GetWindowsUserName();
+// The login name of the user running the program, in the code page, at most 252 bytes.
+std::string GetWindowsUserName(const TAnsiCodec& codec);
 
 // Whether the address is an http or https one, the only kinds that come from the network and may be opened.
 bool IsWebScheme(const QUrl& url);

@@ -1,7 +1,7 @@
 #include "ui/dialogs/HistoryFileChoice.h"
 
 #include "lang/TextIds.h"
-#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 namespace murmex {
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/NickDialog.h"
 
 #include "lang/TextIds.h"
-#include "persist/ConfigStore.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/LoneDialogGuard.h"
@@ -74,9 +74,9 @@ QString TrimBlanks(const QString& text) {
 }
 
 TNickDialog::TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHistoryHooks historyHooks,
-                         QSize buttonSize, QWidget* mainForm)
+                         const TAnsiCodec& codec, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FNick(nick), FHistorySettings(history), FHistoryHooks(std::move(historyHooks)),
-      FButtonSize(buttonSize), FMainForm(mainForm),
+      FCodec(codec), FButtonSize(buttonSize), FMainForm(mainForm),
       FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     setObjectName(QStringLiteral("NickDialog"));
     setWindowFlags(kFixedDialogFlags);
@@ -237,10 +237,10 @@ void TNickDialog::showEvent(QShowEvent* event) {
     LayoutControls();
     // The built-in nick is everybody's at first: newcomers would all clash on it, so a first run proposes
     // the login name instead, as an empty nick does.
-    const bool builtInNick =
-        edNic->text().toStdU16String() == DefaultStrOf(DefaultSettings[ciUserName].Definition);
+    const bool builtInNick = edNic->text().toStdU16String() == FNick.UserName.Default();
     if (edNic->text().isEmpty() || (builtInNick && FNick.FirstRun())) {
-        edNic->setText(QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(kMaxNickLength));
+        edNic->setText(
+            QString::fromStdU16String(FCodec.Decode(GetWindowsUserName(FCodec))).left(kMaxNickLength));
         // A history file not chosen yet is named after the nick proposed, not the one it stands in for.
         if (!FNickOnly && FHistoryHooks.HistoryFileForNick &&
             TrimBlanks(QString::fromStdU16String(FHistorySettings.FileName())).isEmpty())

@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace murmex {
 
+class TAnsiCodec;
 class TScreenRoom;
 class TScrollBody;
 
@@ -37,10 +38,11 @@ public:
     static constexpr int kMaxNickLength = 32;
     using TTextLookup = std::function<std::u16string(int)>;
 
-    // mainForm: the main window, parent of the dialog and the window it is centred over.
+    // codec: the session's, which the login name is proposed in; mainForm: the main window, parent of the
+    // dialog and the window it is centred over.
     // It reads and writes the nick settings and the history's enabled flag and file name.
     TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHistoryHooks historyHooks,
-                QSize buttonSize, QWidget* mainForm);
+                const TAnsiCodec& codec, QSize buttonSize, QWidget* mainForm);
 
     // The chat engine's ShowNickDialog hook: shows the dialog modally, in short form when nickOnly.
     // True once the values are stored (every way of closing stores them).
@@ -76,6 +78,7 @@ private:
     TNickSettings& FNick;
     THistorySettings& FHistorySettings;
     TNickHistoryHooks FHistoryHooks;
+    const TAnsiCodec& FCodec;
     QSize FButtonSize;
     QWidget* FMainForm;
     TScreenRoom* FRoom;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace murmex {
 
@@ -25,7 +26,8 @@ std::array<QIcon, TContactListView::kIconCount> TContactListView::GenderImages()
     return images;
 }
 
-TContactListView::TContactListView(QWidget* parent) : QListWidget(parent), FImages(GenderImages()) {
+TContactListView::TContactListView(TCodecSource codec, QWidget* parent)
+    : QListWidget(parent), FCodec(std::move(codec)), FImages(GenderImages()) {
     setObjectName(QStringLiteral("lvClients"));
     setViewMode(QListView::ListMode);
     setFlow(QListView::TopToBottom);
@@ -49,7 +51,8 @@ TContactListView::TRow* TContactListView::RowOfContact(const std::string& ansiNi
 }
 
 TContactListView::TRow* TContactListView::RowOf(const QString& nick) const {
-    if (TRow* row = RowOfContact(ToAnsi(nick.toStdU16String())); row != nullptr && row->Item->text() == nick)
+    if (TRow* row = RowOfContact(FCodec().Encode(nick.toStdU16String()));
+        row != nullptr && row->Item->text() == nick)
         return row;
     // A caption that does not come back to its bytes (a nick the code page cannot encode) is rare.
     for (TRow* row : FOrder)
@@ -73,7 +76,7 @@ void TContactListView::ItemAdded(const TContact& contact, int iconIndex) {
     TRow& row = FRows[contact.Nick];
     row.Contact = contact;
     // Remote bytes become plain item text: a list item never interprets markup.
-    row.Item = new QListWidgetItem(QString::fromStdU16String(FromAnsi(contact.Nick)));
+    row.Item = new QListWidgetItem(QString::fromStdU16String(FCodec().Decode(contact.Nick)));
     row.Item->setFlags(Qt::ItemIsEnabled);
     SetIcon(row.Item, iconIndex);
     if (!FSorted) {
@@ -164,7 +167,7 @@ void TContactListView::SortAll() {
 
 void TContactListView::AddRow(const QString& nick, int iconIndex) {
     TContact contact;
-    contact.Nick = ToAnsi(nick.toStdU16String());
+    contact.Nick = FCodec().Encode(nick.toStdU16String());
     // The icon tells gender and flags: 0/1 undefined, 2/3 male, 4/5 female (odd: hidden), 6 ignored.
     contact.Gender = iconIndex == 2 || iconIndex == 3 ? 0 : (iconIndex == 4 || iconIndex == 5 ? 1 : 2);
     contact.Hidden = iconIndex >= 0 && iconIndex < 6 && iconIndex % 2 == 1;
@@ -173,7 +176,7 @@ void TContactListView::AddRow(const QString& nick, int iconIndex) {
 }
 
 void TContactListView::RemoveRow(const QString& nick) {
-    ItemRemoved(ToAnsi(nick.toStdU16String()));
+    ItemRemoved(FCodec().Encode(nick.toStdU16String()));
 }
 
 void TContactListView::SetRowIcon(const QString& nick, int iconIndex) {

@@ -19,6 +19,8 @@
 
 namespace murmex {
 
+class TAnsiCodec;
+
 class TContactListView : public QListWidget, public IContactView {
     Q_OBJECT
 public:
@@ -27,9 +29,13 @@ public:
     static constexpr int kIconCount = 7;
     static std::array<QIcon, kIconCount> GenderImages();
 
-    explicit TContactListView(QWidget* parent = nullptr);
+    // The codec the captions and the wire's nicks convert with, asked at each conversion: the view is made
+    // before the session has chosen its code page.
+    using TCodecSource = std::function<const TAnsiCodec&()>;
 
-    // What the contact list tells its view. Captions are the nicks decoded from the system code page.
+    explicit TContactListView(TCodecSource codec, QWidget* parent = nullptr);
+
+    // What the contact list tells its view. Captions are the nicks decoded from the code page.
     void ItemAdded(const TContact& contact, int iconIndex) override;
     void ItemRemoved(const std::string& nick) override;
     void ItemIconChanged(const TContact& contact, int iconIndex) override;
@@ -76,6 +82,7 @@ private:
     bool InOrder(std::size_t place) const;
     void Unfocus();
 
+    TCodecSource FCodec;
     std::array<QIcon, kIconCount> FImages;
     // Each row, by its contact's nick as the wire carries it (unique in the list).
     std::unordered_map<std::string, TRow> FRows;

@@ -27,6 +27,7 @@ namespace murmex {
 
 class ITimer;
 class ITimerService;
+class TAnsiCodec;
 class TChatTabs;
 class TCodePageMarker;
 class TChatEngine;
@@ -246,6 +247,9 @@ public:
     void OnLanguageSelect(QAction* item);
 
     void SetStatusText(int panel, const QString& text);
+    // Where the desktop lets no program register a system hot key (Wayland), the hot key's panel says so
+    // in its tooltip, and what works instead.
+    void SetHotKeyAvailable(bool available);
     QString StatusText(int panel) const;
 
     // --- Start-up and shut-down (only with the shared objects given) ---
@@ -322,6 +326,8 @@ private:
     void StepFontSize(int step);
     void ShowEditorsPopup(QTextEdit* edit, const QPoint& globalPos);
     QString Text(int number) const;
+    // The session's codec; without a session, the locale's, as a session's before it has read its settings.
+    const TAnsiCodec& Codec() const;
     void CreateChat();
     void BindEngineHooks();
     void BindWindowCommands();
@@ -341,6 +347,7 @@ private:
     void NoteDesktopChange(QEvent* event);
     // The window's part of the desktop settings: the antiboss command's key, the hot key's panel.
     void ApplyDesktopSettings();
+    void ShowHotKeyHint();
     void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
@@ -363,6 +370,7 @@ private:
     QActionGroup* FLanguageGroup = nullptr;
     // The item the last rebuild checked: by the time a click is reported Qt has checked the clicked one.
     QAction* FCheckedLanguage = nullptr;
+    bool FHotKeyAvailable = true;
 };
 
 } // namespace murmex

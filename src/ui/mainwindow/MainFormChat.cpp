@@ -9,8 +9,8 @@
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 
@@ -97,7 +97,7 @@ void TMainForm::ShowSelfTestAdvice() {
 
 void TMainForm::BindWindowCommands() {
     TChatEngine& engine = FParts.Session->Engine();
-    TConfigStore& config = FParts.Session->Store();
+    TSettings& config = FParts.Session->Settings();
     THistoryLog& history = FParts.Session->History();
     OnChangeUser = [&engine] { engine.ChangeUser(); };
     OnUpdateClients = [&engine] { engine.RefreshContacts(); };
@@ -105,20 +105,20 @@ void TMainForm::BindWindowCommands() {
     OnOpenHistory = [this, &history] {
         OpenHistoryFile(history, this, [this](int number) { return Text(number).toStdU16String(); });
     };
-    OnFindContact = [&engine](const QString& nick, bool& ignored) {
-        const TContact* contact = engine.Contacts().Find(ToAnsi(nick.toStdU16String()));
+    OnFindContact = [&engine, &codePage = FParts.Session->CodePage()](const QString& nick, bool& ignored) {
+        const TContact* contact = engine.Contacts().Find(codePage.ToAnsi(nick.toStdU16String()));
         if (contact != nullptr)
             ignored = contact->Ignored;
         return contact != nullptr;
     };
-    OnSetIgnored = [&engine](const QString& nick, bool ignored) {
-        return engine.Contacts().SetIgnored(ToAnsi(nick.toStdU16String()), ignored);
+    OnSetIgnored = [&engine, &codePage = FParts.Session->CodePage()](const QString& nick, bool ignored) {
+        return engine.Contacts().SetIgnored(codePage.ToAnsi(nick.toStdU16String()), ignored);
     };
     OnSortByGender = [&engine] { engine.Contacts().SortByGender(); };
     OnSortByNick = [&engine] { engine.Contacts().SortByNick(); };
-    ShowNicSetting = [&config] { return config.GetBool(ciShowNicAtStatusbar); };
-    SetShowNicSetting = [&config](bool show) { config.SetBool(ciShowNicAtStatusbar, show); };
-    UserName = [&config] { return Q(config.GetStr(ciUserName)); };
+    ShowNicSetting = [&config] { return config.Nick.ShowNicAtStatusbar(); };
+    SetShowNicSetting = [&config](bool show) { config.Nick.ShowNicAtStatusbar.Set(show); };
+    UserName = [&config] { return Q(config.Nick.UserName()); };
     OnStoreFont = [this](const QFont& font, const QColor& color) { StoreFontSettingsToConfig(font, color); };
 }
 
@@ -139,7 +139,7 @@ void TMainForm::UnbindChat() {
 }
 
 void TMainForm::OnHistoryFileCreated() {
-    const std::string name = Utf16ToUtf8(FParts.Session->Store().GetStr(ciHistoryFileName));
+    const std::string name = Utf16ToUtf8(FParts.Session->Settings().History.FileName());
     miOpenHistory->setEnabled(!name.empty() && FileExists(name));
 }
 

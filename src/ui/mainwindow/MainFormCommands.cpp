@@ -11,6 +11,7 @@
 #include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
+#include "platform/Utf8.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -294,7 +295,7 @@ void TMainForm::ApplyChosenFont(const QFont& chosen) {
     font.setPointSize(
         std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
     font.setStrikeOut(false); // no effects but underline
-    FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+    FFontCharset = WindowsCharsetOfCodePage(Codec().CodePage());
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
     StoreFontSettings();

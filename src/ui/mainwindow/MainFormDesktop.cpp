@@ -2,6 +2,7 @@
 // for it, and the antiboss command's key and the hot key's panel, which are the window's own.
 #include "ui/mainwindow/MainForm.h"
 
+#include "lang/TextIds.h"
 #include "persist/Settings.h"
 #include "platform/ShortcutValue.h"
 #include "session/ChatSession.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QTabWidget>
 
 namespace murmex {
@@ -36,6 +38,18 @@ void TMainForm::RaisePage(TConsole console) {
     PageCtrlMessages->setCurrentIndex(console == TConsole::Private ? TChatTabs::kPrivatePage
                                                                    : TChatTabs::kConferencePage);
     FocusEditor();
+}
+
+void TMainForm::SetHotKeyAvailable(bool available) {
+    FHotKeyAvailable = available;
+    ShowHotKeyHint();
+}
+
+void TMainForm::ShowHotKeyHint() {
+    QString hint = Text(kTextHintChatState + spHotKey);
+    if (!FHotKeyAvailable)
+        hint += u'\n' + Text(kTextHotKeyUnavailable);
+    StatusPanels[spHotKey]->setToolTip(hint);
 }
 
 void TMainForm::ApplyDesktopSettings() {

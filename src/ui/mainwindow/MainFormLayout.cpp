@@ -194,7 +194,7 @@ void TMainForm::BuildControls() {
     edMsg->setObjectName(QStringLiteral("edMsg"));
     edMsg->SetMaxLength(kMsgMaxLength);
     edMsg->setContextMenuPolicy(Qt::CustomContextMenu);
-    FCodePageMarker = new TCodePageMarker(edMsg->document(), SystemAnsi());
+    FCodePageMarker = new TCodePageMarker(edMsg->document(), Codec());
     editLayout->addWidget(edMsg, 1);
     SplitterV->setStretchFactor(0, 1);
     SplitterV->setStretchFactor(1, 0);
@@ -205,7 +205,7 @@ void TMainForm::BuildControls() {
     PanelClients->setMinimumWidth(kSplitterMinSize);
     auto* clientsLayout = new QVBoxLayout(PanelClients);
     clientsLayout->setContentsMargins(0, 0, 0, 0);
-    lvClients = new TContactListView(PanelClients);
+    lvClients = new TContactListView([this]() -> const TAnsiCodec& { return Codec(); }, PanelClients);
     clientsLayout->addWidget(lvClients);
     sbUnhideCL = new QToolButton(PanelClients);
     sbUnhideCL->setObjectName(QStringLiteral("sbUnhideCL"));
@@ -501,6 +501,7 @@ void TMainForm::ApplyCaptions() {
     btPreferences->setToolTip(Text(kTextHintPreferences));
     for (int panel = 0; panel < spCount; ++panel)
         StatusPanels[static_cast<size_t>(panel)]->setToolTip(Text(kTextHintChatState + panel));
+    ShowHotKeyHint();
     if (HasChat()) {
         ShowSendKeyHint();
         ShowSelfTestAdvice();

@@ -13,12 +13,13 @@
 #include <QFontInfo>
 
 #include "net/ChatEngine.h"
-#include "persist/ConfigStore.h"
 #include "persist/HistoryLog.h"
 #include "persist/ProcessValues.h"
+#include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
 #include "platform/LocaleTime.h"
+#include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/menus/ColorMenuCtrl.h"
@@ -40,6 +41,10 @@ constexpr int kFixedPitch = 2;
 
 bool TMainForm::HasChat() const {
     return FParts.Globals && FParts.Session && FParts.Writer;
+}
+
+const TAnsiCodec& TMainForm::Codec() const {
+    return FParts.Session ? FParts.Session->CodePage().Codec() : AnsiCodecOf(LocaleAnsiCodePage());
 }
 
 TChatState TMainForm::ChatState() const {
@@ -70,7 +75,7 @@ void TMainForm::CreateChat() {
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
     // The session's settings are loaded; the language's texts are put on every window at once by the program
     // (ApplyLanguage).
-    FCodePageMarker->SetCodec(SystemAnsi());
+    FCodePageMarker->SetCodec(Codec());
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
@@ -132,43 +137,43 @@ void TMainForm::ApplySettings() {
 }
 
 void TMainForm::ShowSendKeyHint() {
-    const int sendKey = FParts.Session->Store().GetInt(ciSendKey);
+    const int sendKey = FParts.Session->Settings().Window.SendKey();
     const int text = sendKey >= 0 && sendKey <= 2 ? kTextSendKeyCtrlEnter + sendKey : kTextSendKeyCtrlEnter;
     edMsg->setPlaceholderText(Text(text));
 }
 
 void TMainForm::ApplyWindowSettings() {
-    TConfigStore& config = FParts.Session->Store();
+    TSettings& config = FParts.Session->Settings();
     ApplyDesktopSettings(); // the antiboss command's key, the hot key's panel
-    edMsg->SetWantReturns(config.GetInt(ciSendKey) != 1);
+    edMsg->SetWantReturns(config.Window.SendKey() != 1);
     ShowSendKeyHint();
     OnHistoryFileCreated(); // Open History follows the file's existence
-    miShowNic->setChecked(config.GetBool(ciShowNicAtStatusbar));
-    const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.GetInt(ciMsgColor)));
+    miShowNic->setChecked(config.Nick.ShowNicAtStatusbar());
+    const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.Fonts.MsgColor()));
     SetEditorColor(stored);
     // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
     ColorMenu->SetSelectedColor(stored);
-    if (config.GetStr(ciFontName) == u"0") {
-        FFontCharset = WindowsCharsetOfCodePage(SystemAnsi().CodePage());
+    if (config.Fonts.Name() == u"0") {
+        FFontCharset = WindowsCharsetOfCodePage(Codec().CodePage());
         StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
     }
     ApplyEditorFontSettings();
 }
 
 void TMainForm::ApplyEditorFontSettings() {
-    const TConfigStore& config = FParts.Session->Store();
+    const TSettings& config = FParts.Session->Settings();
     QFont font = edMsg->font();
-    font.setFamily(QString::fromStdU16String(config.GetStr(ciFontName)));
-    if (config.GetInt(ciFontPitch) == kFixedPitch)
+    font.setFamily(QString::fromStdU16String(config.Fonts.Name()));
+    if (config.Fonts.Pitch() == kFixedPitch)
         font.setStyleHint(QFont::Monospace);
-    const int size = config.GetInt(ciFontSize);
+    const int size = config.Fonts.Size();
     if (size > 0)
         font.setPointSize(size);
-    font.setBold(config.GetBool(ciFontIsBold));
-    font.setItalic(config.GetBool(ciFontIsItalic));
-    font.setUnderline(config.GetBool(ciFontIsUnderline));
+    font.setBold(config.Fonts.Bold());
+    font.setItalic(config.Fonts.Italic());
+    font.setUnderline(config.Fonts.Underline());
     font.setStrikeOut(false);
-    FFontCharset = config.GetInt(ciFontCharset);
+    FFontCharset = config.Fonts.Charset();
     for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
         ApplyFontToRichEdit(edit, font);
 }
@@ -182,8 +187,8 @@ void TMainForm::ShowConnection() {
     DoAdjustLayout();
     UpdateEditorMinHeight();
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
-    SetStatusText(spHostName,
-                  QString::fromStdU16String(FromAnsi(FParts.Session->Transport().LocalHostName())));
+    SetStatusText(spHostName, QString::fromStdU16String(FParts.Session->CodePage().FromAnsi(
+                                  FParts.Session->Transport().LocalHostName())));
 }
 
 void TMainForm::ShowSessionStart(bool welcome) {
@@ -247,15 +252,14 @@ TPlacementParts PlacementPartsOf(TMainForm& form) {
     return parts;
 }
 
-TWindowPlacement StoredPlacement(const TConfigStore& config) {
+TWindowPlacement StoredPlacement(const TSettings& config) {
     TWindowPlacement placement;
-    placement.Normal = {config.GetInt(ciWindowX), config.GetInt(ciWindowY), config.GetInt(ciWindowWidth),
-                        config.GetInt(ciWindowHeight)};
-    placement.Maximized = config.GetBool(ciWindowMaximized);
-    placement.ActivePage = config.GetInt(ciActivePage);
-    placement.EditorHeight = config.GetInt(ciMsgEditorHeight);
-    placement.ContactListHidden = config.GetBool(ciContactListHidden);
-    placement.ContactListWidth = config.GetInt(ciContactListWidth);
+    placement.Normal = {config.Window.X(), config.Window.Y(), config.Window.Width(), config.Window.Height()};
+    placement.Maximized = config.Window.Maximized();
+    placement.ActivePage = config.Window.ActivePage();
+    placement.EditorHeight = config.Window.MsgEditorHeight();
+    placement.ContactListHidden = config.Window.ContactListHidden();
+    placement.ContactListWidth = config.Window.ContactListWidth();
     return placement;
 }
 
@@ -264,28 +268,28 @@ TWindowPlacement StoredPlacement(const TConfigStore& config) {
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
-    TConfigStore& config = FParts.Session->Store();
+    TSettings& config = FParts.Session->Settings();
     const TWindowPlacement placement = CapturePlacement(PlacementPartsOf(*this));
-    config.SetInt(ciWindowX, placement.Normal.Left);
-    config.SetInt(ciWindowY, placement.Normal.Top);
-    config.SetInt(ciWindowWidth, placement.Normal.Width);
-    config.SetInt(ciWindowHeight, placement.Normal.Height);
-    config.SetBool(ciWindowMaximized, placement.Maximized);
-    config.SetInt(ciActivePage, placement.ActivePage);
-    config.SetInt(ciMsgEditorHeight, placement.EditorHeight);
-    config.SetBool(ciContactListHidden, placement.ContactListHidden);
+    config.Window.X.Set(placement.Normal.Left);
+    config.Window.Y.Set(placement.Normal.Top);
+    config.Window.Width.Set(placement.Normal.Width);
+    config.Window.Height.Set(placement.Normal.Height);
+    config.Window.Maximized.Set(placement.Maximized);
+    config.Window.ActivePage.Set(placement.ActivePage);
+    config.Window.MsgEditorHeight.Set(placement.EditorHeight);
+    config.Window.ContactListHidden.Set(placement.ContactListHidden);
     // While collapsed this is the strip's width; the restore does not use it then.
-    config.SetInt(ciContactListWidth, placement.ContactListWidth);
+    config.Window.ContactListWidth.Set(placement.ContactListWidth);
 }
 
 void TMainForm::RestorePlacement() {
     if (HasChat())
-        ApplyNormalRect(this, StoredPlacement(FParts.Session->Store()));
+        ApplyNormalRect(this, StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Store()));
+        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::miSaveSessionClick() {
@@ -311,15 +315,15 @@ void TMainForm::miSaveSessionClick() {
 }
 
 void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color) {
-    TConfigStore& config = FParts.Session->Store();
-    config.SetInt(ciMsgColor, static_cast<std::int32_t>(ToColorRef(color)));
-    config.SetStr(ciFontName, font.family().toStdU16String());
-    config.SetInt(ciFontPitch, QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
-    config.SetInt(ciFontSize, font.pointSize());
-    config.SetInt(ciFontCharset, FFontCharset);
-    config.SetBool(ciFontIsBold, font.bold());
-    config.SetBool(ciFontIsItalic, font.italic());
-    config.SetBool(ciFontIsUnderline, font.underline());
+    TSettings& config = FParts.Session->Settings();
+    config.Fonts.MsgColor.Set(static_cast<std::int32_t>(ToColorRef(color)));
+    config.Fonts.Name.Set(font.family().toStdU16String());
+    config.Fonts.Pitch.Set(QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
+    config.Fonts.Size.Set(font.pointSize());
+    config.Fonts.Charset.Set(FFontCharset);
+    config.Fonts.Bold.Set(font.bold());
+    config.Fonts.Italic.Set(font.italic());
+    config.Fonts.Underline.Set(font.underline());
 }
 
 } // namespace murmex

@@ -6,6 +6,7 @@
 #include "lang/DefaultTexts.h"
 #include "persist/Settings.h"
 #include "persist/WindowSnap.h"
+#include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
 #include "support/TempDir.h"
 #include "ui/desktop/DesktopNotifier.h"
@@ -123,7 +124,8 @@ public:
     TTrayIcon& Tray() { return *Desktop->TrayIcon(); }
 
     test::TTempDir Home;
-    TConfigStore Store{Home.File("settings.reg")};
+    TCodePageInUse CodePage;
+    TConfigStore Store{Home.File("settings.reg"), CodePage};
     TSettings Settings{Store};
     TManualClock Clock;
     // No session bus of the desktop's: the notification tests bring one of their own.

@@ -83,11 +83,11 @@ protected:
         LookElsewhere();
     }
     void Send(const std::u16string& nick, TMessageKind kind, const std::string& text, bool run = true) {
-        TChatDatagram datagram = BuildControlDatagram(kind, nick, gnMale);
+        TChatDatagram datagram = BuildControlDatagram(kind, nick, gnMale, PeerCodec());
         if (kind == mkPrivate)
-            datagram.SetRecipient("Ann");
+            datagram.SetRecipient("Ann", PeerCodec());
         if (kind == mkConference || kind == mkPrivate)
-            PutText(text, datagram);
+            PutText(text, datagram, PeerCodec());
         int error = 0;
         ASSERT_TRUE(Peer.SendDatagram(datagram, error)) << error;
         if (run)

@@ -132,8 +132,9 @@ TEST_F(DialogFrameTest, FixedSizeDialogsCanBeMovedAndClosedButNotResizedOrMaximi
         std::function<std::unique_ptr<QDialog>(QWidget*)> Make;
     };
     const auto nickDialog = [&](QWidget* parent) {
-        auto dialog = std::make_unique<TNickDialog>(nickSettings.Nick, nickSettings.History,
-                                                    TNickHistoryHooks{}, QSize(92, 24), parent);
+        auto dialog =
+            std::make_unique<TNickDialog>(nickSettings.Nick, nickSettings.History, TNickHistoryHooks{},
+                                          CodePage.Codec(), QSize(92, 24), parent);
         dialog->ApplyTexts(DefaultText);
         return std::unique_ptr<QDialog>(std::move(dialog));
     };
@@ -196,8 +197,8 @@ TEST_F(DialogFrameTest, ADialogWithoutAShownMainWindowIsNotMinimized) {
         if (row.MainFormShown) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm));
         }
-        TNickDialog dialog(nickSettings.Nick, nickSettings.History, TNickHistoryHooks{}, QSize(92, 24),
-                           &mainForm);
+        TNickDialog dialog(nickSettings.Nick, nickSettings.History, TNickHistoryHooks{}, CodePage.Codec(),
+                           QSize(92, 24), &mainForm);
         dialog.ApplyTexts(DefaultText);
         dialog.setModal(true);
         dialog.show();

@@ -5,7 +5,6 @@
 #include "SharedXvfb.h"
 
 #include "lang/DefaultTexts.h"
-#include "platform/AnsiCodec.h"
 #include "ui/dialogs/FixedNickSettings.h"
 #include "ui/dialogs/NickDialog.h"
 #include "ui/dialogs/PreferencesFixture.h"
@@ -150,7 +149,7 @@ TEST_F(SmallScreenDialogTest, PreferencesFitsTheScreenAndScrollsToEveryControl) 
         if (row.Doubled) {
             std::map<int, std::u16string> texts;
             for (int n = 0; n < kLangTextCount; ++n) {
-                const std::u16string text = FromAnsi(DefaultTexts[static_cast<std::size_t>(n)]);
+                const std::u16string text = CodePage.FromAnsi(DefaultTexts[static_cast<std::size_t>(n)]);
                 texts[n] = text + u" " + text;
             }
             ASSERT_TRUE(Lang.LoadLanguage(WriteLanguage("double.lng", texts)));
@@ -173,7 +172,7 @@ TEST_F(SmallScreenDialogTest, TheOtherDialogsFitTheScreen) {
     const auto nickDialog = [&](bool nickOnly) {
         auto dialog =
             std::make_unique<TNickDialog>(nickSettings.Nick, nickSettings.History, TNickHistoryHooks{},
-                                          StandardButtonSize(IsNormalDpi()), &MainForm);
+                                          CodePage.Codec(), StandardButtonSize(IsNormalDpi()), &MainForm);
         dialog->ApplyTexts(DefaultText);
         dialog->SetNickOnly(nickOnly);
         return std::unique_ptr<QDialog>(std::move(dialog));

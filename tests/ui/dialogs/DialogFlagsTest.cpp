@@ -19,7 +19,7 @@ class DialogFlagsTest : public test::PreferencesFixture {};
 
 TEST_F(DialogFlagsTest, FixedSizeDialogsHaveACloseButtonOnly) {
     test::TFixedNickSettings nickSettings;
-    TNickDialog nick(nickSettings.Nick, nickSettings.History, {}, QSize(92, 24), nullptr);
+    TNickDialog nick(nickSettings.Nick, nickSettings.History, {}, CodePage.Codec(), QSize(92, 24), nullptr);
     TUpdateDialog update(DefaultText, TVersionNumbers{1, 0, 0, 1}, QSize(92, 24), nullptr);
     TAboutBox about("1.0 (build 1)", nullptr);
     for (QDialog* dialog : {static_cast<QDialog*>(&nick), static_cast<QDialog*>(Dialog.get()),

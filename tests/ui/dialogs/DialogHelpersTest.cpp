@@ -3,6 +3,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/Host.h"
+#include "platform/Utf8.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -99,8 +100,9 @@ TEST(ScreenAndUserTest, ButtonSizesMinimizedStateAndUserName) {
     EXPECT_FALSE(IsAppMinimized(nullptr));
 
     const std::string login = LoginUserName();
-    EXPECT_EQ(GetWindowsUserName(), ToAnsi(Utf8ToUtf16(login)).substr(0, 252));
-    EXPECT_EQ(GetWindowsUserName().find('\0'), std::string::npos);
+    const TAnsiCodec& western = AnsiCodecOf(1252); // one byte a character: the cut is a plain one
+    EXPECT_EQ(GetWindowsUserName(western), western.Encode(Utf8ToUtf16(login)).substr(0, 252));
+    EXPECT_EQ(GetWindowsUserName(western).find('\0'), std::string::npos);
 }
 
 TEST(FormatVersionTest, MajorMinorAndBuildOnly) {

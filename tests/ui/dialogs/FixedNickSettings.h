@@ -2,6 +2,7 @@
 // The nick settings of a user called Quib, in a store in memory only (never loaded or saved), for tests
 // that only need a nick dialog to show.
 #include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 
 namespace murmex::test {
 
@@ -15,7 +16,8 @@ struct TFixedNickSettings {
         Settings.History.Enabled.Set(true);
         Settings.History.FileName.Set(u"/home/quib/Quib.history");
     }
-    TConfigStore Store{"/nonexistent/settings.reg"};
+    TCodePageInUse CodePage;
+    TConfigStore Store{"/nonexistent/settings.reg", CodePage};
     TSettings Settings{Store};
     TNickSettings& Nick = Settings.Nick;
     THistorySettings& History = Settings.History;

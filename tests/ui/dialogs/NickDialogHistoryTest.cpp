@@ -1,6 +1,7 @@
 // The nick dialog's history hooks on a real history log, with the desktop's file chooser driven by hand.
 #include "ui/dialogs/HistoryFileDialog.h"
 
+#include "platform/CodePageInUse.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -15,8 +16,8 @@ class NickDialogHistoryTest : public ::testing::Test {
 protected:
     NickDialogHistoryTest()
         : Log(
-              Dir.Path() + "/", [] { return std::time_t{0}; }, [](int) { return std::u16string(u"Files"); },
-              [] { return std::u16string(u"Ann"); }) {
+              Dir.Path() + "/", CodePage, [] { return std::time_t{0}; },
+              [](int) { return std::u16string(u"Files"); }, [] { return std::u16string(u"Ann"); }) {
         Hooks = NickHistoryHooks(
             Log, [](int) { return std::u16string(u"Files"); },
             [](const THistoryFileChoice& choice) { return RunHistoryFileDialog(nullptr, choice); });
@@ -33,6 +34,7 @@ protected:
     }
 
     test::TTempDir Dir;
+    TCodePageInUse CodePage;
     THistoryLog Log;
     TNickHistoryHooks Hooks;
     QStringList SeenFilters;

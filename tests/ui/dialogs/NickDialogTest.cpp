@@ -2,7 +2,7 @@
 #include "ui/dialogs/NickDialog.h"
 #include "ui/dialogs/DialogHelpers.h"
 
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -38,7 +38,8 @@ struct TStoredNickSettings {
                                Store.GetBool(ciHistoryEnabled), Store.GetStr(ciHistoryFileName),
                                Store.GetBool(ciSaveSettings));
     }
-    TConfigStore Store{"/nonexistent/settings.reg"};
+    TCodePageInUse CodePage;
+    TConfigStore Store{"/nonexistent/settings.reg", CodePage};
     TSettings Settings{Store};
 };
 
@@ -54,7 +55,7 @@ protected:
             ChooserGot = current;
             return ChooserGives;
         };
-        Dialog = std::make_unique<TNickDialog>(Stored.Settings.Nick, Stored.Settings.History, hooks,
+        Dialog = std::make_unique<TNickDialog>(Stored.Settings.Nick, Stored.Settings.History, hooks, Codec(),
                                                QSize(92, 24), nullptr);
         Dialog->Beep = [this] { ++Beeps; };
         Dialog->OnShowNick = [this](const QString& nick) { StatusNick = nick; };
@@ -77,6 +78,8 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
     void ClickOk() { QTest::mouseClick(Find<QPushButton>("btRegister"), Qt::LeftButton); }
+    // The session's codec; no settings chose another page than the locale's.
+    static const TAnsiCodec& Codec() { return AnsiCodecOf(LocaleAnsiCodePage()); }
 
     TStoredNickSettings Stored;
     std::unique_ptr<TNickDialog> Dialog;
@@ -234,13 +237,13 @@ TEST_F(NickDialogTest, PictureClickChecksAndFocusesItsRadioButton) {
 TEST_F(NickDialogTest, EmptyStoredNickProposesTheLoginName) {
     Stored.Settings.Nick.UserName.Set(u"");
     Open(false);
-    const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
+    const QString login = QString::fromStdU16String(Codec().Decode(GetWindowsUserName(Codec()))).left(32);
     EXPECT_EQ(Nick()->text(), login);
     EXPECT_EQ(Find<QPushButton>("btRegister")->isEnabled(), !TrimBlanks(login).isEmpty());
 }
 
 TEST_F(NickDialogTest, TheBuiltInNickOnTheFirstRunProposesTheLoginName) {
-    const QString login = QString::fromStdU16String(FromAnsi(GetWindowsUserName())).left(32);
+    const QString login = QString::fromStdU16String(Codec().Decode(GetWindowsUserName(Codec()))).left(32);
     ASSERT_NE(login, QStringLiteral("Quib"));
     const auto fileOf = [](const QString& nick) { return "/data/History/" + nick + ".history"; };
     // A blank history name follows the nick proposed, not the built-in one it stands in for.

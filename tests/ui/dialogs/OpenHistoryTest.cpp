@@ -4,6 +4,7 @@
 #include "lang/DefaultTexts.h"
 #include "lang/TextIds.h"
 #include "persist/HistoryLog.h"
+#include "platform/CodePageInUse.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -22,8 +23,10 @@ std::u16string DefaultText(int number) {
 
 TEST(OpenHistoryTest, AFileNoProgramTakesIsNamedInAMessageBox) {
     test::TTempDir dir;
+    TCodePageInUse codePage;
     THistoryLog log(
-        dir.Path() + "/", [] { return std::time_t{0}; }, DefaultText, [] { return std::u16string(u"Ann"); });
+        dir.Path() + "/", codePage, [] { return std::time_t{0}; }, DefaultText,
+        [] { return std::u16string(u"Ann"); });
     const std::string file = dir.File("Ann's history.history");
     log.SetFileName(file);
     QWidget window;

@@ -3,6 +3,7 @@
 #include "PreferencesFixture.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -339,9 +340,8 @@ TEST_F(PreferencesDialogTest, CodePageChoiceStoresThePageAndAsksForARestartWhenI
         {other, other, 0, true, 0},    {other, other, -1, false, other},
         {0, 0, locale, false, locale}, {0, 437, -1, false, 0},
     };
-    const int before = SystemAnsi().CodePage();
     for (const TCodePageRow& row : rows) {
-        SelectAnsiCodePage(row.InUse);
+        CodePage.Choose(row.InUse);
         Store->SetInt(ciCodePage, row.Stored);
         Store->SaveAll();
         Restart();
@@ -361,7 +361,6 @@ TEST_F(PreferencesDialogTest, CodePageChoiceStoresThePageAndAsksForARestartWhenI
         EXPECT_EQ(Store->GetInt(ciCodePage), row.StoredAfter)
             << row.InUse << " " << row.Stored << " " << row.Chosen;
     }
-    SelectAnsiCodePage(before);
 }
 
 TEST_F(PreferencesDialogTest, DefaultButtonsPutBackAddressAndPort) {

@@ -6,6 +6,7 @@
 #include "lang/LangControl.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
+#include "platform/CodePageInUse.h"
 #include "support/TempDir.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
@@ -34,10 +35,11 @@ namespace murmex::test {
 class PreferencesFixture : public ::testing::Test {
 protected:
     PreferencesFixture()
-        : Lang(Dir.Path() + "/"), Log(
-                                      Dir.Path() + "/", [] { return std::time_t{0}; },
-                                      [this](int number) { return Lang.GetLangText(number); },
-                                      [] { return std::u16string(u"Ann"); }) {
+        : Lang(Dir.Path() + "/", CodePage.Codec()),
+          Log(
+              Dir.Path() + "/", CodePage, [] { return std::time_t{0}; },
+              [this](int number) { return Lang.GetLangText(number); },
+              [] { return std::u16string(u"Ann"); }) {
         Lang.SetSubFolder(kLanguageSubFolder);
         std::filesystem::create_directories(Dir.Path() + "/History");
         std::filesystem::create_directories(Dir.Path() + "/Language");
@@ -45,16 +47,16 @@ protected:
     }
     ~PreferencesFixture() override { Dialog.reset(); }
 
-    // A program start: the store read from the settings file, a fresh dialog.
+    // A program start: the store read from the settings file, a fresh dialog over the page in use.
     void Restart(int openedPort = 9567) {
         Dialog.reset();
         Settings.reset();
-        Store = std::make_unique<TConfigStore>(SettingsFile());
+        Store = std::make_unique<TConfigStore>(SettingsFile(), CodePage);
         Store->OpenKey(kSettingsKeyPath);
         Store->LoadAll();
         Settings = std::make_unique<TSettings>(*Store);
-        Dialog =
-            std::make_unique<TPreferencesDialog>(*Settings, Lang, Log, openedPort, QSize(92, 24), nullptr);
+        Dialog = std::make_unique<TPreferencesDialog>(*Settings, Lang, Log, openedPort, CodePage.Codec(),
+                                                      QSize(92, 24), nullptr);
     }
     std::string SettingsFile() const { return Dir.File("settings.reg"); }
 
@@ -78,6 +80,7 @@ protected:
     static std::vector<std::u16string> Snapshot(const TConfigStore& store) { return test::Snapshot(store); }
 
     TTempDir Dir;
+    TCodePageInUse CodePage; // the session's, chosen at start
     TLangControl Lang;
     THistoryLog Log;
     std::unique_ptr<TConfigStore> Store;

@@ -3,7 +3,6 @@
 #include "PreferencesFixture.h"
 
 #include "lang/DefaultTexts.h"
-#include "platform/AnsiCodec.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -27,7 +26,7 @@ protected:
         if (GetParam().Doubled) {
             std::map<int, std::u16string> texts;
             for (int n = 0; n < kLangTextCount; ++n) {
-                const std::u16string text = FromAnsi(DefaultTexts[static_cast<std::size_t>(n)]);
+                const std::u16string text = CodePage.FromAnsi(DefaultTexts[static_cast<std::size_t>(n)]);
                 texts[n] = text + u" " + text;
             }
             const std::string path = WriteLanguage("double.lng", texts);

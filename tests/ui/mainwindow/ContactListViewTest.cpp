@@ -4,6 +4,7 @@
 #include "ui/mainwindow/ContactListView.h"
 #include "net/ChatDatagram.h"
 #include "net/ContactList.h"
+#include "platform/CodePageInUse.h"
 #include "ui/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,9 @@ TEST_P(ContactListViewOrder, MatchesSortingEverythingAfterEachAddition) {
     const TScript& script = GetParam();
     std::mt19937 random(script.Seed);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    TContactListView view;
-    TContactList list;
+    TCodePageInUse codePage;
+    TContactListView view([&codePage]() -> const TAnsiCodec& { return codePage.Codec(); });
+    TContactList list(codePage);
     list.BindView(&view);
     TReference reference;
     for (int step = 0; step < script.Steps; ++step) {

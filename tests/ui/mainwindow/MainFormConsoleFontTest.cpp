@@ -1,6 +1,7 @@
 // The main window's font commands on its real consoles: nick links keep their underline and the view stays
 // where the user left it.
 #include "lang/LangControl.h"
+#include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
 #include "ui/QtPrint.h"
 #include "ui/console/ConsoleTestSupport.h"
@@ -22,7 +23,8 @@ namespace {
 class MainConsoleFontTest : public ::testing::Test {
 protected:
     MainConsoleFontTest()
-        : Lang("/nonexistent"), Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}),
+        : Lang("/nonexistent", AnsiCodecOf(1252)),
+          Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}),
           Writer({}, [] { return std::time_t{0}; }) {
         TMainFormParts parts;
         parts.Timers = &Clock;

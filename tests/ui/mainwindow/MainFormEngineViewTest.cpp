@@ -2,7 +2,7 @@
 // list, and the message editor as the send paths see it.
 #include "net/ChatDatagram.h"
 #include "net/ContactList.h"
-#include "platform/AnsiCodec.h"
+#include "platform/CodePageInUse.h"
 #include "ui/QtPrint.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MessageEditor.h"
@@ -15,10 +15,12 @@ namespace murmex {
 namespace {
 
 TEST(MainEngineViewTest, ContactRowsFollowTheListItsFlagsAndItsOrder) {
-    TContactListView view;
-    TContactList list;
+    TCodePageInUse codePage;
+    codePage.Choose(1252); // a page that holds the ë
+    TContactListView view([&codePage]() -> const TAnsiCodec& { return codePage.Codec(); });
+    TContactList list(codePage);
     list.BindView(&view);
-    const std::string zoe = ToAnsi(u"Zo\u00eb"); // a code-page nick, not UTF-8
+    const std::string zoe = codePage.ToAnsi(u"Zo\u00eb"); // a code-page nick, not UTF-8
     list.Add("bob", gnMale);
     list.Add(zoe, gnFemale);
     list.Add("anna", gnFemale);

@@ -1,6 +1,7 @@
 #pragma once
 // A main window on the offscreen platform with the built-in English texts, a manual clock and a chat core.
 #include "lang/LangControl.h"
+#include "platform/AnsiCodec.h"
 #include "platform/ManualClock.h"
 #include "ui/QtPrint.h"
 #include "ui/console/RichConsole.h"
@@ -21,7 +22,8 @@ class MainFormFixture : public ::testing::Test {
 protected:
     // richConsoles: the program's own consoles (nick links, URL detection) instead of plain text views.
     explicit MainFormFixture(bool richConsoles = false)
-        : Lang("/nonexistent"), Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}) {
+        : Lang("/nonexistent", AnsiCodecOf(1252)),
+          Core(Clock, {[] { return 0; }, [] { return true; }, [] { return 3; }}) {
         TMainFormParts parts;
         parts.Timers = &Clock;
         parts.ChatTabs = &Core;

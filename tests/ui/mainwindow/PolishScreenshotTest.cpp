@@ -80,7 +80,8 @@ TEST_F(PolishScreenshotTest, NickDialogFrame) {
     TNickHistoryHooks hooks;
     hooks.HistoryFileForNick = [](const QString& nick) { return "/home/quib/" + nick + ".history"; };
     hooks.DefaultHistoryFile = [] { return QStringLiteral("/home/quib/Quib.history"); };
-    TNickDialog dialog(settings.Nick, settings.History, hooks, QSize(92, 24), Form.get());
+    TNickDialog dialog(settings.Nick, settings.History, hooks, AnsiCodecOf(LocaleAnsiCodePage()),
+                       QSize(92, 24), Form.get());
     dialog.ApplyTexts([this](int number) { return Lang.GetLangText(number); });
     dialog.SetNickOnly(false);
     dialog.show();

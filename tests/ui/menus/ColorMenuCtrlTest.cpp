@@ -2,6 +2,7 @@
 // the chosen colour on the wire.
 #include "ui/menus/ColorMenuCtrl.h"
 #include "lang/LangControl.h"
+#include "platform/AnsiCodec.h"
 #include "support/TestPeer.h"
 #include "ui/mainwindow/MessageEditor.h"
 #include "ui/menus/ColorTable.h"
@@ -25,7 +26,8 @@ const QColor kTeal(0x00, 0x80, 0x80);
 
 class ColorMenu : public ::testing::Test {
 protected:
-    ColorMenu() : Lang("/nonexistent"), Ctrl([this](int number) { return Text(number); }, &Owner) {
+    ColorMenu()
+        : Lang("/nonexistent", AnsiCodecOf(1252)), Ctrl([this](int number) { return Text(number); }, &Owner) {
         Ctrl.ColorButton = &Button;
         Ctrl.ColorPopup = &Popup;
         Ctrl.ColorMenuItem = &Submenu;

@@ -66,9 +66,10 @@ bool IsBlank(const QString& text) {
 } // namespace
 
 TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history,
-                                       int openedPort, QSize buttonSize, QWidget* mainForm)
+                                       int openedPort, const TAnsiCodec& codecInUse, QSize buttonSize,
+                                       QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
-      FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm),
+      FOpenedPort(openedPort), FCodecInUse(codecInUse), FButtonSize(buttonSize), FMainForm(mainForm),
       FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
         return RunHistoryFileDialog(this, choice);
@@ -279,7 +280,7 @@ void TPreferencesDialog::PortChanged() {
 void TPreferencesDialog::CodePageChanged() {
     // The codec is chosen once at start; a choice that comes to the page in use needs no restart.
     const int chosen = cbCodePage->currentData().toInt();
-    lblCodePageRestart->setVisible((chosen != 0 ? chosen : LocaleAnsiCodePage()) != SystemAnsi().CodePage());
+    lblCodePageRestart->setVisible((chosen != 0 ? chosen : LocaleAnsiCodePage()) != FCodecInUse.CodePage());
 }
 
 void TPreferencesDialog::SelectHistoryFile() {

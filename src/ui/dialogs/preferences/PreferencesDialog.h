@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace murmex {
 
+class TAnsiCodec;
 class THistoryLog;
 class TSettings;
 class TFloatSpinEdit;
@@ -33,11 +34,11 @@ class TPreferencesDialog : public QDialog {
 public:
     using TTextLookup = std::function<std::u16string(int)>;
 
-    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart.
-    // buttonSize: the standard dialog button (ButtonWidth x ButtonHeight). mainForm: parent and the window
-    // the dialog is centred over.
+    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart;
+    // codecInUse: likewise the code page's codec chosen at start. buttonSize: the standard dialog button
+    // (ButtonWidth x ButtonHeight). mainForm: parent and the window the dialog is centred over.
     TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history, int openedPort,
-                       QSize buttonSize, QWidget* mainForm);
+                       const TAnsiCodec& codecInUse, QSize buttonSize, QWidget* mainForm);
 
     // Modal; true when closed with OK, the settings then stored.
     bool Execute();
@@ -103,6 +104,7 @@ private:
     TLangControl& FLanguages;
     THistoryLog& FHistory;
     int FOpenedPort;
+    const TAnsiCodec& FCodecInUse;
     QSize FButtonSize;
     QWidget* FMainForm;
     TScreenRoom* FRoom;

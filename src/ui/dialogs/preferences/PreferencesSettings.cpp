@@ -7,6 +7,7 @@
 #include "lang/TextIds.h"
 #include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
