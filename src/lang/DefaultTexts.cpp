@@ -213,6 +213,8 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
     "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
     "minimizes it, as the hot key would.",
+    // 183: the update server's error
+    "The server answered with HTTP status %s.",
 };
 
 } // namespace murmex

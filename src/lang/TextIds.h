@@ -226,4 +226,8 @@ inline constexpr int kTextCodePageLoss = 181;
 // what works instead.
 inline constexpr int kTextHotKeyUnavailable = 182;
 
+// The update check's line after text 130 when the server answered with an error ("%s": the status and
+// the server's reason).
+inline constexpr int kTextUpdateServerStatus = 183;
+
 } // namespace murmex

@@ -32,6 +32,10 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeW
                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                      Qt::MSWindowsFixedSizeDialogHint;
 
+// The client width a window needs for its title bar to show the title whole: the title in the desktop's
+// font, made bold as window managers draw it, and room for the window's icon and three buttons.
+int TitleBarWidth(const QString& title);
+
 // The layout grid: horizontal positions step by 16, vertical gaps by 4, a right margin of 16.
 inline constexpr int kGridX = 16;
 inline constexpr int kGridY = 4;
