@@ -1,7 +1,7 @@
-// The dialogs on a small HiDPI screen: 1280 x 800 at scale 2 leaves 640 x 400 logical pixels. Framed by
-// openbox, every dialog lies inside the available area with its buttons on the screen, and every control
-// of a Preferences page is on the screen or can be scrolled there. A picture of the whole screen with
-// Preferences on it goes to the screenshots folder.
+// The dialogs on a small HiDPI screen (the build chooses it: 1280 x 800 at scale 2 leaves 640 x 400 logical
+// pixels). Framed by openbox, every dialog lies inside the available area with its buttons on the screen,
+// and every control of a Preferences page is on the screen or can be scrolled there. Pictures of the whole
+// screen with each dialog on it go to the screenshots folder.
 #include "SharedXvfb.h"
 
 #include "lang/DefaultTexts.h"
@@ -61,7 +61,9 @@ std::string Describe(const QRect& r) {
 
 QString ShotsFolder() {
     const QByteArray chosen = qgetenv("MURMEX_SHOTS_DIR");
-    return chosen.isEmpty() ? QStringLiteral(MURMEX_BINARY_DIR "/screenshots/small-screen")
+    return chosen.isEmpty() ? QStringLiteral(MURMEX_BINARY_DIR "/screenshots/small-screen-%1x%2")
+                                  .arg(MURMEX_LOGICAL_WIDTH)
+                                  .arg(MURMEX_LOGICAL_HEIGHT)
                             : QString::fromLocal8Bit(chosen);
 }
 
@@ -71,8 +73,9 @@ protected:
         X = test::SharedXvfb();
         if (X == nullptr)
             GTEST_SKIP() << "Xvfb with openbox could not be started";
-        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 640, 400));
-        MainForm.resize(600, 360);
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(),
+                  QRect(0, 0, MURMEX_LOGICAL_WIDTH, MURMEX_LOGICAL_HEIGHT));
+        MainForm.resize(MURMEX_LOGICAL_WIDTH - 40, MURMEX_LOGICAL_HEIGHT - 40);
         MainForm.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&MainForm));
     }

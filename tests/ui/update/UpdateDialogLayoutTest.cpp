@@ -40,12 +40,13 @@ TUpdateCheckOptions Waiting(const QString& root = QStringLiteral("http://127.0.0
 }
 
 // The width a title bar needs at the least: the caption in the desktop's font, bold as window managers
-// draw it, beside the window's icon and three buttons each as wide as a line of that text.
+// draw it, beside the window's icon and three buttons each a little wider than a line of that text (as
+// openbox draws them; at 3 x 92 + 32 it shows "Checking for M… Chat updates").
 int LeastTitleBarWidth(const QString& caption) {
     QFont font = QGuiApplication::font();
     font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(caption) + 4 * metrics.height();
+    return metrics.horizontalAdvance(caption) + 4 * (metrics.height() + 8);
 }
 
 TEST(UpdateDialogLayoutTest, ControlsFollowTheButtonSize) {
