@@ -1,14 +1,20 @@
 #include "app/ChatProgram.h"
 
+#include "app/InstanceGuard.h"
+#include "lang/LangFormat.h"
+#include "lang/TextIds.h"
 #include "persist/Version.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 #include "session/LanguageChoice.h"
 #include "ui/console/RichConsole.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
@@ -18,7 +24,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QToolButton>
 
 #include <utility>
 
@@ -83,13 +88,18 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
         FSession.CodePage().Codec(), QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
-    FMainForm->OnPreferences = [this] { miPreferencesClick(); };
-    FMainForm->miPreferences->setEnabled(true);
-    FMainForm->btPreferences->setEnabled(true);
+    QAction* preferences = FMainForm->Action(u"miPreferences");
+    QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
+    preferences->setEnabled(true); // and the toolbar's button with it
     FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
                                       QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    FHelpWindow = new THelpWindow(options.HelpFolder.isEmpty()
+                                      ? QString::fromStdString(InstalledDataFolder() + kHelpSubFolder)
+                                      : options.HelpFolder,
+                                  FMainForm.get());
     BindHelpCommands();
-    FMainForm->OnApplyLanguage = [this] { ApplyLanguage(); };
+    QObject::connect(FMainForm.get(), &TMainForm::LanguageChosen, FMainForm.get(),
+                     [this] { ApplyLanguage(); });
     // Emptied so that the first relabelling is never skipped; it writes the loaded file's name back.
     Settings().LanguageFileName.Set(u"");
     ApplyLanguage();
@@ -101,6 +111,13 @@ TChatProgram::~TChatProgram() {
     EndChat();
     FDesktop.reset();
     FMainForm.reset();
+}
+
+void TChatProgram::ReportInstanceGuard(const TInstanceGuard& guard) {
+    if (guard.Trust() == gtTrusted)
+        return;
+    const int text = guard.Trust() == gtFellBack ? kTextGuardFellBack : kTextGuardOff;
+    FSession.ReportProblemLine(FormatLangTextOrRaw(Text(text), Utf8ToUtf16(guard.UntrustedPath())));
 }
 
 void TChatProgram::StartChat() {
@@ -128,7 +145,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     window.Window = form;
     window.RaisePage = [form](TConsole console) { form->RaisePage(console); };
     window.FocusEditor = [form] { form->FocusEditor(); };
-    window.ClearAll = [form] { form->miClearAllClick(); };
+    window.ClearAll = [form] { form->EditCommands().ClearAll(); };
     TDesktopParts parts;
     parts.Timers = &FTimers;
     parts.Settings = &Settings().Desktop;
@@ -173,6 +190,7 @@ void TChatProgram::RelabelWindows() {
     FNickDialog->ApplyTexts(text);
     FPreferencesDialog->ApplyTexts(text);
     FUpdateDialog->ApplyTexts(text);
+    FHelpWindow->ApplyTexts(text, FSession.Language().CurrentPath());
 }
 
 void TChatProgram::miPreferencesClick() {
@@ -189,16 +207,20 @@ void TChatProgram::ApplySettings() {
 }
 
 void TChatProgram::BindHelpCommands() {
-    TMainForm& form = *FMainForm;
-    form.OnWebPage = [] { OpenHomePage(); };
-    form.OnCheckForUpdates = [dialog = FUpdateDialog] { dialog->Execute(); };
-    // The about box is made for each showing, so it always carries the language in force.
-    form.OnAbout = [this] {
-        ShowAbout(
-            FMainForm.get(), [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
-    };
-    for (QAction* item : {form.miMurmexChatOnTheWeb, form.miCheckForUpdates, form.miAbout})
+    TMainForm* form = FMainForm.get();
+    const auto bind = [form](const char16_t* name, std::function<void()> command) {
+        QAction* item = form->Action(name);
+        QObject::connect(item, &QAction::triggered, form, std::move(command));
         item->setEnabled(true);
+    };
+    bind(u"miHelpContents", [window = FHelpWindow] { window->Execute(); });
+    bind(u"miMurmexChatOnTheWeb", [] { OpenHomePage(); });
+    bind(u"miCheckForUpdates", [dialog = FUpdateDialog] { dialog->Execute(); });
+    // The about box is made for each showing, so it always carries the language in force.
+    bind(u"miAbout", [this, form] {
+        ShowAbout(
+            form, [this](int number) { return Text(number); }, OwnVersionText(FGlobals));
+    });
 }
 
 void TChatProgram::Show() {

@@ -3,6 +3,7 @@
 #include "app/ChatProgram.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
@@ -60,23 +61,25 @@ void TScriptInput::Execute(const QString& line) {
     const QString command = space < 0 ? line : line.left(space);
     const QString argument = space < 0 ? QString() : line.mid(space + 1);
     if (command == QStringLiteral("type")) {
-        form.edMsg->setFocus();
-        form.edMsg->SetEditText(argument);
-        form.edMsg->SetSelStart(static_cast<int>(argument.size()));
+        form.Editor()->setFocus();
+        form.Editor()->SetEditText(argument);
+        form.Editor()->SetSelStart(static_cast<int>(argument.size()));
         // Through the editor's own key handling, so the send key setting decides as it does for a person.
-        const bool enterSends = form.edMsg->WantReturns() == false;
+        const bool enterSends = form.Editor()->WantReturns() == false;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, enterSends ? Qt::NoModifier : Qt::ControlModifier);
-        QApplication::sendEvent(form.edMsg, &press);
+        QApplication::sendEvent(form.Editor(), &press);
         Print(QStringLiteral("typed: ") + argument);
     } else if (command == QStringLiteral("page")) {
-        form.PageCtrlMessages->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
+        form.Pages()->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
         Print(QStringLiteral("page: ") + argument);
     } else if (command == QStringLiteral("contacts")) {
-        Print(QStringLiteral("contacts: ") + form.lvClients->Nicks().join(u','));
+        Print(QStringLiteral("contacts: ") + form.ContactView()->Nicks().join(u','));
     } else if (command == QStringLiteral("last")) {
-        Print(QStringLiteral("last: ") + form.edGeneral->document()->lastBlock().text());
+        Print(QStringLiteral("last: ") + form.Console(TConsole::Conference)->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
-        Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
+        const std::string_view name = ChatStateName(form.ChatState());
+        Print(QStringLiteral("state: ") +
+              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     } else if (command == QStringLiteral("window")) {
         const QWindow* handle = form.windowHandle();
         // The hot key panel's tooltip last, its lines joined, since it holds spaces.
@@ -93,6 +96,14 @@ void TScriptInput::Execute(const QString& line) {
                 .arg(form.StatusText(TMainForm::spHotKey))
                 .arg(int(handle != nullptr && handle->isExposed()))
                 .arg(QString(hotKeyTip).replace(u'\n', QStringLiteral(" / "))));
+    } else if (command == QStringLiteral("help")) {
+        const THelpWindow& help = FProgram.HelpWindow();
+        // The page last, since its path may hold spaces.
+        Print(QStringLiteral("help: visible=%1 active=%2 loaded=%3 page=")
+                  .arg(int(help.isVisible()))
+                  .arg(int(help.isActiveWindow()))
+                  .arg(int(help.PageLoaded())) +
+              help.ShownPage());
     } else if (command == QStringLiteral("tray")) {
         const TTrayIcon* tray = FProgram.Desktop().TrayIcon();
         if (tray == nullptr) {

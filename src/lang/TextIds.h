@@ -226,8 +226,22 @@ inline constexpr int kTextCodePageLoss = 181;
 // what works instead.
 inline constexpr int kTextHotKeyUnavailable = 182;
 
+// A settings value whose type or size does not fit its setting ("%s": its name, type and size).
+inline constexpr int kTextSettingsValueSkipped = 183;
+
+// The single-instance guard could not trust its runtime folder or lock ("%s": that path): the lock went to
+// the cache folder, or nowhere.
+inline constexpr int kTextGuardFellBack = 184;
+inline constexpr int kTextGuardOff = 185;
+
+// The help window: its title, its button, and what it shows when its page cannot be read ("%s": the page's
+// path).
+inline constexpr int kTextHelpTitle = 186;
+inline constexpr int kTextHelpClose = 187;
+inline constexpr int kTextHelpPageUnreadable = 188;
+
 // The update check's line after text 130 when the server answered with an error ("%s": the status and
 // the server's reason).
-inline constexpr int kTextUpdateServerStatus = 183;
+inline constexpr int kTextUpdateServerStatus = 189;
 
 } // namespace murmex

@@ -143,7 +143,22 @@ void TChatEngine::OwnEnterHeard() {
 }
 
 void TChatEngine::AnnounceLeave() {
-    SendControlDatagram(mkLeave, UserName(), UserGender());
+    // Nobody heard of it: a leave under it would be a stranger's, shown by every peer.
+    if (!NickUnchosen())
+        SendControlDatagram(mkLeave, UserName(), UserGender());
+}
+
+void TChatEngine::Leave() {
+    AnnounceLeave();
+    FLeft = true;
+    // What these would still send would go to a closed socket, as error lines after the end.
+    for (ITimer* timer : {FQueryUniqueTimer.get(), FQueryUpdateTimer.get(), FReplyTimer.get(),
+                          FRepairTimer.get(), FSelfTestTimer.get()})
+        timer->SetEnabled(false);
+}
+
+bool TChatEngine::NickUnchosen() const {
+    return !FNickOnly && FNick.FirstRun() && UserName() == FNick.UserName.Default();
 }
 
 void TChatEngine::AnnounceHidden() {
@@ -201,13 +216,14 @@ void TChatEngine::OnRepairDue() {
 }
 
 void TChatEngine::ChangeUser() {
-    if (FNickDialogOpen || (FChatState != csReady && FChatState != csConnecting))
+    if (FLeft || FNickDialogOpen || (FChatState != csReady && FChatState != csConnecting))
         return;
     if (!FNickOnly) {
         FNickDialogOpen = true;
         CallHook(Hooks.ShowNickDialog, false);
         FNickDialogOpen = false;
-        StartRegistration();
+        if (!FLeft) // the session ended while the dialog was open
+            StartRegistration();
         return;
     }
     const std::u16string oldNick = UserName();
@@ -215,6 +231,8 @@ void TChatEngine::ChangeUser() {
     FNickDialogOpen = true;
     CallHook(Hooks.ShowNickDialog, true);
     FNickDialogOpen = false;
+    if (FLeft)
+        return;
     if (UserName() == oldNick && UserGender() == oldGender && FJoined)
         return;
     if (FJoined) {
@@ -319,7 +337,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         HandlePrivate(datagram, nick);
         break;
     case mkNickQuery:
-        if (FChatState != csRegistering && IsOwnNickIgnoringCase(nick))
+        if (FChatState != csRegistering && !NickUnchosen() && IsOwnNickIgnoringCase(nick))
             SendControlDatagram(mkNickUsed, UserName(), UserGender());
         break;
     case mkNickUsed:
@@ -345,7 +363,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         FContacts.SetHidden(nick, false);
         break;
     case mkListQuery:
-        if (FChatState != csRegistering)
+        if (FChatState != csRegistering && !NickUnchosen())
             ReplyToListQuery();
         break;
     case mkListReply:

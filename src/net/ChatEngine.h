@@ -10,7 +10,11 @@
 //   StartReceiveLoop(), then ChangeUser() or StartRegistration();
 //   SendConference()/SendPrivate() to send the editor's text; RefreshContacts(); ChangeUser();
 //   SetHiddenByAntiboss + AnnounceHidden/AnnounceVisible around the antiboss action;
-//   AnnounceLeave() when the session leaves, before the transport is closed.
+//   Leave() when the session ends, before the transport is closed.
+//
+// On a first start the stored nick is still the built-in one, which the user never chose and which every
+// newcomer has: until the first nick dialog of the run has closed, nothing goes out under it (no answer to
+// a query, no leave).
 #include "net/ChatDatagram.h"
 #include "net/ChatHooks.h"
 #include "net/ChatTransport.h"
@@ -103,9 +107,12 @@ public:
     // Starts the 60 ms receive timer (once, in the deferred start-up); it runs until the engine is destroyed.
     void StartReceiveLoop();
     void StartRegistration();
-    // Sent whatever the state.
+    // Sent whatever the state (the leave not under a nick nobody chose yet).
     void AnnounceEnter();
     void AnnounceLeave();
+    // The session ends: the leave, and nothing more after it; a nick dialog open now registers nothing
+    // when it closes.
+    void Leave();
     // Sent only in csReady.
     void AnnounceHidden();
     void AnnounceVisible();
@@ -149,6 +156,8 @@ private:
     void OnRepairDue();
     void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
     bool IsOwnNickIgnoringCase(const std::string& ansiNick) const;
+    // The built-in nick of a first start, before the user chose a nick in this run.
+    bool NickUnchosen() const;
     bool CanSendMessages() const;
     TChatDatagram MessageHeader(TMessageKind kind) const;
     void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
@@ -175,6 +184,7 @@ private:
     bool FNickOnly = false;
     bool FNickDialogOpen = false;
     bool FClashShown = false;
+    bool FLeft = false;
 
     TContactList FContacts;
     TContactList FContactSnapshot;

@@ -59,6 +59,10 @@ void TChatSession::ApplySettings() {
     const std::uint32_t address = ChooseBroadcastAddress(broadcast);
     FSettings.Network.BroadcastIp.Set(broadcast);
     FTransport.SetBroadcastTarget(address);
+    ApplyHistorySettings();
+}
+
+void TChatSession::ApplyHistorySettings() {
     // A new name takes effect at once: a log left open on the old file would go on filling a file that
     // neither the settings nor Open History name any more.
     const std::string historyName = Utf16ToUtf8(FSettings.History.FileName());
@@ -110,6 +114,10 @@ void TChatSession::Join(const TStartPolicy& policy) {
         FEngine.StartRegistration();
     if (FStopped)
         return; // the front end ended while the nick dialog was open
+    // The dialog's first form chooses the history of this session: on a first start the file it proposed
+    // is the only one there is, and without this the whole first session would go unlogged.
+    if (policy.AskForNick)
+        ApplyHistorySettings();
     if (policy.OnRegistering)
         policy.OnRegistering();
     if (!policy.LogStartFirst)
@@ -133,7 +141,7 @@ void TChatSession::LogSessionStart() {
 void TChatSession::Leave() {
     if (FWatchedSocket >= 0)
         FIo.Unwatch(std::exchange(FWatchedSocket, -1)); // the socket closes now
-    FEngine.AnnounceLeave(); // joined or not: a peer that saw the query forgets the nick
+    FEngine.Leave(); // joined or not: a peer that saw the query forgets the nick
     int error = 0;
     if (!FTransport.CloseChatSocket(error))
         ReportSocketError(kTextCantCloseSocket, error);

@@ -5,9 +5,9 @@
 // A front end loads the settings (Load), then says Start with its policy and, at the end, Stop. Start opens
 // the socket (a failure is error line 108) and enters csConnecting; then, deferred where the front end asks,
 // it starts the receive loop and the socket's watch, registers (through the nick dialog where the policy
-// asks) and logs the session start. Stop announces the leaving, closes the socket, logs the session end and
-// writes the settings. Each runs once, whoever calls it first; Stop before the deferred part of Start ran
-// leaves that part undone.
+// asks; the history it chose takes effect as it closes) and logs the session start. Stop announces the
+// leaving, closes the socket, logs the session end and writes the settings. Each runs once, whoever calls it
+// first; Stop before the deferred part of Start ran leaves that part undone.
 #include "lang/LangControl.h"
 #include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
@@ -87,11 +87,15 @@ public:
     // found before a front end binds this wait in PendingSettingsProblems.
     std::function<void(const std::u16string& line)> OnSettingsProblem;
     std::vector<std::u16string> TakePendingSettingsProblems() { return std::exchange(FPendingProblems, {}); }
+    // A problem line of the front end's own (the single-instance guard's), the same way: standard error at
+    // once, then OnSettingsProblem or the pending lines.
+    void ReportProblemLine(std::u16string line) { ReportSettingsLine(std::move(line)); }
 
 private:
     void OpenSocket();
     void Join(const TStartPolicy& policy);
     void StartReceiving();
+    void ApplyHistorySettings();
     void LogSessionStart();
     void Leave();
     std::time_t Now() const { return FNow ? FNow() : std::time(nullptr); }

@@ -57,7 +57,7 @@ TEST_P(ChangeUserTest, LeavesWithTheOldAndRegistersTheNew) {
         dialog.findChild<QPushButton*>(QStringLiteral("btRegister"))->click();
     });
     watch.start();
-    Form->miNewUser->trigger();
+    Form->Action(u"miNewUser")->trigger();
 
     std::vector<std::pair<TMessageKind, std::pair<std::string, int>>> wire;
     for (int i = 0; i < 200 && wire.size() < row.Wire.size(); ++i) {

@@ -13,7 +13,7 @@ TEST_F(MainPlacementTest, CollapsedContactListIsStoredWithTheStripWidth) {
     Form->SetClientsPanelWidth(TMainForm::kSplitterMinSize);
     Form->SplitterHMoved();
     ASSERT_TRUE(Form->ContactListCollapsed());
-    const int strip = Form->PanelClients->width();
+    const int strip = NamedChild<QWidget>(*Form, "PanelClients")->width();
     Form->close();
     const TConfigStore& config = Program->ConfigStore();
     EXPECT_TRUE(config.GetBool(ciContactListHidden));

@@ -51,9 +51,9 @@ TEST_P(CodePageHintCases, NothingIsLostSilently) {
     TUdpTransport listener;
     OpenListener(listener);
 
-    Form->edMsg->setFocus();
-    Form->edMsg->SetText(row.Text);
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+    Form->Editor()->setFocus();
+    Form->Editor()->SetText(row.Text);
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(Form->CodePageHintVisible(), row.Hint);
     if (row.Hint) {
         const auto* hint = Form->findChild<QLabel*>(QStringLiteral("CodePageHint"));
@@ -62,17 +62,17 @@ TEST_P(CodePageHintCases, NothingIsLostSilently) {
         EXPECT_TRUE(hint->text().contains(QStringLiteral("\"?\""))) << hint->text().toStdString();
     }
     if (row.Then != Qt::Key_unknown)
-        QTest::keyClick(Form->edMsg, row.Then,
+        QTest::keyClick(Form->Editor(), row.Then,
                         row.Then == Qt::Key_Return ? Qt::ControlModifier : Qt::NoModifier);
     EXPECT_FALSE(Form->CodePageHintVisible());
     const std::optional<std::string> sent = Sent(listener);
     if (row.Sent == nullptr) {
         EXPECT_FALSE(sent.has_value()) << *sent;
-        EXPECT_EQ(Form->edMsg->Text(), row.Text) << "the text stays in the editor";
+        EXPECT_EQ(Form->Editor()->Text(), row.Text) << "the text stays in the editor";
     } else {
         ASSERT_TRUE(sent.has_value());
         EXPECT_EQ(*sent, row.Sent);
-        EXPECT_TRUE(Form->edMsg->Text().empty());
+        EXPECT_TRUE(Form->Editor()->Text().empty());
     }
 }
 
@@ -92,24 +92,24 @@ TEST_F(CodePageHintTest, AsksAgainAfterACancelOrAChange) {
     Run(1700);
     TUdpTransport listener;
     OpenListener(listener);
-    Form->edMsg->setFocus();
-    Form->edMsg->SetText(u"\u0416");
-    Form->edMsg->SetCaretPosition(1);
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(Form->edMsg, Qt::Key_Left);
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+    Form->Editor()->setFocus();
+    Form->Editor()->SetText(u"\u0416");
+    Form->Editor()->SetCaretPosition(1);
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(Form->Editor(), Qt::Key_Left);
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(Form->CodePageHintVisible()) << "a cancel is not a confirmation";
-    Form->edMsg->SetText(u"\u0416\u0416"); // changed by the program while the hint stands
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+    Form->Editor()->SetText(u"\u0416\u0416"); // changed by the program while the hint stands
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(Form->CodePageHintVisible());
     EXPECT_FALSE(Sent(listener).has_value());
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(Sent(listener), std::optional<std::string>("??"));
 
-    Form->edMsg->SetText(u"\u0416");
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+    Form->Editor()->SetText(u"\u0416");
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(Form->CodePageHintVisible());
-    Form->PageCtrlMessages->setCurrentIndex(1);
+    Form->Pages()->setCurrentIndex(1);
     EXPECT_FALSE(Form->CodePageHintVisible()) << "the hint stays with its page's text";
 }
 

@@ -21,15 +21,20 @@ protected:
         ShowAndSettle();
     }
     QString Text(int number) { return QString::fromStdU16String(Program->Session().Text(number)); }
-    QString AddressTip() { return Form->StatusPanels[TMainForm::spLocalIP]->toolTip(); }
-    int SelfTestLines() { return static_cast<int>(Lines(Form->edGeneral).count(Text(kTextSelfTestFailed))); }
+    QString AddressTip() {
+        return NamedChild<QLabel>(*Form, QStringLiteral("StatusPanel%1").arg(TMainForm::spLocalIP))
+            ->toolTip();
+    }
+    int SelfTestLines() {
+        return static_cast<int>(Lines(Form->Console(TConsole::Conference)).count(Text(kTextSelfTestFailed)));
+    }
 };
 
 TEST_F(FirstStartHintsTest, AWorkingLoopbackShowsNoSelfTestLine) {
     StartAsAnn();
     Run(TChatEngine::kQueryUniqueMs + 2 * TChatEngine::kSelfTestMs);
     EXPECT_FALSE(Program->Session().Engine().SelfTestFailed());
-    EXPECT_EQ(SelfTestLines(), 0) << Lines(Form->edGeneral).join('\n').toStdString();
+    EXPECT_EQ(SelfTestLines(), 0) << Lines(Form->Console(TConsole::Conference)).join('\n').toStdString();
     EXPECT_EQ(AddressTip(), Text(kTextHintChatState + TMainForm::spLocalIP));
 }
 
@@ -98,7 +103,7 @@ TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {
 
 TEST_F(FirstStartHintsTest, TheEmptyEditorNamesTheSendKey) {
     StartAsAnn(1);
-    EXPECT_EQ(Form->edMsg->placeholderText(), QStringLiteral("Enter sends"));
+    EXPECT_EQ(Form->Editor()->placeholderText(), QStringLiteral("Enter sends"));
     const struct {
         int SendKey;
         const char* Shown;
@@ -106,7 +111,7 @@ TEST_F(FirstStartHintsTest, TheEmptyEditorNamesTheSendKey) {
     for (const auto& c : cases) {
         Program->Settings().Window.SendKey.Set(c.SendKey);
         Form->ApplySettings();
-        EXPECT_EQ(Form->edMsg->placeholderText(), QString::fromLatin1(c.Shown)) << c.SendKey;
+        EXPECT_EQ(Form->Editor()->placeholderText(), QString::fromLatin1(c.Shown)) << c.SendKey;
     }
 }
 

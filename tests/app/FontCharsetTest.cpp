@@ -33,7 +33,7 @@ TEST_F(FontCharsetTest, FontCharsetIsStoredAsWindowsHoldsIt) {
         });
         Start();
         if (c.ChooseFont)
-            Form->ApplyChosenFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+            Form->FontCommands().ApplyChosenFont(QFont(QStringLiteral("DejaVu Sans"), 12));
         Program.reset();
         TCodePageInUse codePage;
         TConfigStore stored(SettingsFilePath(), codePage);

@@ -92,8 +92,8 @@ TEST_F(ForgedLinesTest, NoPayloadForgesALineInConsoleHistoryOrSavedSession) {
     for (const TForgery& row : kForgeries)
         Send(mkEnter, row.Nick);
     Run(120);
-    auto* conference = qobject_cast<TRichConsole*>(Form->edGeneral);
-    auto* secret = qobject_cast<TRichConsole*>(Form->edPrivate);
+    auto* conference = qobject_cast<TRichConsole*>(Form->Console(TConsole::Conference));
+    auto* secret = qobject_cast<TRichConsole*>(Form->Console(TConsole::Private));
     ASSERT_NE(conference, nullptr);
     ASSERT_NE(secret, nullptr);
 
@@ -105,8 +105,7 @@ TEST_F(ForgedLinesTest, NoPayloadForgesALineInConsoleHistoryOrSavedSession) {
         Send(row.Private ? mkPrivate : mkConference, row.Nick, row.Text, row.Private ? "Ann" : "");
         Run(120);
         // Rows are laid out on the page that is shown.
-        Form->PageCtrlMessages->setCurrentWidget(row.Private ? Form->tsPrivate
-                                                             : Form->PageCtrlMessages->widget(0));
+        Form->Pages()->setCurrentWidget(row.Private ? Form->Pages()->widget(1) : Form->Pages()->widget(0));
         QApplication::processEvents();
 
         ASSERT_GT(console.LineCount(), before);

@@ -63,10 +63,12 @@ protected:
     // opened has closed.
     void ChooseHelpItem(QAction* item) {
         QMenuBar* bar = Form->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Form->miHelp->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->miHelp));
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(Form->Menu(u"miHelp")->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Menu(u"miHelp")));
         ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
-        QTest::mouseClick(Form->miHelp, Qt::LeftButton, {}, Form->miHelp->actionGeometry(item).center());
+        QTest::mouseClick(Form->Menu(u"miHelp"), Qt::LeftButton, {},
+                          Form->Menu(u"miHelp")->actionGeometry(item).center());
         QApplication::processEvents();
     }
 
@@ -133,7 +135,7 @@ TEST_F(HelpMenuTest, CheckForUpdatesRunsOneCheckPerOpeningOfTheOneDialog) {
                 OverMainWindow(open).save(shots + u'/' + QLatin1String(row.Shot) + QStringLiteral(".png")));
             QTest::mouseClick(open.findChild<QPushButton*>(QStringLiteral("btCancel")), Qt::LeftButton);
         });
-        ChooseHelpItem(Form->miCheckForUpdates);
+        ChooseHelpItem(Form->Action(u"miCheckForUpdates"));
         EXPECT_EQ(watch.Shown, 1);
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(LabelText(shown), LabelText(row.Final));
@@ -156,7 +158,7 @@ TEST_F(HelpMenuTest, AboutShowsANewBoxEachTimeAndTheWebItemOpensTheHomePage) {
             version = open.findChild<QLabel*>(QStringLiteral("lbVersion"))->text();
             QTest::keyClick(&open, Qt::Key_Space);
         });
-        ChooseHelpItem(Form->miAbout);
+        ChooseHelpItem(Form->Action(u"miAbout"));
         ASSERT_EQ(watch.Shown, 1);
         EXPECT_TRUE(aboutBox);
         EXPECT_TRUE(box.isNull()) << "destroyed once it closed";
@@ -164,7 +166,7 @@ TEST_F(HelpMenuTest, AboutShowsANewBoxEachTimeAndTheWebItemOpensTheHomePage) {
         EXPECT_EQ(version, QStringLiteral("version 1.0 (build 1)"));
     }
 
-    ChooseHelpItem(Form->miMurmexChatOnTheWeb);
+    ChooseHelpItem(Form->Action(u"miMurmexChatOnTheWeb"));
     ASSERT_EQ(Browser.Opened.size(), 1);
     EXPECT_EQ(Browser.Opened.front(), QUrl(QStringLiteral("http://www.murmexchat.example/")));
 }

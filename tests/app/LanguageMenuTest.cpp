@@ -6,6 +6,7 @@
 #include "lang/TextIds.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/update/UpdateDialog.h"
 
@@ -95,61 +96,62 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
 
     for (int page = 0; page < 2; ++page)
         rows.push_back({QStringLiteral("page %1").arg(page), kTextTabConference + page,
-                        [&form, page] { return form.PageCtrlMessages->tabText(page); }});
-    const std::pair<QMenu*, int> menus[] = {{form.miFile, kTextMenuFile},
-                                            {form.miEdit, kTextMenuEdit},
-                                            {form.miView, kTextMenuView},
-                                            {form.miOptions, kTextMenuOptions},
-                                            {form.miHelp, kTextMenuHelp},
-                                            {form.miLanguage, kTextMenuLanguage},
-                                            {form.miFontColor, kTextMenuMessageColor}};
+                        [&form, page] { return form.Pages()->tabText(page); }});
+    const std::pair<QMenu*, int> menus[] = {{form.Menu(u"miFile"), kTextMenuFile},
+                                            {form.Menu(u"miEdit"), kTextMenuEdit},
+                                            {form.Menu(u"miView"), kTextMenuView},
+                                            {form.Menu(u"miOptions"), kTextMenuOptions},
+                                            {form.Menu(u"miHelp"), kTextMenuHelp},
+                                            {form.Menu(u"miLanguage"), kTextMenuLanguage},
+                                            {form.Menu(u"miFontColor"), kTextMenuMessageColor}};
     for (const auto& [menu, number] : menus)
         caption(menu, number);
     const std::pair<QAction*, int> items[] = {
-        {form.miNewUser, kTextChangeUser},
-        {form.miSaveSession, kTextSaveSession},
-        {form.miOpenHistory, kTextOpenHistory},
-        {form.miAntiboss, kTextAntiboss},
-        {form.miExit, kTextExit},
-        {form.miCut, kTextCut},
-        {form.miCopy, kTextCopy},
-        {form.miPaste, kTextPaste},
-        {form.miSelectAll, kTextSelectAll},
-        {form.miClearEditor, kTextClearEditor},
-        {form.miClearCurrentPage, kTextClearCurrentPage},
-        {form.miClearAll, kTextClearAll},
-        {form.miUpdateClients, kTextUpdateContactList},
-        {form.miFontSizeMinus, kTextDecreaseFontSize},
-        {form.miFontSizePlus, kTextIncreaseFontSize},
-        {form.miFont, kTextSelectFont},
-        {form.miShowNic, kTextShowNickInStatusBar},
-        {form.miSortByGender, kTextSortByGender},
-        {form.miSortByNic, kTextSortByNick},
-        {form.miPreferences, kTextPreferences},
-        {form.miHelpContents, kTextHelpContents},
-        {form.miMurmexChatOnTheWeb, kTextOnTheWeb},
-        {form.miCheckForUpdates, kTextCheckForUpdates},
-        {form.miAbout, kTextAbout},
-        {form.mipCut, kTextCut},
-        {form.mipCopy, kTextCopy},
-        {form.mipPaste, kTextPaste},
-        {form.mipSelectAll, kTextSelectAll},
-        {form.mipClearWindow, kTextClearWindow},
-        {form.mipSaveSession, kTextSaveSession},
-        {form.mipIgnore, kTextIgnore},
-        {form.mipUpdateList, kTextUpdateContactList},
-        {form.mipSortByGender, kTextSortByGender},
-        {form.mipSortByNic, kTextSortByNick},
+        {form.Action(u"miNewUser"), kTextChangeUser},
+        {form.Action(u"miSaveSession"), kTextSaveSession},
+        {form.Action(u"miOpenHistory"), kTextOpenHistory},
+        {form.Action(u"miAntiboss"), kTextAntiboss},
+        {form.Action(u"miExit"), kTextExit},
+        {form.Action(u"miCut"), kTextCut},
+        {form.Action(u"miCopy"), kTextCopy},
+        {form.Action(u"miPaste"), kTextPaste},
+        {form.Action(u"miSelectAll"), kTextSelectAll},
+        {form.Action(u"miClearEditor"), kTextClearEditor},
+        {form.Action(u"miClearCurrentPage"), kTextClearCurrentPage},
+        {form.Action(u"miClearAll"), kTextClearAll},
+        {form.Action(u"miUpdateClients"), kTextUpdateContactList},
+        {form.Action(u"miFontSizeMinus"), kTextDecreaseFontSize},
+        {form.Action(u"miFontSizePlus"), kTextIncreaseFontSize},
+        {form.Action(u"miFont"), kTextSelectFont},
+        {form.Action(u"miShowNic"), kTextShowNickInStatusBar},
+        {form.Action(u"miSortByGender"), kTextSortByGender},
+        {form.Action(u"miSortByNic"), kTextSortByNick},
+        {form.Action(u"miPreferences"), kTextPreferences},
+        {form.Action(u"miHelpContents"), kTextHelpContents},
+        {form.Action(u"miMurmexChatOnTheWeb"), kTextOnTheWeb},
+        {form.Action(u"miCheckForUpdates"), kTextCheckForUpdates},
+        {form.Action(u"miAbout"), kTextAbout},
+        {form.Action(u"mipCut"), kTextCut},
+        {form.Action(u"mipCopy"), kTextCopy},
+        {form.Action(u"mipPaste"), kTextPaste},
+        {form.Action(u"mipSelectAll"), kTextSelectAll},
+        {form.Action(u"mipClearWindow"), kTextClearWindow},
+        {form.Action(u"mipSaveSession"), kTextSaveSession},
+        {form.Action(u"mipIgnore"), kTextIgnore},
+        {form.Action(u"mipUpdateList"), kTextUpdateContactList},
+        {form.Action(u"mipSortByGender"), kTextSortByGender},
+        {form.Action(u"mipSortByNic"), kTextSortByNick},
         {program.Desktop().TrayIcon()->ShowAction(), kTextTrayShow},
         {program.Desktop().TrayIcon()->ExitAction(), kTextExit},
     };
     for (const auto& [item, number] : items)
         caption(item, number);
-    const std::pair<QWidget*, int> hints[] = {{form.btFontSizeMinus, kTextHintDecreaseFontSize},
-                                              {form.btFontSizePlus, kTextHintIncreaseFontSize},
-                                              {form.btColor, kTextHintMessageColor},
-                                              {form.btFont, kTextHintSelectFont},
-                                              {form.btPreferences, kTextHintPreferences}};
+    const std::pair<QWidget*, int> hints[] = {
+        {NamedChild<QToolButton>(form, "btFontSizeMinus"), kTextHintDecreaseFontSize},
+        {NamedChild<QToolButton>(form, "btFontSizePlus"), kTextHintIncreaseFontSize},
+        {NamedChild<QToolButton>(form, "btColor"), kTextHintMessageColor},
+        {NamedChild<QToolButton>(form, "btFont"), kTextHintSelectFont},
+        {NamedChild<QToolButton>(form, "btPreferences"), kTextHintPreferences}};
     for (const auto& [button, number] : hints)
         hint(button, number);
     // Before the first showing the chat is starting, which the panel calls connecting.
@@ -178,6 +180,10 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
     for (const auto& [name, number] : updateControls)
         child(update, name, number);
 
+    QWidget& help = program.HelpWindow();
+    caption(&help, kTextHelpTitle);
+    child(help, "btClose", kTextHelpClose);
+
     TPreferencesDialog& preferences = program.PreferencesDialog();
     caption(&preferences, kTextPreferencesTitle);
     const std::pair<QWidget*, int> pages[] = {
@@ -186,7 +192,7 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {preferences.tsAntiboss, kTextPageAntiboss}, {preferences.tsLanguage, kTextPageLanguage}};
     for (const auto& [page, number] : pages)
         rows.push_back({page->objectName() + QStringLiteral(" tab"), number,
-                        [d = &preferences, page] { return d->pcPref->tabText(d->PageIndex(page)); }});
+                        [d = &preferences, tab = page] { return d->pcPref->tabText(d->PageIndex(tab)); }});
     const std::pair<const char*, int> preferencesControls[] = {
         {"lblHotkeyToRestore", kTextSystemHotKey},
         {"lblSendMsgKey", kTextSendMessageBy},
@@ -233,8 +239,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
                             kTextColorBlack + position,
                             [item = colourActions[position]] { return Shown(item); }});
     };
-    colourItems(form.PopupMenuColor);
-    colourItems(form.miFontColor);
+    colourItems(form.Menu(u"PopupMenuColor"));
+    colourItems(form.Menu(u"miFontColor"));
     return rows;
 }
 
@@ -258,7 +264,7 @@ protected:
 
     // Opens the Language submenu, which rebuilds it, and returns its items.
     QList<QAction*> OpenLanguageMenu() {
-        QMenu* menu = Form->miLanguage;
+        QMenu* menu = Form->Menu(u"miLanguage");
         menu->popup(QPoint(0, 0));
         EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
         return menu->actions();
@@ -272,7 +278,7 @@ protected:
     // Clicks an item of the open submenu.
     void Choose(QAction* item) {
         ASSERT_NE(item, nullptr);
-        QMenu* menu = Form->miLanguage;
+        QMenu* menu = Form->Menu(u"miLanguage");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         QApplication::processEvents();
         EXPECT_FALSE(menu->isVisible());
@@ -280,7 +286,7 @@ protected:
     void ChooseFile(const std::string& fileName) { Choose(ItemFor(fileName)); }
     void ChooseEnglish() {
         OpenLanguageMenu();
-        Choose(Form->miDefLanguage);
+        Choose(Form->Action(u"miDefLanguage"));
     }
     // The checked items of a freshly opened submenu, by caption.
     QStringList CheckedItems() {
@@ -288,7 +294,7 @@ protected:
         for (QAction* item : OpenLanguageMenu())
             if (item->isChecked())
                 checked << item->text();
-        Form->miLanguage->hide();
+        Form->Menu(u"miLanguage")->hide();
         return checked;
     }
     std::u16string Recorded() { return Program->ConfigStore().GetStr(ciLanguageFileName); }
@@ -338,9 +344,9 @@ TEST_F(LanguageMenuTest, WithoutALanguageFolderOnlyTheBuiltInLanguageIsListedAnd
     ASSERT_FALSE(fs::exists(UserLanguages()));
     const QList<QAction*> items = OpenLanguageMenu();
     ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items.front(), Form->miDefLanguage);
-    EXPECT_TRUE(Form->miDefLanguage->isEnabled());
-    EXPECT_TRUE(Form->miDefLanguage->isChecked());
+    EXPECT_EQ(items.front(), Form->Action(u"miDefLanguage"));
+    EXPECT_TRUE(Form->Action(u"miDefLanguage")->isEnabled());
+    EXPECT_TRUE(Form->Action(u"miDefLanguage")->isChecked());
 }
 
 TEST_F(LanguageMenuTest, OfTwoFilesWithOneNameTheFirstIsCheckedEvenWhenTheSecondIsLoaded) {
@@ -351,7 +357,7 @@ TEST_F(LanguageMenuTest, OfTwoFilesWithOneNameTheFirstIsCheckedEvenWhenTheSecond
         {{0, QStringLiteral("Twin")}, {1, QStringLiteral("copy")}, {2, QStringLiteral("Room B")}});
     Start();
     ChooseFile("b.lng");
-    EXPECT_EQ(Form->PageCtrlMessages->tabText(0), QStringLiteral("Room B"));
+    EXPECT_EQ(Form->Pages()->tabText(0), QStringLiteral("Room B"));
     EXPECT_EQ(Recorded(), u"b.lng");
 
     const QList<QAction*> items = OpenLanguageMenu();
@@ -397,11 +403,11 @@ TEST_F(LanguageMenuTest, TheCheckedItemAndAVanishedFileChangeNothing) {
         const auto fileBefore = Program->Session().Language().CurrentFile();
         const std::u16string recordedBefore = Recorded();
         // A text no language holds: any relabelling would replace it.
-        Form->PageCtrlMessages->setTabText(0, QStringLiteral("untouched"));
+        Form->Pages()->setTabText(0, QStringLiteral("untouched"));
 
         QAction* item = ItemFor(kRussianFile);
         if (row.OnEnglish)
-            item = Form->miDefLanguage;
+            item = Form->Action(u"miDefLanguage");
         ASSERT_NE(item, nullptr);
         const bool checkedBefore = item->isChecked();
         EXPECT_EQ(checkedBefore, !row.Delete);
@@ -410,7 +416,7 @@ TEST_F(LanguageMenuTest, TheCheckedItemAndAVanishedFileChangeNothing) {
         Choose(item);
 
         EXPECT_EQ(Program->Session().Language().CurrentFile(), fileBefore);
-        EXPECT_EQ(Form->PageCtrlMessages->tabText(0), QStringLiteral("untouched"));
+        EXPECT_EQ(Form->Pages()->tabText(0), QStringLiteral("untouched"));
         EXPECT_EQ(Recorded(), recordedBefore);
         EXPECT_EQ(item->isChecked(), checkedBefore) << "the marks still show the language in force";
     }
@@ -418,9 +424,9 @@ TEST_F(LanguageMenuTest, TheCheckedItemAndAVanishedFileChangeNothing) {
 
 TEST_F(LanguageMenuTest, WithTheBuiltInTextsInForceARelabellingIsNeverSkipped) {
     Start();
-    Form->PageCtrlMessages->setTabText(0, QStringLiteral("stale"));
+    Form->Pages()->setTabText(0, QStringLiteral("stale"));
     Program->ApplyLanguage();
-    EXPECT_EQ(Form->PageCtrlMessages->tabText(0), English(kTextTabConference));
+    EXPECT_EQ(Form->Pages()->tabText(0), English(kTextTabConference));
 }
 
 TEST_F(LanguageMenuTest, TheMenuIsOwnerDrawnAgainAfterEveryRebuild) {
@@ -428,8 +434,8 @@ TEST_F(LanguageMenuTest, TheMenuIsOwnerDrawnAgainAfterEveryRebuild) {
     Start();
     for (int opening = 1; opening <= 3; ++opening) {
         OpenLanguageMenu();
-        Form->miLanguage->hide();
-        EXPECT_EQ(Form->miLanguage->style(), static_cast<QStyle*>(&Program->MenuPainter()))
+        Form->Menu(u"miLanguage")->hide();
+        EXPECT_EQ(Form->Menu(u"miLanguage")->style(), static_cast<QStyle*>(&Program->MenuPainter()))
             << "opening " << opening;
     }
 }
@@ -446,8 +452,8 @@ TEST_F(LanguageMenuTest, PicturesOfTheWindowsInRussian) {
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(Form->grab().save(folder + QStringLiteral("/main-window.png")));
     OpenLanguageMenu();
-    EXPECT_TRUE(Form->miLanguage->grab().save(folder + QStringLiteral("/language-menu.png")));
-    Form->miLanguage->hide();
+    EXPECT_TRUE(Form->Menu(u"miLanguage")->grab().save(folder + QStringLiteral("/language-menu.png")));
+    Form->Menu(u"miLanguage")->hide();
 
     TNickDialog& nick = Program->NickDialog();
     QTimer::singleShot(0, &nick, [&nick, folder] {
@@ -481,7 +487,7 @@ TEST_P(LanguageRestartTest, TheChoiceIsTheNextStartsLanguage) {
     russian.Load(std::string(MURMEX_BUILD_LANGUAGE_DIR) + "/" + kRussianFile);
     const QString conference = row.Russian ? QString::fromStdU16String(russian.FindText(kTextTabConference))
                                            : English(kTextTabConference);
-    EXPECT_EQ(Form->PageCtrlMessages->tabText(0), conference);
+    EXPECT_EQ(Form->Pages()->tabText(0), conference);
     EXPECT_EQ(Program->NickDialog().windowTitle(),
               row.Russian ? QString::fromStdU16String(russian.FindText(kTextNickDialogTitle))
                           : English(kTextNickDialogTitle));

@@ -4,10 +4,10 @@
 
 #include "lang/TextIds.h"
 #include "net/UdpTransport.h"
-#include "persist/WindowSnap.h"
 #include "support/WireWatch.h"
 #include "ui/QtPrint.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "windowrules/WindowSnap.h"
 
 #include <QAction>
 #include <QLabel>
@@ -50,8 +50,8 @@ TEST_P(DesktopSettingsTest, TheWindowTakesThemAtStart) {
     EXPECT_EQ(Desktop->SnapOptions()->SnapEnabled, row.SnapEnabled);
     EXPECT_EQ(Desktop->SnapOptions()->SnapThreshold, row.SnapThreshold);
     EXPECT_EQ(Desktop->SnapOptions()->MoveInsideDesktop, row.MoveInside);
-    EXPECT_EQ(Form->miAntiboss->isEnabled(), row.AntibossEnabled);
-    EXPECT_EQ(Form->miAntiboss->shortcut(), row.Shortcut);
+    EXPECT_EQ(Form->Action(u"miAntiboss")->isEnabled(), row.AntibossEnabled);
+    EXPECT_EQ(Form->Action(u"miAntiboss")->shortcut(), row.Shortcut);
 }
 
 const TDesktopCase kDesktopCases[] = {
@@ -91,7 +91,7 @@ TEST_F(DesktopSettingsTest, ApplyingAgainReplacesTheKeysOrKeepsTheShortcut) {
         Program->ApplySettings();
         EXPECT_EQ(Form->StatusText(TMainForm::spHotKey), QString::fromUtf8(step.Panel)) << step.Panel;
         EXPECT_EQ(Desktop->SysHotKey(), step.HotKey);
-        EXPECT_EQ(Form->miAntiboss->shortcut(), step.Shortcut) << step.Key;
+        EXPECT_EQ(Form->Action(u"miAntiboss")->shortcut(), step.Shortcut) << step.Key;
     }
 }
 
@@ -137,10 +137,10 @@ protected:
         if (ready)
             Run(1700);
         ASSERT_EQ(Form->ChatState() == csReady, ready);
-        Form->edMsg->SetEditText(QStringLiteral("draft"));
-        Form->edMsg->setFocus();
+        Form->Editor()->SetEditText(QStringLiteral("draft"));
+        Form->Editor()->setFocus();
     }
-    void PressAntibossKey(Qt::Key key = Qt::Key_Escape) { QTest::keyClick(Form->edMsg, key); }
+    void PressAntibossKey(Qt::Key key = Qt::Key_Escape) { QTest::keyClick(Form->Editor(), key); }
 
     test::TWireWatch Wire{WirePort(static_cast<std::uint32_t>(Port()))};
 };
@@ -167,7 +167,7 @@ TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
     ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
     EXPECT_FALSE(reply.IsHiddenMarker());
-    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("draft")) << "hiding loses nothing";
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("draft")) << "hiding loses nothing";
 }
 
 TEST_F(AntibossTest, BeforeTheChatIsReadyNothingIsAnnounced) {
@@ -203,9 +203,9 @@ TEST_P(AntibossActionTest, KeyRunsTheChosenAction) {
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Desktop->HiddenByAntiboss());
     EXPECT_EQ(Form->isMinimized(), row.Minimized);
-    EXPECT_EQ(Form->edMsg->EditText().isEmpty(), row.Cleared);
-    EXPECT_EQ(Form->edGeneral->toPlainText().isEmpty(), row.Cleared);
-    EXPECT_EQ(Form->edPrivate->toPlainText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->Editor()->EditText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->Console(TConsole::Conference)->toPlainText().isEmpty(), row.Cleared);
+    EXPECT_EQ(Form->Console(TConsole::Private)->toPlainText().isEmpty(), row.Cleared);
     EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
 }
 

@@ -82,41 +82,41 @@ TEST_P(MenuPictures, OpenMenusOfTheWindow) {
     ShowAndSettle();
     Run(1700);
     ChooseFromButton(10); // Teal
-    Form->edMsg->setFocus();
-    QTest::keyClicks(Form->edMsg, QStringLiteral("A line in Teal"));
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+    Form->Editor()->setFocus();
+    QTest::keyClicks(Form->Editor(), QStringLiteral("A line in Teal"));
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     Run(300);
-    Form->miShowNic->setChecked(true);
+    Form->Action(u"miShowNic")->setChecked(true);
 
-    OpenFromBar(Form->miView);
-    ClickItem(Form->miView,
-              static_cast<int>(Form->miView->actions().indexOf(Form->miFontColor->menuAction())));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->miFontColor->isVisible(); }));
-    Form->miFontColor->setActiveAction(Form->miFontColor->actions().at(6));
+    OpenFromBar(Form->Menu(u"miView"));
+    ClickItem(Form->Menu(u"miView"), static_cast<int>(Form->Menu(u"miView")->actions().indexOf(
+                                         Form->Menu(u"miFontColor")->menuAction())));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Menu(u"miFontColor")->isVisible(); }));
+    Form->Menu(u"miFontColor")->setActiveAction(Form->Menu(u"miFontColor")->actions().at(6));
     QApplication::processEvents();
-    Save({Form->miView, Form->miFontColor}, QStringLiteral("view"));
-    Form->miFontColor->hide();
-    Form->miView->hide();
+    Save({Form->Menu(u"miView"), Form->Menu(u"miFontColor")}, QStringLiteral("view"));
+    Form->Menu(u"miFontColor")->hide();
+    Form->Menu(u"miView")->hide();
 
     DropColourMenu([this] {
-        Form->PopupMenuColor->setActiveAction(Form->PopupMenuColor->actions().at(4));
+        Form->Menu(u"PopupMenuColor")->setActiveAction(Form->Menu(u"PopupMenuColor")->actions().at(4));
         QApplication::processEvents();
-        Save({Form->PopupMenuColor}, QStringLiteral("colour-popup"));
+        Save({Form->Menu(u"PopupMenuColor")}, QStringLiteral("colour-popup"));
     });
 
-    RightClick(Form->edMsg->viewport(), QPoint(30, 10));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->PopupMenuEditors));
-    Form->PopupMenuEditors->setActiveAction(Form->mipSaveSession);
+    RightClick(Form->Editor()->viewport(), QPoint(30, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Menu(u"PopupMenuEditors")));
+    Form->Menu(u"PopupMenuEditors")->setActiveAction(Form->Action(u"mipSaveSession"));
     QApplication::processEvents();
-    Save({Form->PopupMenuEditors}, QStringLiteral("context-editors"));
-    Form->PopupMenuEditors->hide();
+    Save({Form->Menu(u"PopupMenuEditors")}, QStringLiteral("context-editors"));
+    Form->Menu(u"PopupMenuEditors")->hide();
 
-    QTest::mouseClick(Form->lvClients->viewport(), Qt::RightButton, {}, QPoint(20, 8));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->PopupMenuClients));
-    Form->PopupMenuClients->setActiveAction(Form->mipUpdateList);
+    QTest::mouseClick(Form->ContactView()->viewport(), Qt::RightButton, {}, QPoint(20, 8));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Menu(u"PopupMenuClients")));
+    Form->Menu(u"PopupMenuClients")->setActiveAction(Form->Action(u"mipUpdateList"));
     QApplication::processEvents();
-    Save({Form->PopupMenuClients}, QStringLiteral("context-contacts"));
-    Form->PopupMenuClients->hide();
+    Save({Form->Menu(u"PopupMenuClients")}, QStringLiteral("context-contacts"));
+    Form->Menu(u"PopupMenuClients")->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MenuPictures, ::testing::Values("light", "dark"),

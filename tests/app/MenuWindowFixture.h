@@ -28,29 +28,30 @@ public:
 
     // View, Color of My Messages, then the item at position.
     void ChooseFromViewMenu(int position) {
-        OpenFromBar(Form->miView);
-        ClickItem(Form->miView, Form->miView->actions().indexOf(Form->miFontColor->menuAction()));
+        OpenFromBar(Form->Menu(u"miView"));
+        ClickItem(Form->Menu(u"miView"),
+                  Form->Menu(u"miView")->actions().indexOf(Form->Menu(u"miFontColor")->menuAction()));
         // The submenu opens from the menu's own timer.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Form->miFontColor->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->miFontColor));
-        ClickItem(Form->miFontColor, position);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Form->Menu(u"miFontColor")->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Menu(u"miFontColor")));
+        ClickItem(Form->Menu(u"miFontColor"), position);
     }
 
     // The colour button drops its menu down and waits in it; whileOpen runs in there, then the item at
     // position is clicked (none when below 0: the menu is closed).
     void ChooseFromButton(int position) {
-        DropColourMenu([this, position] { ClickItem(Form->PopupMenuColor, position); });
+        DropColourMenu([this, position] { ClickItem(Form->Menu(u"PopupMenuColor"), position); });
     }
     void DropColourMenu(const std::function<void()>& whileOpen) {
         bool opened = false;
-        QMenu* popup = Form->PopupMenuColor;
+        QMenu* popup = Form->Menu(u"PopupMenuColor");
         QTimer::singleShot(0, popup, [&] {
             opened = QTest::qWaitForWindowExposed(popup);
             if (opened)
                 whileOpen();
             popup->close(); // the button's loop must end whatever happened
         });
-        QTest::mouseClick(Form->btColor, Qt::LeftButton);
+        QTest::mouseClick(NamedChild<QToolButton>(*Form, "btColor"), Qt::LeftButton);
         ASSERT_TRUE(opened) << "a plain click drops the colour menu down";
     }
 };

@@ -89,9 +89,10 @@ protected:
         const TMenuColors& colours = Program->MenuPainter().Colors();
         const std::set<QWidget*> menus = MenusOf(*Form);
         for (QWidget* named : std::initializer_list<QWidget*>{
-                 Form->menuBar(), Form->miFile, Form->miEdit, Form->miView, Form->miOptions, Form->miHelp,
-                 Form->miFontColor, Form->miLanguage, Form->PopupMenuColor, Form->PopupMenuClients,
-                 Form->PopupMenuEditors})
+                 Form->menuBar(), Form->Menu(u"miFile"), Form->Menu(u"miEdit"), Form->Menu(u"miView"),
+                 Form->Menu(u"miOptions"), Form->Menu(u"miHelp"), Form->Menu(u"miFontColor"),
+                 Form->Menu(u"miLanguage"), Form->Menu(u"PopupMenuColor"), Form->Menu(u"PopupMenuClients"),
+                 Form->Menu(u"PopupMenuEditors")})
             EXPECT_EQ(menus.count(named), 1u) << named->objectName().toStdString();
         for (QWidget* menu : menus)
             EXPECT_TRUE(DrawnByPainter(menu, colours))
@@ -100,7 +101,7 @@ protected:
     }
 
     QPushButton* ColourDialogButton(QDialogButtonBox::StandardButton which) const {
-        auto* box = Form->ColorMenu->ColorDialog()->findChild<QDialogButtonBox*>();
+        auto* box = Form->findChild<QColorDialog*>()->findChild<QDialogButtonBox*>();
         return box != nullptr ? box->button(which) : nullptr;
     }
 };
@@ -113,18 +114,19 @@ TEST_F(MenuWiring, EveryMenuOfTheWindowIsPaintedAndNoDialog) {
     ExpectAllPainted("shown");
     TMenuPainter& painter = Program->MenuPainter();
     EXPECT_EQ(painter.DisabledImages, &Form->MenuDisabledImages());
-    const QWidget* others[] = {Form, &Program->NickDialog(), Form->ColorMenu->ColorDialog(), Form->edMsg};
+    const QWidget* others[] = {Form, &Program->NickDialog(), Form->findChild<QColorDialog*>(),
+                               Form->Editor()};
     for (const QWidget* other : others)
         EXPECT_NE(other->style(), &painter) << other->objectName().toStdString();
     EXPECT_NE(QApplication::style(), &painter) << "the desktop's other windows keep their style";
 
     // The View menu opened from the bar shows the painter's columns: the picture gutter, the text area.
-    OpenFromBar(Form->miView);
-    const QImage view = Form->miView->grab().toImage();
-    const QRect row = Form->miView->actionGeometry(Form->miFontSizeMinus);
+    OpenFromBar(Form->Menu(u"miView"));
+    const QImage view = Form->Menu(u"miView")->grab().toImage();
+    const QRect row = Form->Menu(u"miView")->actionGeometry(Form->Action(u"miFontSizeMinus"));
     EXPECT_EQ(view.pixelColor(row.left() + 1, row.top() + 1), painter.Colors().GutterColor);
     EXPECT_EQ(view.pixelColor(row.right() - 1, row.top() + 1), painter.Colors().MenuColor);
-    Form->miView->hide();
+    Form->Menu(u"miView")->hide();
 
     // A narrow window moves menus of the bar into its overflow menu.
     Form->resize(Form->minimumSize());
@@ -132,9 +134,9 @@ TEST_F(MenuWiring, EveryMenuOfTheWindowIsPaintedAndNoDialog) {
     ExpectAllPainted("in a narrow window");
 
     // The languages are listed anew each time: a submenu that appears with them is painted too.
-    Form->miLanguage->clear();
-    Form->miLanguage->addAction(QStringLiteral("English (default)"));
-    QMenu* more = Form->miLanguage->addMenu(QStringLiteral("More"));
+    Form->Menu(u"miLanguage")->clear();
+    Form->Menu(u"miLanguage")->addAction(QStringLiteral("English (default)"));
+    QMenu* more = Form->Menu(u"miLanguage")->addMenu(QStringLiteral("More"));
     more->addAction(QStringLiteral("Deutsch (German)"));
     Form->AttachLanguageMenu();
     ExpectAllPainted("after the Language submenu was rebuilt");
@@ -155,14 +157,14 @@ TEST_P(ColourChoice, TealColoursTheEditorIsStoredAndReachesAPeer) {
     ShowAndSettle();
     Run(1700);
     ASSERT_EQ(Form->ChatState(), csReady);
-    ASSERT_EQ(Form->EditorColor(), kNavy) << "the stored colour";
-    EXPECT_TRUE(Form->btColor->isEnabled());
-    EXPECT_TRUE(Form->miFontColor->isEnabled());
+    ASSERT_EQ(Form->FontCommands().Color(), kNavy) << "the stored colour";
+    EXPECT_TRUE(NamedChild<QToolButton>(*Form, "btColor")->isEnabled());
+    EXPECT_TRUE(Form->Menu(u"miFontColor")->isEnabled());
 
     (this->*GetParam().Choose)(kTealPosition);
-    EXPECT_EQ(Form->EditorColor(), kTeal);
+    EXPECT_EQ(Form->FontCommands().Color(), kTeal);
     EXPECT_EQ(Program->ConfigStore().GetInt(ciMsgColor), 0x808000) << "RGB(0,128,128) as 0x00BBGGRR";
-    for (QMenu* menu : {Form->PopupMenuColor, Form->miFontColor}) {
+    for (QMenu* menu : {Form->Menu(u"PopupMenuColor"), Form->Menu(u"miFontColor")}) {
         ASSERT_EQ(menu->actions().size(), TColorMenuCtrl::kItemCount);
         for (const QAction* item : menu->actions())
             EXPECT_FALSE(item->isChecked()) << "neither menu marks the current colour";
@@ -173,9 +175,9 @@ TEST_P(ColourChoice, TealColoursTheEditorIsStoredAndReachesAPeer) {
     peer.SetBroadcastTarget(htonl(0x7FFFFFFF));
     int error = 0;
     ASSERT_TRUE(peer.OpenChatSocket(error)) << error;
-    Form->edMsg->setFocus();
-    QTest::keyClicks(Form->edMsg, QStringLiteral("in teal"));
-    QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier); // send_key 0: Ctrl+Enter sends
+    Form->Editor()->setFocus();
+    QTest::keyClicks(Form->Editor(), QStringLiteral("in teal"));
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier); // send_key 0: Ctrl+Enter sends
     Run(300);
     bool seen = false;
     for (int i = 0; i < 50 && !seen; ++i) {
@@ -200,7 +202,7 @@ TEST_F(MenuWiring, ColourDialogStartsFromTheStoredColourAndCancelKeepsIt) {
     SeedSettings(false, true, u"Ann", [](TConfigStore& config) { config.SetInt(ciMsgColor, 0x800000); });
     Start();
     ShowAndSettle();
-    QColorDialog* dialog = Form->ColorMenu->ColorDialog();
+    QColorDialog* dialog = Form->findChild<QColorDialog*>();
     struct TCase {
         const char* Name;
         QDialogButtonBox::StandardButton Button;
@@ -224,7 +226,7 @@ TEST_F(MenuWiring, ColourDialogStartsFromTheStoredColourAndCancelKeepsIt) {
         ASSERT_NE(ColourDialogButton(c.Button), nullptr);
         QTest::mouseClick(ColourDialogButton(c.Button), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(Form->EditorColor(), c.Result);
+        EXPECT_EQ(Form->FontCommands().Color(), c.Result);
         EXPECT_EQ(Program->ConfigStore().GetInt(ciMsgColor), c.Stored);
     }
 }
@@ -245,7 +247,7 @@ TEST_F(MenuWiring, NewLanguageRenamesBothColourMenus) {
     file.close();
     ASSERT_TRUE(Program->Session().Language().LoadLanguage(path.toStdString()));
     Program->ApplyLanguage();
-    for (QMenu* menu : {Form->PopupMenuColor, Form->miFontColor}) {
+    for (QMenu* menu : {Form->Menu(u"PopupMenuColor"), Form->Menu(u"miFontColor")}) {
         SCOPED_TRACE(menu->objectName().toStdString());
         const QList<QAction*> items = menu->actions();
         ASSERT_EQ(items.size(), TColorMenuCtrl::kItemCount);

@@ -34,12 +34,12 @@ TEST_F(MessageLineEndsTest, TwoLineMessagesLeaveWithCrLfBetweenTheLines) {
     for (const TCase& c : {TCase{0, "a", mkConference, "datagrams/conference_two_lines.hex"},
                            TCase{1, "Bob: a", mkPrivate, "datagrams/private_two_lines.hex"}}) {
         SCOPED_TRACE(c.Golden);
-        Form->PageCtrlMessages->setCurrentIndex(c.Page);
-        Form->edMsg->setFocus();
-        QTest::keyClicks(Form->edMsg, QString::fromLatin1(c.FirstLine));
-        QTest::keyClick(Form->edMsg, Qt::Key_Return); // breaks the line under send_key 0
-        QTest::keyClicks(Form->edMsg, QStringLiteral("b"));
-        QTest::keyClick(Form->edMsg, Qt::Key_Return, Qt::ControlModifier);
+        Form->Pages()->setCurrentIndex(c.Page);
+        Form->Editor()->setFocus();
+        QTest::keyClicks(Form->Editor(), QString::fromLatin1(c.FirstLine));
+        QTest::keyClick(Form->Editor(), Qt::Key_Return); // breaks the line under send_key 0
+        QTest::keyClicks(Form->Editor(), QStringLiteral("b"));
+        QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
         std::vector<std::uint8_t> sent;
         for (int i = 0; i < 50 && sent.empty(); ++i) {
             TChatDatagram datagram;

@@ -171,10 +171,12 @@ protected:
         EXPECT_FALSE(dialog.isVisible());
     }
     void FromToolbar(const std::function<void(TPreferencesDialog&)>& drive) {
-        RunPreferences([this] { QTest::mouseClick(Form->btPreferences, Qt::LeftButton); }, drive);
+        RunPreferences(
+            [this] { QTest::mouseClick(NamedChild<QToolButton>(*Form, "btPreferences"), Qt::LeftButton); },
+            drive);
     }
     void FromMenu(const std::function<void(TPreferencesDialog&)>& drive) {
-        RunPreferences([this] { Form->miPreferences->trigger(); }, drive);
+        RunPreferences([this] { Form->Action(u"miPreferences")->trigger(); }, drive);
     }
 };
 
@@ -182,10 +184,10 @@ TEST_F(PreferencesProgramTest, OkAppliesTheChangedSettingsAtOnce) {
     SeedSettings(false, true, u"Ann");
     Start();
     ShowAndSettle();
-    ASSERT_TRUE(Form->miPreferences->isEnabled());
-    ASSERT_TRUE(Form->btPreferences->isEnabled());
+    ASSERT_TRUE(Form->Action(u"miPreferences")->isEnabled());
+    ASSERT_TRUE(NamedChild<QToolButton>(*Form, "btPreferences")->isEnabled());
     ASSERT_TRUE(Program->HistoryLog().IsOpen());
-    ASSERT_TRUE(Form->edMsg->WantReturns());
+    ASSERT_TRUE(Form->Editor()->WantReturns());
     const std::uint32_t portInUse = Program->Net().UdpPort();
 
     FromToolbar([&](TPreferencesDialog& d) {
@@ -205,18 +207,18 @@ TEST_F(PreferencesProgramTest, OkAppliesTheChangedSettingsAtOnce) {
     EXPECT_TRUE(history.Enabled());
     EXPECT_EQ(history.OpenFileName(), OtherHistory()) << "the open log moved to the new name";
     EXPECT_EQ(history.SizeLimitKB(), 60u);
-    EXPECT_TRUE(Form->miOpenHistory->isEnabled());
+    EXPECT_TRUE(Form->Action(u"miOpenHistory")->isEnabled());
     history.LogEvent("after", false);
     EXPECT_NE(test::ReadWholeFile(OtherHistory()).find("after"), std::string::npos);
     EXPECT_EQ(test::ReadWholeFile(HistoryFile()).find("after"), std::string::npos);
 
-    EXPECT_FALSE(Form->edMsg->WantReturns());
-    Form->edMsg->setFocus();
-    QTest::keyClicks(Form->edMsg, QStringLiteral("hi"));
-    QTest::keyClick(Form->edMsg, Qt::Key_Return);
-    EXPECT_FALSE(Form->edMsg->toPlainText().contains(u'\n')) << "Enter sends now";
+    EXPECT_FALSE(Form->Editor()->WantReturns());
+    Form->Editor()->setFocus();
+    QTest::keyClicks(Form->Editor(), QStringLiteral("hi"));
+    QTest::keyClick(Form->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(Form->Editor()->toPlainText().contains(u'\n')) << "Enter sends now";
 
-    Form->PageCtrlMessages->setCurrentIndex(TChatTabs::kPrivatePage);
+    Form->Pages()->setCurrentIndex(TChatTabs::kPrivatePage);
     Program->ChatTabs().NewConferenceMessage();
     EXPECT_FALSE(Program->ChatTabs().Blinking(TChatTabs::kConferencePage)) << "blinking is read when used";
 }
@@ -300,7 +302,7 @@ TEST_P(PreferencesCloseTest, ChangesAndAppliesNothing) {
     config.SetInt(ciSendKey, 1);
     const std::vector<std::u16string> before = test::Snapshot(config);
     const std::uint32_t target = Program->Net().BroadcastTarget();
-    const QString caption = Form->miPreferences->text();
+    const QString caption = Form->Action(u"miPreferences")->text();
 
     FromToolbar([&](TPreferencesDialog& d) {
         Choose(d, Changed());
@@ -314,10 +316,10 @@ TEST_P(PreferencesCloseTest, ChangesAndAppliesNothing) {
     EXPECT_EQ(test::Snapshot(config), before);
     EXPECT_EQ(Program->Net().BroadcastTarget(), target);
     EXPECT_EQ(target, htonl(0x7FFFFFFF));
-    EXPECT_TRUE(Form->edMsg->WantReturns());
+    EXPECT_TRUE(Form->Editor()->WantReturns());
     EXPECT_EQ(Program->HistoryLog().OpenFileName(), HistoryFile());
     EXPECT_TRUE(Program->Session().Language().UseDefault());
-    EXPECT_EQ(Form->miPreferences->text(), caption);
+    EXPECT_EQ(Form->Action(u"miPreferences")->text(), caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PreferencesCloseTest,

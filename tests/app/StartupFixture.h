@@ -9,9 +9,12 @@
 #include "platform/ManualClock.h"
 #include "platform/Utf8.h"
 #include "support/TempDir.h"
+#include "ui/NamedChild.h"
 #include "ui/QtPrint.h"
 #include "ui/console/RichConsole.h"
 #include "ui/desktop/DesktopIntegration.h"
+#include "ui/mainwindow/EditCommands.h"
+#include "ui/mainwindow/FontCommands.h"
 #include "ui/mainwindow/MainForm.h"
 
 #include <QApplication>
@@ -70,6 +73,7 @@ protected:
         options.Timers = &Clock;
         options.Now = [] { return std::time_t(1700000000); };
         options.NotificationBus = NotificationBus;
+        options.HelpFolder = HelpFolder;
         Program = std::make_unique<TChatProgram>(options);
         Form = &Program->MainForm();
         Desktop = &Program->Desktop();
@@ -110,6 +114,7 @@ protected:
     test::TTempDir Home;
     TManualClock Clock;
     QString NotificationBus; // the desktop's notification service; none reachable when empty (TestMain)
+    QString HelpFolder;      // the help pages; those beside the test program when empty (none)
     std::unique_ptr<TChatProgram> Program;
     TMainForm* Form = nullptr;
     TDesktopIntegration* Desktop = nullptr;

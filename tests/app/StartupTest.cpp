@@ -10,14 +10,16 @@
 #include <QPushButton>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <optional>
 
 namespace murmex {
 namespace {
 
-// Watches for the nick dialog while it runs modally; answers it with a nick when given one.
+// Watches for the nick dialog while it runs modally; answers it when given an answer: the nick typed, or
+// an empty one to accept the dialog as it stands.
 class TNickDialogWatch {
 public:
-    TNickDialogWatch(TChatProgram& program, QString answer) {
+    TNickDialogWatch(TChatProgram& program, std::optional<QString> answer) {
         FTimer.setInterval(10);
         QObject::connect(&FTimer, &QTimer::timeout, [this, &program, answer] {
             TNickDialog& dialog = program.NickDialog();
@@ -26,10 +28,11 @@ public:
             ++Shown;
             ShortForm = dialog.NickOnly();
             StateWhileShown = program.Engine().ChatState();
-            ConferenceWhileShown = program.MainForm().edGeneral->toPlainText();
-            if (answer.isEmpty())
+            ConferenceWhileShown = program.MainForm().Console(TConsole::Conference)->toPlainText();
+            if (!answer)
                 return;
-            dialog.findChild<QLineEdit*>(QStringLiteral("edNic"))->setText(answer);
+            if (!answer->isEmpty())
+                dialog.findChild<QLineEdit*>(QStringLiteral("edNic"))->setText(*answer);
             dialog.findChild<QPushButton*>(QStringLiteral("btRegister"))->click();
         });
         FTimer.start();
@@ -72,8 +75,8 @@ TEST_P(StartupAskTest, NickDialogFirstThenWelcomeAndSessionLines) {
     EXPECT_FALSE(Form->StatusText(TMainForm::spLocalIP).isEmpty());
     EXPECT_FALSE(Form->StatusText(TMainForm::spHostName).isEmpty());
 
-    const QStringList conference = Lines(Form->edGeneral);
-    const QStringList secret = Lines(Form->edPrivate);
+    const QStringList conference = Lines(Form->Console(TConsole::Conference));
+    const QStringList secret = Lines(Form->Console(TConsole::Private));
     ASSERT_EQ(conference.size(), row.Welcome ? 3 : 1) << conference.join(u'\n').toStdString();
     if (row.Welcome) {
         EXPECT_EQ(conference[0],
@@ -91,7 +94,7 @@ TEST_P(StartupAskTest, NickDialogFirstThenWelcomeAndSessionLines) {
 
     Run(1700);
     EXPECT_EQ(Form->ChatState(), csReady);
-    EXPECT_EQ(Form->lvClients->Nicks(), QStringList{QStringLiteral("Ann")});
+    EXPECT_EQ(Form->ContactView()->Nicks(), QStringList{QStringLiteral("Ann")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartupAskTest,
@@ -115,14 +118,92 @@ TEST_F(StartupTest, StoredNickRegistersAtOnceWithoutDialog) {
     EXPECT_EQ(Form->ChatState(), csReady);
     EXPECT_EQ(Form->StatusText(TMainForm::spChatState), QStringLiteral("Ready"));
     EXPECT_EQ(watch.Shown, 0);
-    const QStringList conference = Lines(Form->edGeneral);
+    const QStringList conference = Lines(Form->Console(TConsole::Conference));
     ASSERT_GE(conference.size(), 2);
     EXPECT_TRUE(conference[0].endsWith(QStringLiteral("New conference started...")))
         << "no welcome after the first run";
     EXPECT_TRUE(conference[1].contains(QStringLiteral("<Ann> entering chat...")));
-    EXPECT_EQ(Form->lvClients->Nicks(), QStringList{QStringLiteral("Ann")});
+    EXPECT_EQ(Form->ContactView()->Nicks(), QStringList{QStringLiteral("Ann")});
     EXPECT_NE(test::ReadWholeFile(HistoryFile()).find("New session started"), std::string::npos);
-    EXPECT_TRUE(Form->miOpenHistory->isEnabled()) << "the history file exists now";
+    EXPECT_TRUE(Form->Action(u"miOpenHistory")->isEnabled()) << "the history file exists now";
+}
+
+// A new user: no history file chosen yet, the built-in nick, and the nick dialog accepted as it proposes
+// them. The session is logged from its start, in the file the dialog proposed, and so are its messages.
+TEST_F(StartupTest, FirstSessionAcceptedAsProposedIsLogged) {
+    SeedSettings(true, true, u"Quib", [](TConfigStore& config) { config.SetStr(ciHistoryFileName, u""); });
+    Start();
+    TNickDialogWatch watch(*Program, QString());
+    ShowAndSettle();
+    ASSERT_EQ(watch.Shown, 1);
+    const std::u16string proposed = Program->ConfigStore().GetStr(ciHistoryFileName);
+    ASSERT_FALSE(proposed.empty());
+    const std::string file = Utf16ToUtf8(proposed);
+    EXPECT_NE(Program->ConfigStore().GetStr(ciUserName), u"Quib");
+    Run(1700);
+    ASSERT_EQ(Form->ChatState(), csReady);
+    Form->Editor()->SetText(u"first words");
+    Program->Engine().SendConference();
+    Run(300);
+    ASSERT_TRUE(
+        Lines(Form->Console(TConsole::Conference)).join(u'\n').contains(QStringLiteral("first words")));
+    EXPECT_TRUE(Form->Action(u"miOpenHistory")->isEnabled()) << "the history file exists now";
+    const std::string nick = Utf16ToUtf8(Program->ConfigStore().GetStr(ciUserName));
+    std::string history = test::ReadWholeFile(file);
+    EXPECT_NE(history.find("New session started"), std::string::npos) << history;
+    EXPECT_NE(history.find("<" + nick + "> first words"), std::string::npos) << history;
+
+    Program.reset();
+    history = test::ReadWholeFile(file);
+    EXPECT_LT(history.find("first words"), history.find("Session finished")) << history;
+    TCodePageInUse codePage;
+    TConfigStore stored(SettingsFilePath(), codePage);
+    stored.OpenKey(kSettingsKeyPath);
+    stored.LoadAll();
+    EXPECT_EQ(stored.GetStr(ciHistoryFileName), proposed);
+}
+
+// A new user closes the program while its first nick dialog is open, after a peer refreshed: the built-in
+// nick, which nobody chose, never goes on the wire, neither in a list reply nor in a leave.
+TEST_F(StartupTest, FirstStartClosedInItsNickDialogSaysNothingUnderTheBuiltInNick) {
+    SeedSettings(true, true, u"Quib", [](TConfigStore& config) { config.SetStr(ciHistoryFileName, u""); });
+    TUdpTransport peer;
+    OpenListener(peer);
+    Start();
+    bool closed = false;
+    QTimer inDialog;
+    inDialog.setInterval(10);
+    QObject::connect(&inDialog, &QTimer::timeout, [&] {
+        TNickDialog& dialog = Program->NickDialog();
+        if (!dialog.isVisible() || closed)
+            return;
+        closed = true;
+        int error = 0;
+        EXPECT_TRUE(peer.SendDatagram(BuildControlDatagram(mkListQuery, u"", 0, PeerCodec()), error))
+            << error;
+        Run(TChatEngine::kReplySpreadMs + 120);
+        Form->close();
+        dialog.findChild<QPushButton*>(QStringLiteral("btRegister"))->click();
+    });
+    inDialog.start();
+    Program->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed && !Program->NickDialog().isVisible(); }));
+    EXPECT_TRUE(Form->ChatClosed());
+    EXPECT_NE(Form->ChatState(), csRegistering) << "the dialog closed after the end registers nothing";
+
+    int error = 0;
+    ASSERT_TRUE(peer.SendDatagram(BuildControlDatagram(mkVisible, u"marker", 0, PeerCodec()), error))
+        << error;
+    std::vector<int> kinds; // what the peer heard before its marker
+    for (int i = 0; i < 1000; ++i) {
+        TChatDatagram datagram;
+        if (!peer.DataWaiting(error) || !peer.ReceiveDatagram(datagram, error))
+            continue;
+        if (datagram.Kind() == mkVisible)
+            break;
+        kinds.push_back(datagram.Kind());
+    }
+    EXPECT_EQ(kinds, std::vector<int>{mkListQuery}) << "only the peer's own query";
 }
 
 TEST_F(StartupTest, ClosingAnnouncesLeavingAndTheEndWritesTheSettings) {
@@ -194,12 +275,12 @@ TEST_F(StartupTest, SendKeyAndShowNicSettingsReachTheWindow) {
         config.SetInt(ciMsgColor, 0x0000FF); // red as 0x00BBGGRR
     });
     Start();
-    EXPECT_FALSE(Form->edMsg->WantReturns());
-    EXPECT_TRUE(Form->miShowNic->isChecked());
-    EXPECT_EQ(Form->EditorColor(), QColor(255, 0, 0));
+    EXPECT_FALSE(Form->Editor()->WantReturns());
+    EXPECT_TRUE(Form->Action(u"miShowNic")->isChecked());
+    EXPECT_EQ(Form->FontCommands().Color(), QColor(255, 0, 0));
     Program->ConfigStore().SetInt(ciSendKey, 0);
     Form->ApplySettings();
-    EXPECT_TRUE(Form->edMsg->WantReturns());
+    EXPECT_TRUE(Form->Editor()->WantReturns());
 }
 
 // The engine only asks for the hint; the window shows it over the editor and takes it away after its time.
@@ -209,7 +290,7 @@ TEST_F(StartupTest, PrivateWithoutARecipientShowsTheWindowsHintForItsTime) {
     ShowAndSettle();
     Run(1700);
     ASSERT_EQ(Program->Engine().ChatState(), csReady);
-    Form->edMsg->SetText(u"nobody: hello");
+    Form->Editor()->SetText(u"nobody: hello");
     Program->Engine().SendPrivate();
     EXPECT_TRUE(Form->PrivateHintVisible());
     Clock.Advance(1400);

@@ -48,6 +48,18 @@ std::vector<std::uint8_t> Kinds(const TMemorySegment& segment) {
     return kinds;
 }
 
+// Scripts read the state by these names, from the peer and the window alike.
+TEST(ChatStateName, EveryStateHasItsName) {
+    const std::pair<TChatState, std::string_view> rows[] = {{csReady, "ready"},
+                                                            {csConnecting, "connecting"},
+                                                            {csStarting, "starting"},
+                                                            {csRegistering, "registering"},
+                                                            {csInterrogating, "interrogating"},
+                                                            {static_cast<TChatState>(5), "unknown"}};
+    for (const auto& [state, name] : rows)
+        EXPECT_EQ(ChatStateName(state), name) << static_cast<int>(state);
+}
+
 struct ChatEngine : ::testing::Test {
     TManualClock Clock;
     TMemorySegment Segment;
@@ -320,6 +332,100 @@ TEST_F(ChatEngine, PeerWithItsDialogOpenStillAnswers) {
     EXPECT_EQ(Segment.CountOf(mkNickUsed), 1u);
     EXPECT_EQ(Segment.CountOf(mkListReply), 1u);
     EXPECT_EQ(Segment.Traffic().back().Nick(), "Ann");
+}
+
+// The built-in nick is everybody's before they choose one: on a first start nothing goes out under it while
+// the first nick dialog is open, neither an answer to the queries nor a leave. A nick stored before the
+// first start, or the built-in one kept from an earlier run, is answered under as ever.
+TEST_F(ChatEngine, FirstStartSaysNothingUnderTheBuiltInNickUntilOneIsChosen) {
+    const struct {
+        const char* Name;
+        bool FirstRun;
+        const char16_t* Stored;
+        bool Silent;
+    } rows[] = {
+        {"first start, built-in nick", true, u"Quib", true},
+        {"later start, built-in nick kept", false, u"Quib", false},
+        {"first start, a nick stored before", true, u"Ann", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TManualClock clock;
+        TMemorySegment segment;
+        TTestPeer a(segment, clock, row.Stored);
+        ASSERT_EQ(a.Nick.UserName.Default(), u"Quib");
+        a.Nick.FirstRun.Set(row.FirstRun);
+        const std::string stored = Utf16ToUtf8(row.Stored);
+        std::size_t answersInDialog = 0;
+        std::size_t leavesInDialog = 0;
+        a.OnNickDialog = [&](TTestPeer& self, bool shortForm) {
+            EXPECT_FALSE(shortForm);
+            segment.ClearTraffic();
+            segment.Inject(Control(mkNickQuery, stored));
+            segment.Inject(Control(mkListQuery, ""));
+            clock.Advance(TChatEngine::kRecTimerMs * 2);
+            answersInDialog = segment.CountOf(mkNickUsed) + segment.CountOf(mkListReply);
+            self.Engine.AnnounceLeave();
+            leavesInDialog = segment.CountOf(mkLeave);
+            for (const auto& datagram : segment.Traffic()) {
+                if (datagram.Kind() != mkListQuery) {
+                    EXPECT_EQ(datagram.Nick(), stored) << int(datagram.Kind());
+                }
+            }
+            self.SetNick(u"Cid");
+        };
+        a.Engine.SetChatState(csConnecting);
+        a.Engine.StartReceiveLoop();
+        a.Engine.ChangeUser();
+        EXPECT_EQ(answersInDialog, row.Silent ? 0u : 2u);
+        EXPECT_EQ(leavesInDialog, row.Silent ? 0u : 1u);
+
+        // Chosen: the new nick registers, answers and leaves as every nick does.
+        clock.Advance(2000);
+        EXPECT_TRUE(a.Engine.Joined());
+        segment.ClearTraffic();
+        segment.Inject(Control(mkNickQuery, "CID"));
+        segment.Inject(Control(mkListQuery, ""));
+        clock.Advance(TChatEngine::kRecTimerMs * 2);
+        a.Engine.AnnounceLeave();
+        EXPECT_EQ(Kinds(segment),
+                  (std::vector<std::uint8_t>{mkNickQuery, mkListQuery, mkNickUsed, mkListReply, mkLeave}));
+        EXPECT_EQ(segment.Traffic().back().Nick(), "Cid");
+    }
+}
+
+// Chosen on purpose, the built-in nick is the user's: with the short dialog open after a clash, queries
+// are answered under it, as under any stored nick.
+TEST_F(ChatEngine, BuiltInNickChosenOnAFirstStartIsAnsweredUnder) {
+    TTestPeer quib(Segment, Clock, u"QUIB");
+    quib.Nick.FirstRun.Set(false);
+    quib.StartAndSettle();
+    TTestPeer a(Segment, Clock, u"Ann");
+    ASSERT_TRUE(a.Nick.FirstRun());
+    std::size_t answersInShortDialog = 0;
+    a.OnNickDialog = [&](TTestPeer& self, bool shortForm) {
+        if (!shortForm) {
+            self.SetNick(u"Quib");
+            return;
+        }
+        Segment.ClearTraffic();
+        Segment.Inject(Control(mkNickQuery, "quib"));
+        Segment.Inject(Control(mkListQuery, ""));
+        Tick(2);
+        for (const auto& datagram : Segment.Traffic())
+            if ((datagram.Kind() == mkNickUsed || datagram.Kind() == mkListReply) &&
+                datagram.Nick() == "Quib")
+                ++answersInShortDialog;
+        self.SetNick(u"Cid");
+    };
+    a.Engine.SetChatState(csConnecting);
+    a.Engine.StartReceiveLoop();
+    a.Engine.ChangeUser();
+    Clock.Advance(3000);
+    EXPECT_EQ(a.NickDialogs, (std::vector<bool>{false, true}));
+    EXPECT_EQ(a.Warnings.size(), 1u);
+    EXPECT_EQ(answersInShortDialog, 2u);
+    EXPECT_TRUE(a.Engine.Joined());
 }
 
 TEST_F(ChatEngine, ChangingOnlyTheGenderLeavesWithTheOldOne) {

@@ -3,6 +3,8 @@
 #include "session/TestFrontEnd.h"
 
 #include "net/UdpTransport.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,30 @@ struct TListener {
                 return true;
         }
         return false;
+    }
+    void Send(TMessageKind kind, const std::u16string& nick) {
+        int error = 0;
+        const TAnsiCodec& codec = AnsiCodecOf(LocaleAnsiCodePage());
+        EXPECT_TRUE(Net.SendDatagram(BuildControlDatagram(kind, nick, 0, codec), error)) << error;
+    }
+    // Everything heard up to a marker of its own, sent now (what the session sent before is in by then),
+    // in order of kind.
+    std::vector<std::pair<int, std::string>> HeardSoFar() {
+        Send(mkVisible, u"marker");
+        int error = 0;
+        std::vector<std::pair<int, std::string>> heard;
+        for (int i = 0; i < 1000; ++i) {
+            TChatDatagram datagram;
+            if (!Net.DataWaiting(error) || !Net.ReceiveDatagram(datagram, error))
+                continue;
+            if (datagram.Kind() == mkVisible && datagram.Nick() == "marker") {
+                std::sort(heard.begin(), heard.end());
+                return heard;
+            }
+            heard.emplace_back(datagram.Kind(), datagram.Nick());
+        }
+        ADD_FAILURE() << "the marker never came back";
+        return heard;
     }
 };
 
@@ -127,6 +153,115 @@ TEST(SessionLifeCycle, StopInsideTheNickDialogEndsTheStartThere) {
     EXPECT_EQ(front.Io.Count(), 0u);
     EXPECT_FALSE(front.HistoryHas("New session started"));
     EXPECT_EQ(Count(test::ReadWholeFile(front.History), "Session finished"), 1u);
+}
+
+// The nick dialog's first, full form chooses the history; what it stores is the history of the session it
+// opens, from its first line on (a first start has no file before the dialog proposes one).
+struct THistoryChoiceCase {
+    const char* Name;
+    bool FileBefore;    // a history file was chosen in an earlier run
+    bool EnabledChosen; // the dialog leaves the history on
+    bool Logged;
+};
+
+class SessionHistoryChoice : public ::testing::TestWithParam<THistoryChoiceCase> {};
+
+TEST_P(SessionHistoryChoice, TakesEffectBeforeTheSessionStartIsLogged) {
+    const THistoryChoiceCase& row = GetParam();
+    TTestFrontEnd front;
+    front.Load([&row](TSettings& settings) {
+        if (!row.FileBefore)
+            settings.History.FileName.Set(u"");
+    });
+    const std::string chosen = front.Home.File("chosen.history");
+    front.OnNickDialog = [&] {
+        THistorySettings& history = front.Session.Settings().History;
+        front.Session.Settings().Nick.UserName.Set(u"Ann");
+        history.Enabled.Set(row.EnabledChosen);
+        history.FileName.Set(Utf8ToUtf16(chosen));
+    };
+    front.Session.Start(front.Policy(true, false));
+    EXPECT_EQ(front.Session.History().Enabled(), row.Logged);
+    EXPECT_EQ(test::ReadWholeFile(chosen).find("New session started") != std::string::npos, row.Logged);
+    EXPECT_FALSE(front.HistoryHas("New session started")) << "the file the dialog replaced";
+    front.Session.Stop();
+    EXPECT_EQ(Count(test::ReadWholeFile(chosen), "Session finished"), row.Logged ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SessionHistoryChoice,
+                         ::testing::Values(THistoryChoiceCase{"FirstStartProposedFile", false, true, true},
+                                           THistoryChoiceCase{"AnotherFileChosen", true, true, true},
+                                           THistoryChoiceCase{"HistorySwitchedOff", true, false, false}),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// The window closed while its nick dialog is open, after a peer refreshed and another asked for the nick:
+// a nick the peers may have heard of answers and leaves, the built-in nick of a first start, which nobody
+// chose, says nothing. Either way the dialog registers nothing when it closes after the end.
+struct TStopInDialogCase {
+    const char* Name;
+    bool FirstRun;
+    const char16_t* Stored; // none: the built-in nick
+    bool Speaks;
+};
+
+class SessionStopInDialog : public ::testing::TestWithParam<TStopInDialogCase> {};
+
+TEST_P(SessionStopInDialog, SpeaksOnlyUnderAChosenNick) {
+    const TStopInDialogCase& row = GetParam();
+    TTestFrontEnd front;
+    front.Load([&row](TSettings& settings) {
+        settings.Nick.FirstRun.Set(row.FirstRun);
+        if (row.Stored)
+            settings.Nick.UserName.Set(row.Stored);
+    });
+    const std::u16string nick = front.Session.Settings().Nick.UserName();
+    TListener listener;
+    int errors = 0;
+    front.Session.Engine().Hooks.AddErrorLine = [&errors](TConsole, const std::u16string&, int, bool) {
+        ++errors;
+    };
+    front.OnNickDialog = [&] {
+        listener.Send(mkListQuery, u"");
+        listener.Send(mkNickQuery, UpperCase(nick));
+        front.Clock.Advance(TChatEngine::kReplySpreadMs + 2 * TChatEngine::kRecTimerMs);
+        front.Session.Stop(); // the program ends; nothing is stored
+    };
+    front.Session.Start(front.Policy(true, false));
+    EXPECT_EQ(front.Events, (std::vector<std::string>{"connecting", "receiving", "nick dialog"}));
+    std::vector<std::pair<int, std::string>> expected{{mkListQuery, ""},
+                                                      {mkNickQuery, Utf16ToUtf8(UpperCase(nick))}};
+    if (row.Speaks)
+        for (const int kind : {mkNickUsed, mkLeave, mkListReply})
+            expected.emplace_back(kind, Utf16ToUtf8(nick));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listener.HeardSoFar(), expected);
+    EXPECT_EQ(errors, 0) << "nothing is sent on the closed socket";
+    EXPECT_TRUE(front.HistoryHas("Session finished"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SessionStopInDialog,
+    ::testing::Values(TStopInDialogCase{"FirstStartBuiltInNick", true, nullptr, false},
+                      TStopInDialogCase{"FirstStartNickStoredBefore", true, u"Ann", true},
+                      TStopInDialogCase{"LaterStartBuiltInNickKept", false, nullptr, true}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
+// The end comes while the registration is under way: its timers send nothing more, not even as error lines
+// of a closed socket.
+TEST(SessionLifeCycle, NothingGoesOutAfterTheEnd) {
+    TTestFrontEnd front;
+    front.Load([](TSettings& settings) { settings.Nick.UserName.Set(u"Ann"); });
+    int errors = 0;
+    front.Session.Engine().Hooks.AddErrorLine = [&errors](TConsole, const std::u16string&, int, bool) {
+        ++errors;
+    };
+    front.Session.Start(front.Policy(false, false));
+    ASSERT_EQ(front.Session.Engine().ChatState(), csRegistering);
+    front.Session.Stop();
+    front.Clock.Advance(3000);
+    EXPECT_EQ(front.Events, (std::vector<std::string>{"connecting", "receiving", "registering", "notices"}));
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(front.Session.Engine().Joined());
 }
 
 // A later exit path may end a session that the window already ended: the end is written once, and a start

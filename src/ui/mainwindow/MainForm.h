@@ -1,7 +1,8 @@
 #pragma once
 // TMainForm: the main window. Two message consoles on a page control, the message editor with its toolbar
-// under them, the contact list on the right, a five-panel status bar, the main menu and two popups.
-// It is handed the shared objects through its constructor and binds them to its controls.
+// under them, the contact list on the right and a five-panel status bar; the menus are TMainMenus', the edit
+// and font commands TEditCommands' and TFontCommands'. It is handed the shared objects through its
+// constructor, binds them to its controls, lays the controls out, places itself and relabels.
 #include <QMainWindow>
 
 #include "net/ChatHooks.h"
@@ -13,7 +14,6 @@
 #include <string>
 
 class QAction;
-class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -32,12 +32,15 @@ class TChatTabs;
 class TCodePageMarker;
 class TChatEngine;
 class TChatSession;
-class TColorMenuCtrl;
 class TConsoleWriter;
 class TContactListView;
+class TEditCommands;
+class TFontCommands;
+class TMainMenus;
 class TMenuDisabledImages;
 class TMenuPainter;
 class TMessageEditor;
+struct TPlacementParts;
 struct TProcessValues;
 
 // Everything the window is given rather than owns.
@@ -68,8 +71,6 @@ public:
     static constexpr int kTabWidth = 125;
     static constexpr int kSplitterMinSize = 30;
     static constexpr int kCollapsedWidth = 12;
-    static constexpr int kMinFontSize = 7;
-    static constexpr int kMaxFontSize = 20;
     static constexpr int kMsgMaxLength = 4096;
     static constexpr int kPrivateHintMs = 1500;
     enum TStatusPanel { spChatState, spHotKey, spLocalIP, spHostName, spNick, spCount };
@@ -77,104 +78,19 @@ public:
     explicit TMainForm(TMainFormParts parts, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Controls, by the names the rest of the program knows them by.
-    QWidget* PanelMessages = nullptr;
-    QTabWidget* PageCtrlMessages = nullptr;
-    QWidget* tsGeneral = nullptr;
-    QWidget* tsPrivate = nullptr;
-    QTextEdit* edGeneral = nullptr;
-    QTextEdit* edPrivate = nullptr;
-    QSplitter* SplitterV = nullptr;
-    QFrame* TabCtrlMsgEdit = nullptr;
-    QWidget* CoolBarMain = nullptr;
-    QToolBar* ToolBarMain = nullptr;
-    QToolButton* btFontSizeMinus = nullptr;
-    QToolButton* btFontSizePlus = nullptr;
-    QToolButton* btColor = nullptr;
-    QToolButton* btFont = nullptr;
-    QToolButton* btPreferences = nullptr;
-    TMessageEditor* edMsg = nullptr;
-    QSplitter* SplitterH = nullptr;
-    QWidget* PanelClients = nullptr;
-    TContactListView* lvClients = nullptr;
-    QToolButton* sbUnhideCL = nullptr;
-    std::array<QLabel*, spCount> StatusPanels{};
-
-    // Main menu.
-    QMenu* miFile = nullptr;
-    QMenu* miEdit = nullptr;
-    QMenu* miView = nullptr;
-    QMenu* miOptions = nullptr;
-    QMenu* miHelp = nullptr;
-    QMenu* miFontColor = nullptr;
-    QMenu* miLanguage = nullptr;
-    QAction* miNewUser = nullptr;
-    QAction* miSaveSession = nullptr;
-    QAction* miOpenHistory = nullptr;
-    QAction* miAntiboss = nullptr;
-    QAction* miExit = nullptr;
-    QAction* miCut = nullptr;
-    QAction* miCopy = nullptr;
-    QAction* miPaste = nullptr;
-    QAction* miSelectAll = nullptr;
-    QAction* miClearEditor = nullptr;
-    QAction* miClearCurrentPage = nullptr;
-    QAction* miClearAll = nullptr;
-    QAction* miUpdateClients = nullptr;
-    QAction* miFontSizeMinus = nullptr;
-    QAction* miFontSizePlus = nullptr;
-    QAction* miFont = nullptr;
-    QAction* miShowNic = nullptr;
-    QAction* miSortByGender = nullptr;
-    QAction* miSortByNic = nullptr;
-    QAction* miPreferences = nullptr;
-    QAction* miDefLanguage = nullptr;
-    QAction* miHelpContents = nullptr;
-    QAction* miMurmexChatOnTheWeb = nullptr;
-    QAction* miCheckForUpdates = nullptr;
-    QAction* miAbout = nullptr;
-
-    // Contact popup and the editors' popup.
-    QMenu* PopupMenuClients = nullptr;
-    QAction* mipIgnore = nullptr;
-    QAction* mipUpdateList = nullptr;
-    QAction* mipSortByGender = nullptr;
-    QAction* mipSortByNic = nullptr;
-    QMenu* PopupMenuEditors = nullptr;
-    QAction* mipCut = nullptr;
-    QAction* mipCopy = nullptr;
-    QAction* mipPaste = nullptr;
-    QAction* mipSelectAll = nullptr;
-    QAction* mipClearWindow = nullptr;
-    QAction* mipSaveSession = nullptr;
-    QMenu* PopupMenuColor = nullptr;
-    // Fills PopupMenuColor and miFontColor with the same colour items and reports a choice.
-    TColorMenuCtrl* ColorMenu = nullptr;
-
-    // Commands that belong to other parts of the program; they do nothing while unbound.
-    std::function<void()> OnChangeUser;    // miNewUser
-    std::function<void()> OnSaveSession;   // miSaveSession, mipSaveSession
-    std::function<void()> OnOpenHistory;   // miOpenHistory
-    std::function<void()> OnUpdateClients; // miUpdateClients, mipUpdateList
-    std::function<void()> OnPreferences;   // miPreferences, btPreferences
-    // The contact popup's Ignore: asked to set the flag, answers whether the nick was found.
-    std::function<bool(const QString& nick, bool ignored)> OnSetIgnored;
-    // Asked whether a nick is a known contact and, if so, whether it is ignored.
-    std::function<bool(const QString& nick, bool& ignored)> OnFindContact;
-    std::function<void()> OnSortByGender;
-    std::function<void()> OnSortByNick;
-    // Show My Nic: the setting is read and written through these.
-    std::function<bool()> ShowNicSetting;
-    std::function<void(bool)> SetShowNicSetting;
-    std::function<QString()> UserName;
-    // StoreFontSettings writes the editor font and colour here.
-    std::function<void(const QFont& font, const QColor& color)> OnStoreFont;
-    // The Help menu's commands; each item is enabled by whoever binds it.
-    std::function<void()> OnWebPage;         // miMurmexChatOnTheWeb
-    std::function<void()> OnCheckForUpdates; // miCheckForUpdates
-    std::function<void()> OnAbout;           // miAbout
-    // After a language was chosen in the Language submenu: puts its texts on every window.
-    std::function<void()> OnApplyLanguage;
+    // The controls the program's script input and the tests reach; the rest are found by their object
+    // names.
+    QTextEdit* Console(TConsole which) const;
+    TMessageEditor* Editor() const;
+    TContactListView* ContactView() const;
+    QTabWidget* Pages() const;
+    // The window's commands and menus by their names ("miCut", "mipIgnore", "miFile", "PopupMenuClients");
+    // nullptr for a name that is none of them.
+    QAction* Action(QStringView name) const;
+    QMenu* Menu(QStringView name) const;
+    // The objects the edit and font commands run on.
+    TEditCommands& EditCommands() const { return *FEditCommands; }
+    TFontCommands& FontCommands() const { return *FFontCommands; }
 
     // Puts the texts of the current language on every caption and hint of the window.
     void ApplyCaptions();
@@ -188,63 +104,19 @@ public:
     void SetClientsPanelWidth(int width);
     // One report of SplitterH having moved (while dragged, and once more when the drag ends).
     void SplitterHMoved();
-    void sbUnhideCLClick();
     bool ContactListCollapsed() const;
 
-    // Commands.
-    void UpdateEditCommands();
-    QTextEdit* CurrentEditor() const { return FCurrentEditor; }
-    void miCutClick();
-    void miCopyClick();
-    void miPasteClick();
-    void miSelectAllClick();
-    void miClearEditorClick();
-    void miClearCurrentPageClick();
-    void miClearAllClick();
-    void mipClearWindowClick();
-    void miFontSizeMinusClick();
-    void miFontSizePlusClick();
-    void miFontClick();
-    // Applies a font chosen by the user (what the font dialog's OK does).
-    void ApplyChosenFont(const QFont& font);
-    void miShowNicClick();
-    void miSortByGenderClick();
-    void miSortByNicClick();
-    void PopupMenuClientsPopup();
-    void mipIgnoreClick();
+    // The contact the contact popup was last opened for (empty: none known).
     QString PopupContact() const { return FPopupContact; }
-    // A link clicked in either console (ConsoleURLClick): a contact's nick goes into the editor.
-    void ConsoleLinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
-                            Qt::KeyboardModifiers modifiers);
-    void ShowNicInStatusBar();
-    void StoreFontSettings();
-    void FocusEditor();
-    // F6: the focus to the next pane of the window (console, editor, contact list), round.
-    void FocusNextPane();
     // The missing-recipient hint over the editor; PrivateHintTimer hides it.
     void ShowPrivateHint(const QString& text);
-    void PrivateHintTimerTimer();
     bool PrivateHintVisible() const;
-    // Before a send: true when the editor's text fits the code page, or when the hint about the characters
-    // it cannot carry is up for this same text (the send key pressed again); otherwise shows that hint.
-    bool CodePageLossConfirmed();
-    void CancelCodePageHint();
     bool CodePageHintVisible() const;
     TCodePageMarker* CodePageMarker() const { return FCodePageMarker; }
-    QColor EditorColor() const;
-    void SetEditorColor(const QColor& color);
-    // A choice in either colour menu: the editor writes in it and the font settings keep it.
-    void OnColorSelected(const QColor& color);
     // Hands the Language submenu to the menu painter again; run after every rebuild of its items.
     void AttachLanguageMenu();
     // The grey forms of the menu pictures, for disabled items.
-    TMenuDisabledImages& MenuDisabledImages() { return *FMenuDisabledImages; }
-
-    // The Language submenu, rebuilt each time it opens: the built-in language, then one radio item per
-    // language file (its path in the item's data), the current language checked.
-    void miLanguageClick();
-    // A choice in that submenu. The checked item and a file that can no longer be loaded change nothing.
-    void OnLanguageSelect(QAction* item);
+    TMenuDisabledImages& MenuDisabledImages();
 
     void SetStatusText(int panel, const QString& text);
     // Where the desktop lets no program register a system hot key (Wayland), the hot key's panel says so
@@ -273,11 +145,11 @@ public:
     // The desktop brought the window back for a message of that console: its page in front, the editor
     // focused.
     void RaisePage(TConsole console);
+    // The focus to the message editor (where the desktop's way back leaves the user).
+    void FocusEditor();
     void SavePlacement();
     void RestorePlacement();
     void RestoreLayout();
-    // Saves the console of the shown page through the save dialog.
-    void miSaveSessionClick();
     // The session has ended (the window closed, or the program ended it).
     bool ChatClosed() const;
 
@@ -286,6 +158,8 @@ signals:
     void StartRequested();
     // The window closes: the chat ends now, while the window still shows the layout that is stored.
     void Closing();
+    // A language was chosen in the Language submenu and loaded: its texts go on every window.
+    void LanguageChosen();
 
     // What the desktop integration learns of the window.
     // The window became the active one, or stopped being it.
@@ -309,38 +183,89 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's controls, by the names the rest of the program knows them by (their object names).
+    struct TControls {
+        QWidget* PanelMessages = nullptr;
+        QTabWidget* PageCtrlMessages = nullptr;
+        QWidget* tsGeneral = nullptr;
+        QWidget* tsPrivate = nullptr;
+        QTextEdit* edGeneral = nullptr;
+        QTextEdit* edPrivate = nullptr;
+        QSplitter* SplitterV = nullptr;
+        QFrame* TabCtrlMsgEdit = nullptr;
+        QWidget* CoolBarMain = nullptr;
+        QToolBar* ToolBarMain = nullptr;
+        QToolButton* btFontSizeMinus = nullptr;
+        QToolButton* btFontSizePlus = nullptr;
+        QToolButton* btColor = nullptr;
+        QToolButton* btFont = nullptr;
+        QToolButton* btPreferences = nullptr;
+        TMessageEditor* edMsg = nullptr;
+        QSplitter* SplitterH = nullptr;
+        QWidget* PanelClients = nullptr;
+        TContactListView* lvClients = nullptr;
+        QToolButton* sbUnhideCL = nullptr;
+        std::array<QLabel*, spCount> StatusPanels{};
+    };
+
     void BuildControls();
-    void BuildMenus();
     void BuildToolBar();
-    void BuildPopups();
     void SetUpKeyboard();
     void ApplyAccessibleTexts();
     void AnnounceMessage(int page);
-    void BuildColorMenu();
-    void AttachMenus();
     void ConnectCommands();
-    void ApplyFontToRichEdit(QTextEdit* edit, const QFont& font);
-    void ApplyFontSizeToRichEdit(QTextEdit* edit, int size);
     void CollapseContactList();
-    // One font size step of the editor and the consoles (+1 or -1), within kMinFontSize..kMaxFontSize.
-    void StepFontSize(int step);
-    void ShowEditorsPopup(QTextEdit* edit, const QPoint& globalPos);
+    void sbUnhideCLClick();
+    void ShowEditorsPopup(const QPoint& globalPos);
     QString Text(int number) const;
+    // The nick in use; empty without the session.
+    QString UserNick() const;
+
+    // The window's own commands.
+    // F6: the focus to the next pane of the window (console, editor, contact list), round.
+    void FocusNextPane();
+    // A link clicked in either console (ConsoleURLClick): a contact's nick goes into the editor.
+    void ConsoleLinkClicked(const QString& linkText, const QString& url, Qt::MouseButton button,
+                            Qt::KeyboardModifiers modifiers);
+    // Whether nick is a known contact and, if so, whether it is ignored.
+    bool FindContact(const QString& nick, bool& ignored) const;
+    void miNewUserClick();
+    // Saves the console of the shown page through the save dialog.
+    void miSaveSessionClick();
+    void miOpenHistoryClick();
+    void miUpdateClientsClick();
+    void miShowNicClick();
+    void ShowNicInStatusBar();
+    void miSortByGenderClick();
+    void miSortByNicClick();
+    void PopupMenuClientsPopup();
+    void mipIgnoreClick();
+    void PrivateHintTimerTimer();
+    // Before a send: true when the editor's text fits the code page, or when the hint about the characters
+    // it cannot carry is up for this same text (the send key pressed again); otherwise shows that hint.
+    bool CodePageLossConfirmed();
+    void CancelCodePageHint();
+    // The Language submenu, rebuilt each time it opens: the built-in language, then one radio item per
+    // language file (its path in the item's data), the current language checked.
+    void miLanguageClick();
+    // A choice in that submenu. The checked item and a file that can no longer be loaded change nothing;
+    // otherwise the window emits LanguageChosen.
+    void OnLanguageSelect(QAction* item);
+
     // The session's codec; without a session, the locale's, as a session's before it has read its settings.
     const TAnsiCodec& Codec() const;
     void CreateChat();
     void BindEngineHooks();
-    void BindWindowCommands();
     void UnbindChat();
     void RequestStart();
     void StoreWindowSettings();
+    // The controls the stored placement and layout are taken from and given to.
+    TPlacementParts PlacementParts();
     void ApplyWindowSettings();
     // The empty editor's placeholder names the send key in force.
     void ShowSendKeyHint();
     // The address panel's tooltip carries the self-test's advice while the test stands failed.
     void ShowSelfTestAdvice();
-    void ApplyEditorFontSettings();
-    void StoreFontSettingsToConfig(const QFont& font, const QColor& color);
     // The antiboss command is carried out by the desktop integration.
     void ConnectDesktop();
     // Activation and minimizing, as the desktop integration learns them.
@@ -351,8 +276,14 @@ private:
     void ShowSettingsProblem(const std::u16string& line);
 
     TMainFormParts FParts;
+    TControls FUi;
+    // Made before the commands that enable their items, and gone after them.
+    std::unique_ptr<TMainMenus> FMenus;
+    // Ended with the window's own members, before Qt destroys the controls they follow: the focus leaves
+    // those as they go.
+    std::unique_ptr<TEditCommands> FEditCommands;
+    std::unique_ptr<TFontCommands> FFontCommands;
     QString FSaveFolder;
-    QTextEdit* FCurrentEditor = nullptr;
     QString FPopupContact;
     bool FSkipNextSplitterMove = false;
     bool FFrameFitPending = true; // the first showing waits for the window manager's frame
@@ -362,12 +293,6 @@ private:
     TCodePageMarker* FCodePageMarker = nullptr; // a child of the editor's document
     QLabel* FCodePageHint = nullptr;
     QString FCodePageHintText; // the text the hint was shown for
-    QActionGroup* FSortGroup = nullptr;
-    // Qt fonts carry no Windows character set: the editor font's is the stored one, until the user picks a
-    // font or none was stored yet, then the system code page's.
-    int FFontCharset = 0;
-    std::unique_ptr<TMenuDisabledImages> FMenuDisabledImages;
-    QActionGroup* FLanguageGroup = nullptr;
     // The item the last rebuild checked: by the time a click is reported Qt has checked the clicked one.
     QAction* FCheckedLanguage = nullptr;
     bool FHotKeyAvailable = true;

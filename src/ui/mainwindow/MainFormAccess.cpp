@@ -27,27 +27,28 @@ QString WithoutAccelerator(QString text) {
 } // namespace
 
 void TMainForm::SetUpKeyboard() {
-    for (QTextEdit* console : {edGeneral, edPrivate}) {
+    for (QTextEdit* console : {FUi.edGeneral, FUi.edPrivate}) {
         // A tab stop for reading, selecting and copying; Tab leaves it even where typing is allowed.
         console->setFocusPolicy(Qt::StrongFocus);
         console->setTabChangesFocus(true);
     }
-    edGeneral->setTextInteractionFlags(edGeneral->textInteractionFlags() | Qt::TextSelectableByKeyboard);
-    setTabOrder(edGeneral, edPrivate);
-    setTabOrder(edPrivate, edMsg);
-    setTabOrder(edMsg, lvClients);
+    FUi.edGeneral->setTextInteractionFlags(FUi.edGeneral->textInteractionFlags() |
+                                           Qt::TextSelectableByKeyboard);
+    setTabOrder(FUi.edGeneral, FUi.edPrivate);
+    setTabOrder(FUi.edPrivate, FUi.edMsg);
+    setTabOrder(FUi.edMsg, FUi.lvClients);
     if (FParts.ChatTabs != nullptr)
         FParts.ChatTabs->OnHiddenPageMessage = [this](int page) { AnnounceMessage(page); };
-    connect(PageCtrlMessages, &QTabWidget::currentChanged, this, [this](int page) {
+    connect(FUi.PageCtrlMessages, &QTabWidget::currentChanged, this, [this](int page) {
         // Looked at, the page's tab has nothing more to announce.
-        if (!PageCtrlMessages->tabBar()->accessibleTabName(page).isEmpty())
-            PageCtrlMessages->tabBar()->setAccessibleTabName(page, QString());
+        if (!FUi.PageCtrlMessages->tabBar()->accessibleTabName(page).isEmpty())
+            FUi.PageCtrlMessages->tabBar()->setAccessibleTabName(page, QString());
     });
 }
 
 void TMainForm::FocusNextPane() {
-    QWidget* console = PageCtrlMessages->currentIndex() == 0 ? edGeneral : edPrivate;
-    QWidget* const panes[] = {console, edMsg, lvClients};
+    QWidget* console = FUi.PageCtrlMessages->currentIndex() == 0 ? FUi.edGeneral : FUi.edPrivate;
+    QWidget* const panes[] = {console, FUi.edMsg, FUi.lvClients};
     QWidget* focused = QApplication::focusWidget();
     int at = -1;
     for (int i = 0; i < 3; ++i)
@@ -69,13 +70,13 @@ void TMainForm::ApplyAccessibleTexts() {
         int Description;
     };
     const TNamed named[] = {
-        {edGeneral, kTextA11yConferenceConsole, kTextA11yConsoleHint},
-        {edPrivate, kTextA11yPrivateConsole, kTextA11yConsoleHint},
-        {edMsg, kTextA11yEditor, kTextA11yEditorHint},
-        {lvClients, kTextA11yContacts, kTextA11yContactsHint},
-        {sbUnhideCL, kTextA11yUnhideContacts, kTextA11yUnhideContactsHint},
-        {PageCtrlMessages, kTextA11yPages, kTextA11yPagesHint},
-        {ToolBarMain, kTextA11yToolBar, kTextA11yToolBarHint},
+        {FUi.edGeneral, kTextA11yConferenceConsole, kTextA11yConsoleHint},
+        {FUi.edPrivate, kTextA11yPrivateConsole, kTextA11yConsoleHint},
+        {FUi.edMsg, kTextA11yEditor, kTextA11yEditorHint},
+        {FUi.lvClients, kTextA11yContacts, kTextA11yContactsHint},
+        {FUi.sbUnhideCL, kTextA11yUnhideContacts, kTextA11yUnhideContactsHint},
+        {FUi.PageCtrlMessages, kTextA11yPages, kTextA11yPagesHint},
+        {FUi.ToolBarMain, kTextA11yToolBar, kTextA11yToolBarHint},
     };
     for (const TNamed& item : named) {
         item.Control->setAccessibleName(Text(item.Name));
@@ -83,26 +84,26 @@ void TMainForm::ApplyAccessibleTexts() {
     }
     // A toolbar button is named by its hint and described by its menu twin, with the twin's shortcut.
     const std::pair<QToolButton*, QString> buttons[] = {
-        {btFontSizeMinus, miFontSizeMinus->text()},
-        {btFontSizePlus, miFontSizePlus->text()},
-        {btColor, miFontColor->title()},
-        {btFont, miFont->text()},
-        {btPreferences, miPreferences->text()},
+        {FUi.btFontSizeMinus, Action(u"miFontSizeMinus")->text()},
+        {FUi.btFontSizePlus, Action(u"miFontSizePlus")->text()},
+        {FUi.btColor, Menu(u"miFontColor")->title()},
+        {FUi.btFont, Action(u"miFont")->text()},
+        {FUi.btPreferences, Action(u"miPreferences")->text()},
     };
     for (const auto& [button, twin] : buttons) {
         button->setAccessibleName(button->toolTip());
         button->setAccessibleDescription(WithoutAccelerator(twin));
     }
     for (int panel = 0; panel < spCount; ++panel)
-        StatusPanels[static_cast<size_t>(panel)]->setAccessibleName(Text(kTextHintChatState + panel));
+        FUi.StatusPanels[static_cast<size_t>(panel)]->setAccessibleName(Text(kTextHintChatState + panel));
 }
 
 void TMainForm::AnnounceMessage(int page) {
     // The tab's own name tells the news, and the focus stays where the user is typing. The tab bar reports
     // the new name to assistive technology itself (one name change on the tab): a second event of ours
     // would have a screen reader say it twice.
-    PageCtrlMessages->tabBar()->setAccessibleTabName(
-        page, PageCtrlMessages->tabText(page) + QStringLiteral(", ") + Text(kTextA11yNewMessage));
+    FUi.PageCtrlMessages->tabBar()->setAccessibleTabName(
+        page, FUi.PageCtrlMessages->tabText(page) + QStringLiteral(", ") + Text(kTextA11yNewMessage));
 }
 
 } // namespace murmex

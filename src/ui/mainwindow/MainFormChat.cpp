@@ -3,6 +3,7 @@
 #include "ui/console/ConsoleActions.h"
 #include "ui/mainwindow/ChatTabs.h"
 #include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
@@ -12,14 +13,10 @@
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
 #include "session/ChatSession.h"
-#include "ui/dialogs/HistoryFileDialog.h"
 
 #include <QAction>
-#include <QDesktopServices>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace murmex {
 
@@ -35,7 +32,7 @@ void TMainForm::BindEngineHooks() {
     TChatEngine& engine = FParts.Session->Engine();
     TConsoleWriter& writer = *FParts.Writer;
     auto console = [this](TConsole which) {
-        return qobject_cast<TRichConsole*>(which == TConsole::Private ? edPrivate : edGeneral);
+        return qobject_cast<TRichConsole*>(which == TConsole::Private ? FUi.edPrivate : FUi.edGeneral);
     };
     TChatHooks& hooks = engine.Hooks;
     hooks.AddChatLine = [&writer, console](const TChatLine& line) {
@@ -56,10 +53,10 @@ void TMainForm::BindEngineHooks() {
                                                            const std::u16string& advice) {
         if (TRichConsole* target = console(TConsole::Conference))
             writer.AddProblemLine(*target, true, Q(line));
-        StatusPanels[spLocalIP]->setToolTip(Q(advice));
+        FUi.StatusPanels[spLocalIP]->setToolTip(Q(advice));
     };
     hooks.NetworkSelfTestPassed = [this] {
-        StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
+        FUi.StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
     };
     hooks.NotifyConferenceMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
@@ -81,10 +78,10 @@ void TMainForm::BindEngineHooks() {
     hooks.ShowWarning = [this](const std::u16string& text) {
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), Q(text), QMessageBox::Ok);
     };
-    hooks.UpdateEditCommands = [this] { UpdateEditCommands(); };
+    hooks.UpdateEditCommands = [this] { FEditCommands->Update(); };
     hooks.PrivateHint = [this](const std::u16string& text) { ShowPrivateHint(Q(text)); };
     // ShowNickDialog belongs to the nick dialog, which binds it when it is created.
-    engine.SetEditor(edMsg);
+    engine.SetEditor(FUi.edMsg);
 }
 
 void TMainForm::ShowSelfTestAdvice() {
@@ -92,34 +89,7 @@ void TMainForm::ShowSelfTestAdvice() {
     // advice anew instead of dropping it for the plain hint.
     const TChatEngine& engine = FParts.Session->Engine();
     if (engine.SelfTestFailed())
-        StatusPanels[spLocalIP]->setToolTip(Q(engine.SelfTestAdvice()));
-}
-
-void TMainForm::BindWindowCommands() {
-    TChatEngine& engine = FParts.Session->Engine();
-    TSettings& config = FParts.Session->Settings();
-    THistoryLog& history = FParts.Session->History();
-    OnChangeUser = [&engine] { engine.ChangeUser(); };
-    OnUpdateClients = [&engine] { engine.RefreshContacts(); };
-    OnSaveSession = [this] { miSaveSessionClick(); };
-    OnOpenHistory = [this, &history] {
-        OpenHistoryFile(history, this, [this](int number) { return Text(number).toStdU16String(); });
-    };
-    OnFindContact = [&engine, &codePage = FParts.Session->CodePage()](const QString& nick, bool& ignored) {
-        const TContact* contact = engine.Contacts().Find(codePage.ToAnsi(nick.toStdU16String()));
-        if (contact != nullptr)
-            ignored = contact->Ignored;
-        return contact != nullptr;
-    };
-    OnSetIgnored = [&engine, &codePage = FParts.Session->CodePage()](const QString& nick, bool ignored) {
-        return engine.Contacts().SetIgnored(codePage.ToAnsi(nick.toStdU16String()), ignored);
-    };
-    OnSortByGender = [&engine] { engine.Contacts().SortByGender(); };
-    OnSortByNick = [&engine] { engine.Contacts().SortByNick(); };
-    ShowNicSetting = [&config] { return config.Nick.ShowNicAtStatusbar(); };
-    SetShowNicSetting = [&config](bool show) { config.Nick.ShowNicAtStatusbar.Set(show); };
-    UserName = [&config] { return Q(config.Nick.UserName()); };
-    OnStoreFont = [this](const QFont& font, const QColor& color) { StoreFontSettingsToConfig(font, color); };
+        FUi.StatusPanels[spLocalIP]->setToolTip(Q(engine.SelfTestAdvice()));
 }
 
 void TMainForm::UnbindChat() {
@@ -140,7 +110,7 @@ void TMainForm::UnbindChat() {
 
 void TMainForm::OnHistoryFileCreated() {
     const std::string name = Utf16ToUtf8(FParts.Session->Settings().History.FileName());
-    miOpenHistory->setEnabled(!name.empty() && FileExists(name));
+    Action(u"miOpenHistory")->setEnabled(!name.empty() && FileExists(name));
 }
 
 void TMainForm::OnConsoleVScroll(int scrollCode) {

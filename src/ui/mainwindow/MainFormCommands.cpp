@@ -1,10 +1,13 @@
-// The main window's commands: edit commands and their enabling, font commands, contact list commands,
-// Show My Nic and the missing-recipient hint.
+// The main window's commands wired to its actions and buttons, and its own: the contact list's commands,
+// Show My Nic, the change of user, the history, and the hints over the editor.
 #include "ui/console/ConsoleActions.h"
 #include "ui/mainwindow/ChatTabs.h"
 #include "ui/mainwindow/CodePageMarker.h"
 #include "ui/mainwindow/ContactListView.h"
+#include "ui/mainwindow/EditCommands.h"
+#include "ui/mainwindow/FontCommands.h"
 #include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MessageEditor.h"
 
 #include "lang/LangFormat.h"
@@ -12,15 +15,13 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
 #include "platform/Utf8.h"
+#include "session/ChatSession.h"
+#include "ui/dialogs/HistoryFileDialog.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QFontDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -31,81 +32,74 @@
 namespace murmex {
 
 void TMainForm::ConnectCommands() {
-    auto bind = [this](QAction* action, void (TMainForm::*command)()) {
-        connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    const auto command = [this](const char16_t* name, auto* target, auto slot) {
+        connect(Action(name), &QAction::triggered, target, [target, slot] { (target->*slot)(); });
     };
-    auto hook = [this](QAction* action, std::function<void()> TMainForm::*handler) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            if (this->*handler)
-                (this->*handler)();
-        });
-    };
-    hook(miNewUser, &TMainForm::OnChangeUser);
-    hook(miSaveSession, &TMainForm::OnSaveSession);
-    hook(mipSaveSession, &TMainForm::OnSaveSession);
-    hook(miOpenHistory, &TMainForm::OnOpenHistory);
-    hook(miUpdateClients, &TMainForm::OnUpdateClients);
-    hook(mipUpdateList, &TMainForm::OnUpdateClients);
-    hook(miPreferences, &TMainForm::OnPreferences);
-    connect(miExit, &QAction::triggered, this, &QWidget::close);
-    bind(miCut, &TMainForm::miCutClick);
-    bind(miCopy, &TMainForm::miCopyClick);
-    bind(miPaste, &TMainForm::miPasteClick);
-    bind(miSelectAll, &TMainForm::miSelectAllClick);
-    bind(miClearEditor, &TMainForm::miClearEditorClick);
-    bind(miClearCurrentPage, &TMainForm::miClearCurrentPageClick);
-    bind(miClearAll, &TMainForm::miClearAllClick);
-    bind(mipCut, &TMainForm::miCutClick);
-    bind(mipCopy, &TMainForm::miCopyClick);
-    bind(mipPaste, &TMainForm::miPasteClick);
-    bind(mipSelectAll, &TMainForm::miSelectAllClick);
-    bind(mipClearWindow, &TMainForm::mipClearWindowClick);
-    bind(miFontSizeMinus, &TMainForm::miFontSizeMinusClick);
-    bind(miFontSizePlus, &TMainForm::miFontSizePlusClick);
-    bind(miFont, &TMainForm::miFontClick);
-    bind(miShowNic, &TMainForm::miShowNicClick);
-    bind(miSortByGender, &TMainForm::miSortByGenderClick);
-    bind(miSortByNic, &TMainForm::miSortByNicClick);
-    bind(mipSortByGender, &TMainForm::miSortByGenderClick);
-    bind(mipSortByNic, &TMainForm::miSortByNicClick);
-    bind(mipIgnore, &TMainForm::mipIgnoreClick);
-    hook(miMurmexChatOnTheWeb, &TMainForm::OnWebPage);
-    hook(miCheckForUpdates, &TMainForm::OnCheckForUpdates);
-    hook(miAbout, &TMainForm::OnAbout);
-    connect(btFontSizeMinus, &QToolButton::clicked, this, &TMainForm::miFontSizeMinusClick);
-    connect(btFontSizePlus, &QToolButton::clicked, this, &TMainForm::miFontSizePlusClick);
-    connect(btFont, &QToolButton::clicked, this, &TMainForm::miFontClick);
-    connect(btPreferences, &QToolButton::clicked, miPreferences, &QAction::trigger);
-    connect(sbUnhideCL, &QToolButton::clicked, this, &TMainForm::sbUnhideCLClick);
-    connect(SplitterH, &QSplitter::splitterMoved, this, [this] { SplitterHMoved(); });
-    connect(SplitterV, &QSplitter::splitterMoved, this, [this] { DoAdjustLayout(); });
-    connect(PopupMenuEditors, &QMenu::aboutToShow, this, &TMainForm::UpdateEditCommands);
-    connect(PopupMenuClients, &QMenu::aboutToShow, this, &TMainForm::PopupMenuClientsPopup);
-    connect(miLanguage, &QMenu::aboutToShow, this, &TMainForm::miLanguageClick);
-    connect(miLanguage, &QMenu::triggered, this, &TMainForm::OnLanguageSelect);
-
-    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate}) {
-        connect(edit, &QTextEdit::selectionChanged, this, &TMainForm::UpdateEditCommands);
-        connect(edit, &QWidget::customContextMenuRequested, this,
-                [this, edit](const QPoint& pos) { ShowEditorsPopup(edit, edit->mapToGlobal(pos)); });
+    TEditCommands* edit = FEditCommands.get();
+    TFontCommands* fonts = FFontCommands.get();
+    command(u"miNewUser", this, &TMainForm::miNewUserClick);
+    command(u"miSaveSession", this, &TMainForm::miSaveSessionClick);
+    command(u"mipSaveSession", this, &TMainForm::miSaveSessionClick);
+    command(u"miOpenHistory", this, &TMainForm::miOpenHistoryClick);
+    command(u"miUpdateClients", this, &TMainForm::miUpdateClientsClick);
+    command(u"mipUpdateList", this, &TMainForm::miUpdateClientsClick);
+    connect(Action(u"miExit"), &QAction::triggered, this, &QWidget::close);
+    command(u"miCut", edit, &TEditCommands::Cut);
+    command(u"miCopy", edit, &TEditCommands::Copy);
+    command(u"miPaste", edit, &TEditCommands::Paste);
+    command(u"miSelectAll", edit, &TEditCommands::SelectAll);
+    command(u"miClearEditor", edit, &TEditCommands::ClearEditor);
+    command(u"miClearCurrentPage", edit, &TEditCommands::ClearConference);
+    command(u"miClearAll", edit, &TEditCommands::ClearAll);
+    command(u"mipCut", edit, &TEditCommands::Cut);
+    command(u"mipCopy", edit, &TEditCommands::Copy);
+    command(u"mipPaste", edit, &TEditCommands::Paste);
+    command(u"mipSelectAll", edit, &TEditCommands::SelectAll);
+    command(u"mipClearWindow", edit, &TEditCommands::ClearCurrent);
+    command(u"miFontSizeMinus", fonts, &TFontCommands::Smaller);
+    command(u"miFontSizePlus", fonts, &TFontCommands::Larger);
+    command(u"miFont", fonts, &TFontCommands::ChooseFont);
+    connect(fonts, &TFontCommands::FontChanged, this, &TMainForm::UpdateEditorMinHeight);
+    command(u"miShowNic", this, &TMainForm::miShowNicClick);
+    command(u"miSortByGender", this, &TMainForm::miSortByGenderClick);
+    command(u"miSortByNic", this, &TMainForm::miSortByNicClick);
+    command(u"mipSortByGender", this, &TMainForm::miSortByGenderClick);
+    command(u"mipSortByNic", this, &TMainForm::miSortByNicClick);
+    command(u"mipIgnore", this, &TMainForm::mipIgnoreClick);
+    // A toolbar button is its menu twin: it runs the twin's command and is enabled with it.
+    const std::pair<QToolButton*, const char16_t*> buttons[] = {{FUi.btFontSizeMinus, u"miFontSizeMinus"},
+                                                                {FUi.btFontSizePlus, u"miFontSizePlus"},
+                                                                {FUi.btFont, u"miFont"},
+                                                                {FUi.btPreferences, u"miPreferences"}};
+    for (const auto& [button, name] : buttons) {
+        QAction* twin = Action(name);
+        button->setEnabled(twin->isEnabled());
+        connect(button, &QToolButton::clicked, twin, &QAction::trigger);
+        connect(twin, &QAction::enabledChanged, button, &QWidget::setEnabled);
     }
-    connect(edMsg, &QTextEdit::textChanged, this, &TMainForm::UpdateEditCommands);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now == edMsg || now == edGeneral || now == edPrivate)
-            UpdateEditCommands();
-    });
+    connect(FUi.sbUnhideCL, &QToolButton::clicked, this, &TMainForm::sbUnhideCLClick);
+    connect(FUi.SplitterH, &QSplitter::splitterMoved, this, [this] { SplitterHMoved(); });
+    connect(FUi.SplitterV, &QSplitter::splitterMoved, this, [this] { DoAdjustLayout(); });
+    connect(Menu(u"PopupMenuEditors"), &QMenu::aboutToShow, edit, &TEditCommands::Update);
+    connect(Menu(u"PopupMenuClients"), &QMenu::aboutToShow, this, &TMainForm::PopupMenuClientsPopup);
+    connect(Menu(u"miLanguage"), &QMenu::aboutToShow, this, &TMainForm::miLanguageClick);
+    connect(Menu(u"miLanguage"), &QMenu::triggered, this, &TMainForm::OnLanguageSelect);
 
-    lvClients->OnNickClick = [this](const QString& nick) {
-        TChatTabs::InsertRecipient(*edMsg, nick);
+    for (QTextEdit* editor : {static_cast<QTextEdit*>(FUi.edMsg), FUi.edGeneral, FUi.edPrivate})
+        connect(editor, &QWidget::customContextMenuRequested, this,
+                [this, editor](const QPoint& pos) { ShowEditorsPopup(editor->mapToGlobal(pos)); });
+
+    FUi.lvClients->OnNickClick = [this](const QString& nick) {
+        TChatTabs::InsertRecipient(*FUi.edMsg, nick);
         FocusEditor();
     };
-    lvClients->OnNickQuoteClick = [this](const QString& nick) {
-        TChatTabs::InsertQuotedNick(*edMsg, nick);
+    FUi.lvClients->OnNickQuoteClick = [this](const QString& nick) {
+        TChatTabs::InsertQuotedNick(*FUi.edMsg, nick);
         FocusEditor();
     };
-    lvClients->OnPopup = [this](const QPoint& globalPos) { PopupMenuClients->popup(globalPos); };
+    FUi.lvClients->OnPopup = [this](const QPoint& globalPos) { Menu(u"PopupMenuClients")->popup(globalPos); };
 
-    for (QTextEdit* console : {edGeneral, edPrivate})
+    for (QTextEdit* console : {FUi.edGeneral, FUi.edPrivate})
         if (auto* rich = qobject_cast<TRichConsole*>(console))
             connect(rich, &TRichConsole::LinkClicked, this, &TMainForm::ConsoleLinkClicked);
 }
@@ -115,263 +109,109 @@ void TMainForm::ConsoleLinkClicked(const QString& linkText, const QString& url, 
     TConsoleClickTargets targets;
     targets.IsContact = [this](const QString& nick) {
         bool ignored = false;
-        return OnFindContact && OnFindContact(nick, ignored);
+        return FindContact(nick, ignored);
     };
-    targets.InsertRecipient = [this](const QString& nick) { TChatTabs::InsertRecipient(*edMsg, nick); };
-    targets.InsertQuotedNick = [this](const QString& nick) { TChatTabs::InsertQuotedNick(*edMsg, nick); };
+    targets.InsertRecipient = [this](const QString& nick) { TChatTabs::InsertRecipient(*FUi.edMsg, nick); };
+    targets.InsertQuotedNick = [this](const QString& nick) { TChatTabs::InsertQuotedNick(*FUi.edMsg, nick); };
     targets.FocusEditor = [this] { FocusEditor(); };
     ConsoleURLClick(linkText, url, button, modifiers, targets);
 }
 
 void TMainForm::FocusEditor() {
-    edMsg->setFocus(Qt::OtherFocusReason);
+    FUi.edMsg->setFocus(Qt::OtherFocusReason);
 }
 
-void TMainForm::ShowEditorsPopup(QTextEdit*, const QPoint& globalPos) {
-    PopupMenuEditors->popup(globalPos);
+void TMainForm::ShowEditorsPopup(const QPoint& globalPos) {
+    Menu(u"PopupMenuEditors")->popup(globalPos);
 }
 
-void TMainForm::UpdateEditCommands() {
-    miSelectAll->setEnabled(false);
-    miCut->setEnabled(false);
-    miCopy->setEnabled(false);
-    miPaste->setEnabled(false);
-    FCurrentEditor = nullptr;
-    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
-        if (FCurrentEditor == nullptr && edit->hasFocus())
-            FCurrentEditor = edit;
-    if (FCurrentEditor == nullptr) {
-        FCurrentEditor = edMsg;
-    } else {
-        if (FCurrentEditor->textCursor().hasSelection()) {
-            miCopy->setEnabled(true);
-            miCut->setEnabled(edMsg->hasFocus());
-        }
-        if (FCurrentEditor == edMsg) {
-            const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-            miPaste->setEnabled(clip != nullptr && clip->hasText() && !clip->text().isEmpty());
-        }
-        if (!FCurrentEditor->document()->isEmpty())
-            miSelectAll->setEnabled(true);
-    }
-    mipCut->setEnabled(miCut->isEnabled());
-    mipCopy->setEnabled(miCopy->isEnabled());
-    mipPaste->setEnabled(miPaste->isEnabled());
-    mipSelectAll->setEnabled(miSelectAll->isEnabled());
+QString TMainForm::UserNick() const {
+    return FParts.Session != nullptr ? QString::fromStdU16String(FParts.Session->Settings().Nick.UserName())
+                                     : QString();
 }
 
-void TMainForm::miCutClick() {
-    edMsg->cut();
+bool TMainForm::FindContact(const QString& nick, bool& ignored) const {
+    if (FParts.Session == nullptr)
+        return false;
+    const TContact* contact =
+        FParts.Session->Engine().Contacts().Find(FParts.Session->CodePage().ToAnsi(nick.toStdU16String()));
+    if (contact != nullptr)
+        ignored = contact->Ignored;
+    return contact != nullptr;
 }
 
-void TMainForm::miCopyClick() {
-    QTextEdit* edit = FCurrentEditor != nullptr ? FCurrentEditor : edMsg;
-    QTextCursor cursor = edit->textCursor();
-    QString text = cursor.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
-    cursor.clearSelection();
-    if (!edMsg->hasFocus()) {
-        cursor.movePosition(QTextCursor::Start);
-        edit->setTextCursor(cursor);
-        FocusEditor();
-    } else {
-        edit->setTextCursor(cursor);
-    }
+void TMainForm::miNewUserClick() {
+    if (FParts.Session != nullptr)
+        FParts.Session->Engine().ChangeUser();
 }
 
-void TMainForm::miPasteClick() {
-    edMsg->paste();
-    UpdateEditCommands();
+void TMainForm::miOpenHistoryClick() {
+    if (FParts.Session != nullptr)
+        OpenHistoryFile(FParts.Session->History(), this,
+                        [this](int number) { return Text(number).toStdU16String(); });
 }
 
-void TMainForm::miSelectAllClick() {
-    (FCurrentEditor != nullptr ? FCurrentEditor : edMsg)->selectAll();
-    UpdateEditCommands();
-}
-
-void TMainForm::miClearEditorClick() {
-    edMsg->clear();
-    UpdateEditCommands();
-}
-
-namespace {
-// A console may be in the middle of a batch of lines; its own Clear keeps that whole.
-void ClearConsole(QTextEdit* console) {
-    if (auto* rich = qobject_cast<TRichConsole*>(console))
-        rich->Clear();
-    else
-        console->clear();
-}
-} // namespace
-
-void TMainForm::miClearCurrentPageClick() {
-    // Always the Conference console, whichever page is shown: the Private page is cleared only by Clear All.
-    ClearConsole(edGeneral);
-    FocusEditor();
-}
-
-void TMainForm::miClearAllClick() {
-    miClearEditorClick();
-    miClearCurrentPageClick();
-    ClearConsole(edPrivate);
-    FocusEditor();
-}
-
-void TMainForm::mipClearWindowClick() {
-    (FCurrentEditor != nullptr ? FCurrentEditor : edMsg)->clear();
-}
-
-void TMainForm::ApplyFontToRichEdit(QTextEdit* edit, const QFont& font) {
-    if (edit != edMsg) { // a console keeps its nick links underlined and its view where it was
-        murmex::ApplyFontToRichEdit(*edit, font, edMsg->FontQColor());
-        return;
-    }
-    // Every character takes the font but keeps its colour, so coloured lines stay coloured.
-    QTextCharFormat format;
-    format.setFont(font, QTextCharFormat::FontPropertiesAll);
-    QTextCursor all(edit->document());
-    all.select(QTextCursor::Document);
-    all.mergeCharFormat(format);
-    edit->document()->setDefaultFont(font);
-    edit->setFont(font);
-    edit->setCurrentFont(font);
-}
-
-void TMainForm::ApplyFontSizeToRichEdit(QTextEdit* edit, int size) {
-    if (edit != edMsg) {
-        murmex::ApplyFontSizeToRichEdit(*edit, size);
-        return;
-    }
-    QTextCharFormat format;
-    format.setFontPointSize(size);
-    QTextCursor all(edit->document());
-    all.select(QTextCursor::Document);
-    all.mergeCharFormat(format);
-    QFont font = edit->document()->defaultFont();
-    font.setPointSize(size);
-    edit->document()->setDefaultFont(font);
-    edit->setFontPointSize(size);
-}
-
-void TMainForm::miFontSizePlusClick() {
-    StepFontSize(+1);
-}
-
-void TMainForm::miFontSizeMinusClick() {
-    StepFontSize(-1);
-}
-
-void TMainForm::StepFontSize(int step) {
-    QFont font = edMsg->font();
-    // A point size never reaches zero, whatever the starting size.
-    font.setPointSize(std::max(1, font.pointSize() + step));
-    ApplyFontToRichEdit(edMsg, font);
-    // The step just taken can be undone; the same step again only while the size is inside its bounds.
-    const bool canShrink = step > 0 || font.pointSize() > kMinFontSize;
-    const bool canGrow = step < 0 || font.pointSize() < kMaxFontSize;
-    btFontSizeMinus->setEnabled(canShrink);
-    miFontSizeMinus->setEnabled(canShrink);
-    btFontSizePlus->setEnabled(canGrow);
-    miFontSizePlus->setEnabled(canGrow);
-    ApplyFontSizeToRichEdit(edGeneral, font.pointSize());
-    ApplyFontSizeToRichEdit(edPrivate, font.pointSize());
-    StoreFontSettings();
-    UpdateEditorMinHeight();
-}
-
-void TMainForm::miFontClick() {
-    bool accepted = false;
-    const QFont chosen = QFontDialog::getFont(&accepted, edMsg->font(), this);
-    if (accepted)
-        ApplyChosenFont(chosen);
-}
-
-void TMainForm::ApplyChosenFont(const QFont& chosen) {
-    QFont font = chosen;
-    // The dialog cannot be told to offer only 7..20 points, so whatever it returns is brought into range.
-    font.setPointSize(
-        std::clamp(font.pointSize() > 0 ? font.pointSize() : kMinFontSize, kMinFontSize, kMaxFontSize));
-    font.setStrikeOut(false); // no effects but underline
-    FFontCharset = WindowsCharsetOfCodePage(Codec().CodePage());
-    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
-        ApplyFontToRichEdit(edit, font);
-    StoreFontSettings();
-    UpdateEditorMinHeight();
-    const bool canGrow = font.pointSize() < kMaxFontSize;
-    const bool canShrink = font.pointSize() > kMinFontSize;
-    miFontSizePlus->setEnabled(canGrow);
-    btFontSizePlus->setEnabled(canGrow);
-    miFontSizeMinus->setEnabled(canShrink);
-    btFontSizeMinus->setEnabled(canShrink);
-}
-
-void TMainForm::SetEditorColor(const QColor& color) {
-    edMsg->SetFontColor(color);
-}
-
-QColor TMainForm::EditorColor() const {
-    return edMsg->FontQColor();
-}
-
-void TMainForm::StoreFontSettings() {
-    if (OnStoreFont)
-        OnStoreFont(edMsg->font(), edMsg->FontQColor());
+void TMainForm::miUpdateClientsClick() {
+    if (FParts.Session != nullptr)
+        FParts.Session->Engine().RefreshContacts();
 }
 
 void TMainForm::miShowNicClick() {
-    miShowNic->setChecked(miShowNic->isChecked()); // the action has already toggled itself
-    if (SetShowNicSetting)
-        SetShowNicSetting(miShowNic->isChecked());
+    QAction* item = Action(u"miShowNic");
+    item->setChecked(item->isChecked()); // the action has already toggled itself
+    if (FParts.Session != nullptr)
+        FParts.Session->Settings().Nick.ShowNicAtStatusbar.Set(item->isChecked());
     ShowNicInStatusBar();
 }
 
 void TMainForm::ShowNicInStatusBar() {
-    const bool show = ShowNicSetting ? ShowNicSetting() : miShowNic->isChecked();
-    SetStatusText(spNick, show && UserName ? UserName() : QString());
+    const bool show = FParts.Session != nullptr ? FParts.Session->Settings().Nick.ShowNicAtStatusbar()
+                                                : Action(u"miShowNic")->isChecked();
+    SetStatusText(spNick, show ? UserNick() : QString());
 }
 
 void TMainForm::miSortByGenderClick() {
-    miSortByGender->setChecked(true);
-    if (OnSortByGender)
-        OnSortByGender();
+    Action(u"miSortByGender")->setChecked(true);
+    if (FParts.Session != nullptr)
+        FParts.Session->Engine().Contacts().SortByGender();
     FocusEditor();
 }
 
 void TMainForm::miSortByNicClick() {
-    miSortByNic->setChecked(true);
-    if (OnSortByNick)
-        OnSortByNick();
+    Action(u"miSortByNic")->setChecked(true);
+    if (FParts.Session != nullptr)
+        FParts.Session->Engine().Contacts().SortByNick();
     FocusEditor();
 }
 
 void TMainForm::PopupMenuClientsPopup() {
-    mipIgnore->setChecked(false);
-    mipIgnore->setEnabled(false);
-    mipSortByGender->setChecked(miSortByGender->isChecked());
-    mipSortByNic->setChecked(miSortByNic->isChecked());
+    QAction* ignore = Action(u"mipIgnore");
+    ignore->setChecked(false);
+    ignore->setEnabled(false);
+    Action(u"mipSortByGender")->setChecked(Action(u"miSortByGender")->isChecked());
+    Action(u"mipSortByNic")->setChecked(Action(u"miSortByNic")->isChecked());
     FHasPopupContact = false;
     FPopupContact.clear();
-    const QString nick = lvClients->FocusedNick();
+    const QString nick = FUi.lvClients->FocusedNick();
     bool ignored = false;
-    if (!nick.isEmpty() && OnFindContact && OnFindContact(nick, ignored)) {
-        mipIgnore->setEnabled(true);
-        mipIgnore->setChecked(ignored);
+    if (!nick.isEmpty() && FindContact(nick, ignored)) {
+        ignore->setEnabled(true);
+        ignore->setChecked(ignored);
         FPopupContact = nick;
         FHasPopupContact = true;
     }
 }
 
 void TMainForm::mipIgnoreClick() {
+    QAction* ignore = Action(u"mipIgnore");
     // A checkable action has flipped itself when triggered; the rule works from the mark it had.
-    const bool wasChecked = !mipIgnore->isChecked();
-    mipIgnore->setChecked(wasChecked);
-    if (!FHasPopupContact || !OnSetIgnored)
+    const bool wasChecked = !ignore->isChecked();
+    ignore->setChecked(wasChecked);
+    if (!FHasPopupContact || FParts.Session == nullptr)
         return;
-    if (OnSetIgnored(FPopupContact, !wasChecked)) {
-        mipIgnore->setChecked(!wasChecked);
+    const std::string nick = FParts.Session->CodePage().ToAnsi(FPopupContact.toStdU16String());
+    if (FParts.Session->Engine().Contacts().SetIgnored(nick, !wasChecked)) {
+        ignore->setChecked(!wasChecked);
         FocusEditor();
     }
 }
@@ -400,7 +240,7 @@ void ShowEditorHint(QWidget* owner, QLabel*& hint, const char* name, const QStri
 } // namespace
 
 void TMainForm::ShowPrivateHint(const QString& text) {
-    ShowEditorHint(this, FPrivateHint, "PrivateHint", text, edMsg->HintAnchor());
+    ShowEditorHint(this, FPrivateHint, "PrivateHint", text, FUi.edMsg->HintAnchor());
     if (FPrivateHintTimer) {
         FPrivateHintTimer->SetEnabled(false);
         FPrivateHintTimer->SetEnabled(true);
@@ -408,7 +248,7 @@ void TMainForm::ShowPrivateHint(const QString& text) {
 }
 
 bool TMainForm::CodePageLossConfirmed() {
-    const QString text = edMsg->EditText();
+    const QString text = FUi.edMsg->EditText();
     const TAnsiCodec& codec = FCodePageMarker->Codec();
     const bool carried =
         std::all_of(text.cbegin(), text.cend(), [&codec](QChar c) { return codec.Carries(c.unicode()); });
@@ -420,7 +260,8 @@ bool TMainForm::CodePageLossConfirmed() {
     FCodePageHintText = text;
     const std::u16string hint = FormatLangTextOrRaw(Text(kTextCodePageLoss).toStdU16String(),
                                                     Utf8ToUtf16(std::to_string(codec.CodePage())));
-    ShowEditorHint(this, FCodePageHint, "CodePageHint", QString::fromStdU16String(hint), edMsg->HintAnchor());
+    ShowEditorHint(this, FCodePageHint, "CodePageHint", QString::fromStdU16String(hint),
+                   FUi.edMsg->HintAnchor());
     return false;
 }
 

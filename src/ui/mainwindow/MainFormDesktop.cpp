@@ -24,7 +24,7 @@ constexpr Qt::Key kAntibossKeys[] = {Qt::Key_Escape, Qt::Key_F12, Qt::Key_Pause}
 } // namespace
 
 void TMainForm::ConnectDesktop() {
-    connect(miAntiboss, &QAction::triggered, this, &TMainForm::AntibossRequested);
+    connect(Action(u"miAntiboss"), &QAction::triggered, this, &TMainForm::AntibossRequested);
 }
 
 void TMainForm::NoteDesktopChange(QEvent* event) {
@@ -35,8 +35,8 @@ void TMainForm::NoteDesktopChange(QEvent* event) {
 }
 
 void TMainForm::RaisePage(TConsole console) {
-    PageCtrlMessages->setCurrentIndex(console == TConsole::Private ? TChatTabs::kPrivatePage
-                                                                   : TChatTabs::kConferencePage);
+    FUi.PageCtrlMessages->setCurrentIndex(console == TConsole::Private ? TChatTabs::kPrivatePage
+                                                                       : TChatTabs::kConferencePage);
     FocusEditor();
 }
 
@@ -49,20 +49,20 @@ void TMainForm::ShowHotKeyHint() {
     QString hint = Text(kTextHintChatState + spHotKey);
     if (!FHotKeyAvailable)
         hint += u'\n' + Text(kTextHotKeyUnavailable);
-    StatusPanels[spHotKey]->setToolTip(hint);
+    FUi.StatusPanels[spHotKey]->setToolTip(hint);
 }
 
 void TMainForm::ApplyDesktopSettings() {
     const TDesktopSettings& desktop = FParts.Session->Settings().Desktop;
     // Shown also where nothing could be grabbed (Wayland, offscreen, a key held by another program).
     SetStatusText(spHotKey, QString::fromStdString(TShortcutValue(desktop.HotKey()).Text()));
-    miAntiboss->setEnabled(desktop.AntibossEnabled());
+    Action(u"miAntiboss")->setEnabled(desktop.AntibossEnabled());
     if (!desktop.AntibossHotkeyEnabled()) {
-        miAntiboss->setShortcut(QKeySequence());
+        Action(u"miAntiboss")->setShortcut(QKeySequence());
     } else {
         const int key = desktop.AntibossHotkey();
         if (key >= 0 && key < static_cast<int>(std::size(kAntibossKeys)))
-            miAntiboss->setShortcut(QKeySequence(kAntibossKeys[key]));
+            Action(u"miAntiboss")->setShortcut(QKeySequence(kAntibossKeys[key]));
     }
 }
 

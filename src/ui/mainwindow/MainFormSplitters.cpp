@@ -16,87 +16,88 @@
 namespace murmex {
 
 int TMainForm::EditorAreaHeight() const {
-    return TabCtrlMsgEdit->height();
+    return FUi.TabCtrlMsgEdit->height();
 }
 
 void TMainForm::SetEditorAreaHeight(int height) {
-    const int total = SplitterV->height() - SplitterV->handleWidth();
-    height = std::clamp(height, TabCtrlMsgEdit->minimumHeight(), std::max(total, 0));
-    SplitterV->setSizes({total - height, height});
+    const int total = FUi.SplitterV->height() - FUi.SplitterV->handleWidth();
+    height = std::clamp(height, FUi.TabCtrlMsgEdit->minimumHeight(), std::max(total, 0));
+    FUi.SplitterV->setSizes({total - height, height});
 }
 
 int TMainForm::ClientsPanelWidth() const {
-    return PanelClients->width();
+    return FUi.PanelClients->width();
 }
 
 void TMainForm::SetClientsPanelWidth(int width) {
-    const int total = SplitterH->width() - SplitterH->handleWidth();
-    width = std::clamp(width, PanelClients->minimumWidth(), std::max(total, 0));
-    SplitterH->setSizes({total - width, width});
+    const int total = FUi.SplitterH->width() - FUi.SplitterH->handleWidth();
+    width = std::clamp(width, FUi.PanelClients->minimumWidth(), std::max(total, 0));
+    FUi.SplitterH->setSizes({total - width, width});
 }
 
 bool TMainForm::ContactListCollapsed() const {
-    return !sbUnhideCL->isHidden();
+    return !FUi.sbUnhideCL->isHidden();
 }
 
 void TMainForm::DoAdjustLayout() {
-    const int half = PanelMessages->height() / 2;
+    const int half = FUi.PanelMessages->height() / 2;
     // The splitter itself then refuses to drag the editor area past half of the message panel.
-    TabCtrlMsgEdit->setMaximumHeight(std::max(half, TabCtrlMsgEdit->minimumHeight()));
-    if (TabCtrlMsgEdit->height() > half)
+    FUi.TabCtrlMsgEdit->setMaximumHeight(std::max(half, FUi.TabCtrlMsgEdit->minimumHeight()));
+    if (FUi.TabCtrlMsgEdit->height() > half)
         SetEditorAreaHeight(half);
-    const int limit = std::max(width() - 2 * kTabWidth - 10, PanelClients->minimumWidth());
-    PanelClients->setMaximumWidth(limit);
+    const int limit = std::max(width() - 2 * kTabWidth - 10, FUi.PanelClients->minimumWidth());
+    FUi.PanelClients->setMaximumWidth(limit);
     // The splitter itself hands the width a capped pane cannot take to nobody, leaving a bare band. Until
     // it is shown its panes have no widths worth keeping.
-    const int columns = PanelMessages->width() + SplitterH->handleWidth() + PanelClients->width();
-    if (PanelClients->width() > limit || (SplitterH->isVisible() && columns != SplitterH->width()))
-        SetClientsPanelWidth(std::min(PanelClients->width(), limit));
-    if (!sbUnhideCL->isHidden())
-        sbUnhideCL->setGeometry(PanelClients->rect());
+    const int columns = FUi.PanelMessages->width() + FUi.SplitterH->handleWidth() + FUi.PanelClients->width();
+    if (FUi.PanelClients->width() > limit ||
+        (FUi.SplitterH->isVisible() && columns != FUi.SplitterH->width()))
+        SetClientsPanelWidth(std::min(FUi.PanelClients->width(), limit));
+    if (!FUi.sbUnhideCL->isHidden())
+        FUi.sbUnhideCL->setGeometry(FUi.PanelClients->rect());
 }
 
 void TMainForm::CollapseContactList() {
-    lvClients->hide();
-    PanelClients->setMinimumWidth(kCollapsedWidth);
+    FUi.lvClients->hide();
+    FUi.PanelClients->setMinimumWidth(kCollapsedWidth);
     SetClientsPanelWidth(kCollapsedWidth);
-    sbUnhideCL->setGeometry(PanelClients->rect());
-    sbUnhideCL->show();
-    sbUnhideCL->raise();
+    FUi.sbUnhideCL->setGeometry(FUi.PanelClients->rect());
+    FUi.sbUnhideCL->show();
+    FUi.sbUnhideCL->raise();
     FSkipNextSplitterMove = true;
 }
 
 void TMainForm::SplitterHMoved() {
-    if (!sbUnhideCL->isHidden() && !FSkipNextSplitterMove) {
+    if (!FUi.sbUnhideCL->isHidden() && !FSkipNextSplitterMove) {
         sbUnhideCLClick();
         return;
     }
     FSkipNextSplitterMove = false;
-    if (PanelClients->width() <= kSplitterMinSize && !lvClients->isHidden())
+    if (FUi.PanelClients->width() <= kSplitterMinSize && !FUi.lvClients->isHidden())
         CollapseContactList();
     DoAdjustLayout();
 }
 
 void TMainForm::sbUnhideCLClick() {
-    sbUnhideCL->hide();
-    PanelClients->setMinimumWidth(kSplitterMinSize);
-    if (PanelClients->width() <= kSplitterMinSize)
+    FUi.sbUnhideCL->hide();
+    FUi.PanelClients->setMinimumWidth(kSplitterMinSize);
+    if (FUi.PanelClients->width() <= kSplitterMinSize)
         SetClientsPanelWidth(kSplitterMinSize);
-    lvClients->show();
+    FUi.lvClients->show();
     DoAdjustLayout();
 }
 
 void TMainForm::UpdateEditorMinHeight() {
-    const bool atMinimum = TabCtrlMsgEdit->height() == TabCtrlMsgEdit->minimumHeight();
-    const int textHeight = QFontMetrics(edMsg->font()).boundingRect(QStringLiteral("HIg")).height();
-    const int editorFrame = edMsg->height() - edMsg->viewport()->height();
-    const int areaFrame = TabCtrlMsgEdit->height() - TabCtrlMsgEdit->contentsRect().height();
-    const int minimum = textHeight + editorFrame + CoolBarMain->sizeHint().height() + areaFrame +
-                        static_cast<int>(edMsg->document()->documentMargin() * 2) + 1;
-    TabCtrlMsgEdit->setMinimumHeight(minimum);
-    if (TabCtrlMsgEdit->maximumHeight() < minimum)
-        TabCtrlMsgEdit->setMaximumHeight(minimum);
-    if (TabCtrlMsgEdit->height() < minimum || atMinimum)
+    const bool atMinimum = FUi.TabCtrlMsgEdit->height() == FUi.TabCtrlMsgEdit->minimumHeight();
+    const int textHeight = QFontMetrics(FUi.edMsg->font()).boundingRect(QStringLiteral("HIg")).height();
+    const int editorFrame = FUi.edMsg->height() - FUi.edMsg->viewport()->height();
+    const int areaFrame = FUi.TabCtrlMsgEdit->height() - FUi.TabCtrlMsgEdit->contentsRect().height();
+    const int minimum = textHeight + editorFrame + FUi.CoolBarMain->sizeHint().height() + areaFrame +
+                        static_cast<int>(FUi.edMsg->document()->documentMargin() * 2) + 1;
+    FUi.TabCtrlMsgEdit->setMinimumHeight(minimum);
+    if (FUi.TabCtrlMsgEdit->maximumHeight() < minimum)
+        FUi.TabCtrlMsgEdit->setMaximumHeight(minimum);
+    if (FUi.TabCtrlMsgEdit->height() < minimum || atMinimum)
         SetEditorAreaHeight(minimum);
 }
 
@@ -127,7 +128,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (tab && key->modifiers().testFlag(Qt::ControlModifier)) {
             // The page control reports the change, which runs TabChange exactly once.
-            PageCtrlMessages->setCurrentIndex(1 - PageCtrlMessages->currentIndex());
+            FUi.PageCtrlMessages->setCurrentIndex(1 - FUi.PageCtrlMessages->currentIndex());
             return true;
         }
         // F6 is the way out of the editor, where Tab is a character.
@@ -137,7 +138,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::Move && widget == this && FFrameFitPending) {
         FFrameFitPending = !KeepFramedWindowInside(this);
-    } else if (event->type() == QEvent::MouseButtonRelease && widget->parentWidget() == SplitterH &&
+    } else if (event->type() == QEvent::MouseButtonRelease && widget->parentWidget() == FUi.SplitterH &&
                qobject_cast<QSplitterHandle*>(widget) != nullptr) {
         // The end of a drag is one more report, as live resizing gives one per step.
         SplitterHMoved();

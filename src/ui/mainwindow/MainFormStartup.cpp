@@ -10,7 +10,6 @@
 #include "ui/mainwindow/MessageEditor.h"
 
 #include "ui/mainwindow/Placement.h"
-#include <QFontInfo>
 
 #include "net/ChatEngine.h"
 #include "persist/HistoryLog.h"
@@ -22,8 +21,9 @@
 #include "platform/Utf8.h"
 #include "session/ChatSession.h"
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/mainwindow/FontCommands.h"
+#include "ui/mainwindow/MainMenus.h"
 #include "ui/menus/ColorMenuCtrl.h"
-#include "ui/qt/ColorRef.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -34,10 +34,6 @@
 #include <QToolButton>
 
 namespace murmex {
-
-// The Windows pitch values the setting holds (0 is the font's default).
-constexpr int kVariablePitch = 1;
-constexpr int kFixedPitch = 2;
 
 bool TMainForm::HasChat() const {
     return FParts.Globals && FParts.Session && FParts.Writer;
@@ -90,26 +86,24 @@ void TMainForm::CreateChat() {
         };
         FParts.ChatTabs->OnOtherKey = [this] { CancelCodePageHint(); };
         // The other page brings its own text: the question was about the one that left.
-        connect(PageCtrlMessages, &QTabWidget::currentChanged, this, [this] { CancelCodePageHint(); });
+        connect(FUi.PageCtrlMessages, &QTabWidget::currentChanged, this, [this] { CancelCodePageHint(); });
         FParts.ChatTabs->Init();
     }
     // The flood controls' OnSend handlers are the engine's own transmit paths, bound by the engine.
     FParts.Writer->SetAutoScroll(true);
-    for (QTextEdit* console : {edGeneral, edPrivate})
+    for (QTextEdit* console : {FUi.edGeneral, FUi.edPrivate})
         if (auto* rich = qobject_cast<TRichConsole*>(console))
             connect(rich, &TRichConsole::VScroll, this, &TMainForm::OnConsoleVScroll);
     FParts.Session->History().OnFirstWrite = [this] { OnHistoryFileCreated(); };
-    engine.Contacts().BindView(lvClients);
+    engine.Contacts().BindView(FUi.lvClients);
     BindEngineHooks();
-    BindWindowCommands();
     ConnectDesktop();
 
-    edMsg->SetMaxLength(kMsgMaxLength);
-    edMsg->clear();
-    edGeneral->clear();
-    edPrivate->clear();
-    ApplyFontSizeToRichEdit(edGeneral, edMsg->font().pointSize());
-    ApplyFontSizeToRichEdit(edPrivate, edMsg->font().pointSize());
+    FUi.edMsg->SetMaxLength(kMsgMaxLength);
+    FUi.edMsg->clear();
+    FUi.edGeneral->clear();
+    FUi.edPrivate->clear();
+    FFontCommands->MatchConsoleSize();
     engine.SetHiddenByAntiboss(false);
     FSaveFolder = QString::fromStdString(globals.ExeFolder);
     FParts.Writer->SetConsoleStyle(1024, 50, 0x808080, 0x008000, 0xFF00FF, 0x0000FF);
@@ -125,7 +119,7 @@ void TMainForm::CreateChat() {
 }
 
 void TMainForm::ShowSettingsProblem(const std::u16string& line) {
-    if (auto* conference = qobject_cast<TRichConsole*>(edGeneral))
+    if (auto* conference = qobject_cast<TRichConsole*>(FUi.edGeneral))
         FParts.Writer->AddProblemLine(*conference, true, QString::fromStdU16String(line));
 }
 
@@ -139,43 +133,18 @@ void TMainForm::ApplySettings() {
 void TMainForm::ShowSendKeyHint() {
     const int sendKey = FParts.Session->Settings().Window.SendKey();
     const int text = sendKey >= 0 && sendKey <= 2 ? kTextSendKeyCtrlEnter + sendKey : kTextSendKeyCtrlEnter;
-    edMsg->setPlaceholderText(Text(text));
+    FUi.edMsg->setPlaceholderText(Text(text));
 }
 
 void TMainForm::ApplyWindowSettings() {
     TSettings& config = FParts.Session->Settings();
     ApplyDesktopSettings(); // the antiboss command's key, the hot key's panel
-    edMsg->SetWantReturns(config.Window.SendKey() != 1);
+    FUi.edMsg->SetWantReturns(config.Window.SendKey() != 1);
     ShowSendKeyHint();
     OnHistoryFileCreated(); // Open History follows the file's existence
-    miShowNic->setChecked(config.Nick.ShowNicAtStatusbar());
-    const QColor stored = FromColorRef(static_cast<std::uint32_t>(config.Fonts.MsgColor()));
-    SetEditorColor(stored);
+    Action(u"miShowNic")->setChecked(config.Nick.ShowNicAtStatusbar());
     // The colour dialog starts from the stored colour, so that cancelling it changes nothing.
-    ColorMenu->SetSelectedColor(stored);
-    if (config.Fonts.Name() == u"0") {
-        FFontCharset = WindowsCharsetOfCodePage(Codec().CodePage());
-        StoreFontSettings(); // no font stored yet: the desktop's font becomes the stored one
-    }
-    ApplyEditorFontSettings();
-}
-
-void TMainForm::ApplyEditorFontSettings() {
-    const TSettings& config = FParts.Session->Settings();
-    QFont font = edMsg->font();
-    font.setFamily(QString::fromStdU16String(config.Fonts.Name()));
-    if (config.Fonts.Pitch() == kFixedPitch)
-        font.setStyleHint(QFont::Monospace);
-    const int size = config.Fonts.Size();
-    if (size > 0)
-        font.setPointSize(size);
-    font.setBold(config.Fonts.Bold());
-    font.setItalic(config.Fonts.Italic());
-    font.setUnderline(config.Fonts.Underline());
-    font.setStrikeOut(false);
-    FFontCharset = config.Fonts.Charset();
-    for (QTextEdit* edit : {static_cast<QTextEdit*>(edMsg), edGeneral, edPrivate})
-        ApplyFontToRichEdit(edit, font);
+    FMenus->ColorMenu().SetSelectedColor(FFontCommands->ApplyStored());
 }
 
 void TMainForm::ShowConnection() {
@@ -194,7 +163,7 @@ void TMainForm::ShowConnection() {
 void TMainForm::ShowSessionStart(bool welcome) {
     if (!HasChat())
         return;
-    auto* conference = qobject_cast<TRichConsole*>(edGeneral);
+    auto* conference = qobject_cast<TRichConsole*>(FUi.edGeneral);
     if (welcome && conference != nullptr) {
         FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcome));
         FParts.Writer->AddWelcomeLine(*conference, AutoScroll(), Text(kTextWelcomeSupport));
@@ -204,7 +173,7 @@ void TMainForm::ShowSessionStart(bool welcome) {
                           QString::fromStdU16String(Utf8ToUtf16(LongTimeText(now))) + QStringLiteral(" - ");
     if (conference != nullptr)
         FParts.Writer->AddNoticeLine(*conference, false, AutoScroll(), stamp + Text(kTextNewConference));
-    if (auto* secret = qobject_cast<TRichConsole*>(edPrivate))
+    if (auto* secret = qobject_cast<TRichConsole*>(FUi.edPrivate))
         FParts.Writer->AddNoticeLine(*secret, false, AutoScroll(), stamp + Text(kTextNewPrivate));
 }
 
@@ -226,7 +195,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::StoreWindowSettings() {
     SavePlacement();
-    StoreFontSettings();
+    FFontCommands->Store();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -237,20 +206,6 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 namespace {
-
-TPlacementParts PlacementPartsOf(TMainForm& form) {
-    TPlacementParts parts;
-    parts.Window = &form;
-    parts.Pages = form.PageCtrlMessages;
-    parts.EditorSplitter = form.SplitterV;
-    parts.EditorArea = form.TabCtrlMsgEdit;
-    parts.ContactSplitter = form.SplitterH;
-    parts.ContactPanel = form.PanelClients;
-    parts.UnhideButton = form.sbUnhideCL;
-    parts.ContactMinimum = TMainForm::kSplitterMinSize;
-    parts.ContactSplitterMoved = [&form] { form.SplitterHMoved(); };
-    return parts;
-}
 
 TWindowPlacement StoredPlacement(const TSettings& config) {
     TWindowPlacement placement;
@@ -265,11 +220,25 @@ TWindowPlacement StoredPlacement(const TSettings& config) {
 
 } // namespace
 
+TPlacementParts TMainForm::PlacementParts() {
+    TPlacementParts parts;
+    parts.Window = this;
+    parts.Pages = FUi.PageCtrlMessages;
+    parts.EditorSplitter = FUi.SplitterV;
+    parts.EditorArea = FUi.TabCtrlMsgEdit;
+    parts.ContactSplitter = FUi.SplitterH;
+    parts.ContactPanel = FUi.PanelClients;
+    parts.UnhideButton = FUi.sbUnhideCL;
+    parts.ContactMinimum = kSplitterMinSize;
+    parts.ContactSplitterMoved = [this] { SplitterHMoved(); };
+    return parts;
+}
+
 void TMainForm::SavePlacement() {
     if (!HasChat())
         return;
     TSettings& config = FParts.Session->Settings();
-    const TWindowPlacement placement = CapturePlacement(PlacementPartsOf(*this));
+    const TWindowPlacement placement = CapturePlacement(PlacementParts());
     config.Window.X.Set(placement.Normal.Left);
     config.Window.Y.Set(placement.Normal.Top);
     config.Window.Width.Set(placement.Normal.Width);
@@ -289,12 +258,14 @@ void TMainForm::RestorePlacement() {
 
 void TMainForm::RestoreLayout() {
     if (HasChat())
-        ApplyLayout(PlacementPartsOf(*this), StoredPlacement(FParts.Session->Settings()));
+        ApplyLayout(PlacementParts(), StoredPlacement(FParts.Session->Settings()));
 }
 
 void TMainForm::miSaveSessionClick() {
-    const bool conference = PageCtrlMessages->currentIndex() == 0;
-    auto* console = qobject_cast<TRichConsole*>(conference ? edGeneral : edPrivate);
+    if (!HasChat())
+        return;
+    const bool conference = FUi.PageCtrlMessages->currentIndex() == 0;
+    auto* console = qobject_cast<TRichConsole*>(conference ? FUi.edGeneral : FUi.edPrivate);
     if (console == nullptr)
         return;
     const TSaveSessionSetup setup = SaveSessionSetup(conference, QStringLiteral("Murmex Chat"),
@@ -312,18 +283,6 @@ void TMainForm::miSaveSessionClick() {
     // A session that could not be written must not look saved.
     if (!SaveSession(*console, name, &error))
         QMessageBox::warning(this, QStringLiteral("Murmex Chat"), name + QStringLiteral("\n") + error);
-}
-
-void TMainForm::StoreFontSettingsToConfig(const QFont& font, const QColor& color) {
-    TSettings& config = FParts.Session->Settings();
-    config.Fonts.MsgColor.Set(static_cast<std::int32_t>(ToColorRef(color)));
-    config.Fonts.Name.Set(font.family().toStdU16String());
-    config.Fonts.Pitch.Set(QFontInfo(font).fixedPitch() ? kFixedPitch : kVariablePitch);
-    config.Fonts.Size.Set(font.pointSize());
-    config.Fonts.Charset.Set(FFontCharset);
-    config.Fonts.Bold.Set(font.bold());
-    config.Fonts.Italic.Set(font.italic());
-    config.Fonts.Underline.Set(font.underline());
 }
 
 } // namespace murmex

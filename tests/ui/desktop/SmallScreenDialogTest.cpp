@@ -17,7 +17,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <xcb/xcb.h>
 
 namespace murmex {
 namespace {
@@ -80,20 +84,51 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&MainForm));
     }
 
-    // Shows the dialog and waits until openbox has framed and placed it.
+    // The frame openbox drew around the window, as the X server has it, in Qt's logical pixels; empty
+    // while there is none.
+    QRect FrameOnScreen(const QWidget& window) const {
+        xcb_connection_t* c = X->Connection();
+        const auto id = static_cast<std::uint32_t>(window.winId());
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr), &std::free);
+        if (!tree || tree->parent == tree->root)
+            return {};
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> frame(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, tree->parent), nullptr), &std::free);
+        if (!frame)
+            return {};
+        const double scale = window.devicePixelRatioF();
+        const int border = 2 * frame->border_width;
+        const QPoint topLeft(static_cast<int>(std::floor(frame->x / scale)),
+                             static_cast<int>(std::floor(frame->y / scale)));
+        const QPoint end(static_cast<int>(std::ceil((frame->x + frame->width + border) / scale)),
+                         static_cast<int>(std::ceil((frame->y + frame->height + border) / scale)));
+        return {topLeft, end - QPoint(1, 1)};
+    }
+
+    // Shows the dialog and waits until openbox has framed and placed it, and the dialog has settled.
     void ShowFramed(QDialog& dialog) {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }, 5000))
+        QRect last;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                X->Sync();
+                QApplication::processEvents();
+                const QRect now = FrameOnScreen(dialog);
+                const bool settled = !now.isEmpty() && now == last;
+                last = now;
+                return settled;
+            },
+            5000))
             << "openbox did not frame the dialog";
-        QApplication::processEvents();
     }
 
     // The frame inside the available area, and every button of the dialog's own (not of a page) on it.
     void ExpectOnScreen(QDialog& dialog) {
         const QRect room = dialog.screen()->availableGeometry();
-        EXPECT_TRUE(room.contains(dialog.frameGeometry()))
-            << Describe(dialog.frameGeometry()) << " in " << Describe(room);
+        const QRect frame = FrameOnScreen(dialog);
+        EXPECT_TRUE(room.contains(frame)) << Describe(frame) << " in " << Describe(room);
         for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
             if (button->parentWidget() != &dialog || !button->isVisible())
                 continue;

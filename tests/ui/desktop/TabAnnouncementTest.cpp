@@ -97,10 +97,10 @@ protected:
 TEST_F(TabAnnouncementTest, TheHiddenPagesTabTellsOnceAndTheFocusStays) {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    Form->edMsg->setFocus(Qt::OtherFocusReason);
+    Form->Editor()->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), Form->edMsg);
-    QTabBar* tabs = Form->PageCtrlMessages->tabBar();
+    ASSERT_EQ(QApplication::focusWidget(), Form->Editor());
+    QTabBar* tabs = Form->Pages()->tabBar();
     const QString announced = T(kTextTabPrivate) + QStringLiteral(", ") + T(kTextA11yNewMessage);
 
     TAccessibleEvents events;
@@ -127,12 +127,12 @@ TEST_F(TabAnnouncementTest, TheHiddenPagesTabTellsOnceAndTheFocusStays) {
             EXPECT_EQ(change.Name, announced) << step.Step;
         }
         EXPECT_TRUE(events.Take(QAccessible::Focus).empty()) << step.Step;
-        EXPECT_EQ(QApplication::focusWidget(), Form->edMsg) << step.Step;
-        EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), TChatTabs::kConferencePage) << step.Step;
+        EXPECT_EQ(QApplication::focusWidget(), Form->Editor()) << step.Step;
+        EXPECT_EQ(Form->Pages()->currentIndex(), TChatTabs::kConferencePage) << step.Step;
     }
 
     // Looked at, the tab is plainly named again, and says so once.
-    Form->PageCtrlMessages->setCurrentIndex(TChatTabs::kPrivatePage);
+    Form->Pages()->setCurrentIndex(TChatTabs::kPrivatePage);
     QApplication::processEvents();
     const auto renamed = events.Take(QAccessible::NameChanged);
     std::vector<QString> names;

@@ -2,6 +2,7 @@
 // texts, and a message arriving on a page the user is not looking at.
 #include "lang/TextIds.h"
 #include "platform/ManualClock.h"
+#include "ui/NamedChild.h"
 #include "ui/QtPrint.h"
 #include "ui/mainwindow/ChatTabs.h"
 #include "ui/mainwindow/ContactListView.h"
@@ -55,18 +56,26 @@ TEST_F(MainFormAccessibleTest, EveryControlIsNamedAndDescribedFromTheTexts) {
         };
         const auto strip = [](QString text) { return text.remove(u'&'); };
         const TRow rows[] = {
-            {Form->edGeneral, kTextA11yConferenceConsole, {}, kTextA11yConsoleHint},
-            {Form->edPrivate, kTextA11yPrivateConsole, {}, kTextA11yConsoleHint},
-            {Form->edMsg, kTextA11yEditor, {}, kTextA11yEditorHint},
-            {Form->lvClients, kTextA11yContacts, {}, kTextA11yContactsHint},
-            {Form->sbUnhideCL, kTextA11yUnhideContacts, {}, kTextA11yUnhideContactsHint},
-            {Form->PageCtrlMessages, kTextA11yPages, {}, kTextA11yPagesHint},
-            {Form->ToolBarMain, kTextA11yToolBar, {}, kTextA11yToolBarHint},
-            {Form->btFontSizeMinus, kTextHintDecreaseFontSize, strip(Form->miFontSizeMinus->text())},
-            {Form->btFontSizePlus, kTextHintIncreaseFontSize, strip(Form->miFontSizePlus->text())},
-            {Form->btColor, kTextHintMessageColor, strip(Form->miFontColor->title())},
-            {Form->btFont, kTextHintSelectFont, strip(Form->miFont->text())},
-            {Form->btPreferences, kTextHintPreferences, strip(Form->miPreferences->text())},
+            {Form->Console(TConsole::Conference), kTextA11yConferenceConsole, {}, kTextA11yConsoleHint},
+            {Form->Console(TConsole::Private), kTextA11yPrivateConsole, {}, kTextA11yConsoleHint},
+            {Form->Editor(), kTextA11yEditor, {}, kTextA11yEditorHint},
+            {Form->ContactView(), kTextA11yContacts, {}, kTextA11yContactsHint},
+            {NamedChild<QToolButton>(*Form, "sbUnhideCL"),
+             kTextA11yUnhideContacts,
+             {},
+             kTextA11yUnhideContactsHint},
+            {Form->Pages(), kTextA11yPages, {}, kTextA11yPagesHint},
+            {NamedChild<QToolBar>(*Form, "ToolBarMain"), kTextA11yToolBar, {}, kTextA11yToolBarHint},
+            {NamedChild<QToolButton>(*Form, "btFontSizeMinus"), kTextHintDecreaseFontSize,
+             strip(Form->Action(u"miFontSizeMinus")->text())},
+            {NamedChild<QToolButton>(*Form, "btFontSizePlus"), kTextHintIncreaseFontSize,
+             strip(Form->Action(u"miFontSizePlus")->text())},
+            {NamedChild<QToolButton>(*Form, "btColor"), kTextHintMessageColor,
+             strip(Form->Menu(u"miFontColor")->title())},
+            {NamedChild<QToolButton>(*Form, "btFont"), kTextHintSelectFont,
+             strip(Form->Action(u"miFont")->text())},
+            {NamedChild<QToolButton>(*Form, "btPreferences"), kTextHintPreferences,
+             strip(Form->Action(u"miPreferences")->text())},
         };
         for (const TRow& row : rows) {
             QAccessibleInterface* access = QAccessible::queryAccessibleInterface(row.Control);
@@ -82,7 +91,8 @@ TEST_F(MainFormAccessibleTest, EveryControlIsNamedAndDescribedFromTheTexts) {
         // A status panel is named by its hint; what it shows is its description.
         for (int panel = 0; panel < TMainForm::spCount; ++panel) {
             Form->SetStatusText(panel, QStringLiteral("value %1").arg(panel));
-            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(Form->StatusPanels[panel]);
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(
+                NamedChild<QLabel>(*Form, QStringLiteral("StatusPanel%1").arg(panel)));
             EXPECT_EQ(access->text(QAccessible::Name), T(kTextHintChatState + panel)) << panel;
             EXPECT_EQ(access->text(QAccessible::Description), QStringLiteral("value %1").arg(panel)) << panel;
         }
@@ -92,7 +102,7 @@ TEST_F(MainFormAccessibleTest, EveryControlIsNamedAndDescribedFromTheTexts) {
 TEST_F(MainFormAccessibleTest, AMessageOnAHiddenPageIsAnnouncedOnItsTab) {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    Form->edMsg->setFocus(Qt::OtherFocusReason);
+    Form->Editor()->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     Core.NewPrivateMessage();
     Core.NewConferenceMessage(); // the page in view: nothing to announce
@@ -100,18 +110,18 @@ TEST_F(MainFormAccessibleTest, AMessageOnAHiddenPageIsAnnouncedOnItsTab) {
 
     // What a screen reader reads for each tab. (The change event itself reaches only a running
     // accessibility bridge, which the offscreen platform has not.)
-    QTabBar* tabs = Form->PageCtrlMessages->tabBar();
+    QTabBar* tabs = Form->Pages()->tabBar();
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
     ASSERT_NE(bar, nullptr);
     ASSERT_GE(bar->childCount(), 2); // the tabs, then the scroll buttons
     EXPECT_EQ(bar->child(TChatTabs::kPrivatePage)->text(QAccessible::Name),
               T(kTextTabPrivate) + QStringLiteral(", ") + T(kTextA11yNewMessage));
     EXPECT_EQ(bar->child(TChatTabs::kConferencePage)->text(QAccessible::Name), T(kTextTabConference));
-    EXPECT_EQ(QApplication::focusWidget(), Form->edMsg);
-    EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), TChatTabs::kConferencePage);
+    EXPECT_EQ(QApplication::focusWidget(), Form->Editor());
+    EXPECT_EQ(Form->Pages()->currentIndex(), TChatTabs::kConferencePage);
 
     // Once the page is looked at, its tab is plainly named again.
-    Form->PageCtrlMessages->setCurrentIndex(TChatTabs::kPrivatePage);
+    Form->Pages()->setCurrentIndex(TChatTabs::kPrivatePage);
     EXPECT_EQ(bar->child(TChatTabs::kPrivatePage)->text(QAccessible::Name), T(kTextTabPrivate));
 }
 

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -15,12 +16,12 @@ namespace {
 class MainCommandsTest : public MainFormFixture {
 protected:
     std::array<bool, 4> MainItems() const {
-        return {Form->miCut->isEnabled(), Form->miCopy->isEnabled(), Form->miPaste->isEnabled(),
-                Form->miSelectAll->isEnabled()};
+        return {Form->Action(u"miCut")->isEnabled(), Form->Action(u"miCopy")->isEnabled(),
+                Form->Action(u"miPaste")->isEnabled(), Form->Action(u"miSelectAll")->isEnabled()};
     }
     std::array<bool, 4> PopupItems() const {
-        return {Form->mipCut->isEnabled(), Form->mipCopy->isEnabled(), Form->mipPaste->isEnabled(),
-                Form->mipSelectAll->isEnabled()};
+        return {Form->Action(u"mipCut")->isEnabled(), Form->Action(u"mipCopy")->isEnabled(),
+                Form->Action(u"mipPaste")->isEnabled(), Form->Action(u"mipSelectAll")->isEnabled()};
     }
 };
 
@@ -28,207 +29,198 @@ TEST_F(MainCommandsTest, NothingFocusedDisablesTheEditCommandsInBothMenus) {
     ShowForm();
     auto* elsewhere = new QLineEdit(Form->statusBar()); // a control that is none of the three rich edits
     elsewhere->show();
-    Form->edMsg->setFocus();
-    ASSERT_TRUE(Form->edMsg->hasFocus());
-    Form->edMsg->SetEditText(QStringLiteral("hello"));
-    Form->edMsg->selectAll();
+    Form->Editor()->setFocus();
+    ASSERT_TRUE(Form->Editor()->hasFocus());
+    Form->Editor()->SetEditText(QStringLiteral("hello"));
+    Form->Editor()->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-    Form->UpdateEditCommands();
+    Form->EditCommands().Update();
     EXPECT_EQ(MainItems(), (std::array<bool, 4>{true, true, true, true}));
     EXPECT_EQ(PopupItems(), MainItems());
 
     elsewhere->setFocus();
-    Form->UpdateEditCommands();
+    Form->EditCommands().Update();
     EXPECT_EQ(MainItems(), (std::array<bool, 4>{false, false, false, false}));
     EXPECT_EQ(PopupItems(), MainItems());
-    EXPECT_EQ(Form->CurrentEditor(), Form->edMsg);
+    EXPECT_EQ(Form->EditCommands().Current(), Form->Editor());
 }
 
 TEST_F(MainCommandsTest, ConsoleSelectionEnablesCopyButNeverCutOrPaste) {
     ShowForm();
-    Form->edGeneral->setPlainText(QStringLiteral("line one\nline two"));
-    Form->edGeneral->setFocus();
-    QTextCursor cursor = Form->edGeneral->textCursor();
+    Form->Console(TConsole::Conference)->setPlainText(QStringLiteral("line one\nline two"));
+    Form->Console(TConsole::Conference)->setFocus();
+    QTextCursor cursor = Form->Console(TConsole::Conference)->textCursor();
     cursor.setPosition(5);
     cursor.setPosition(8, QTextCursor::KeepAnchor);
-    Form->edGeneral->setTextCursor(cursor);
+    Form->Console(TConsole::Conference)->setTextCursor(cursor);
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-    Form->UpdateEditCommands();
-    EXPECT_EQ(Form->CurrentEditor(), Form->edGeneral);
+    Form->EditCommands().Update();
+    EXPECT_EQ(Form->EditCommands().Current(), Form->Console(TConsole::Conference));
     EXPECT_EQ(MainItems(), (std::array<bool, 4>{false, true, false, true}));
 
     // Copy from a console: the text goes out, the console's caret goes to its start, the editor gets focus.
-    Form->miCopyClick();
+    Form->Action(u"miCopy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
-    EXPECT_EQ(Form->edGeneral->textCursor().position(), 0);
-    EXPECT_FALSE(Form->edGeneral->textCursor().hasSelection());
-    EXPECT_TRUE(Form->edMsg->hasFocus());
+    EXPECT_EQ(Form->Console(TConsole::Conference)->textCursor().position(), 0);
+    EXPECT_FALSE(Form->Console(TConsole::Conference)->textCursor().hasSelection());
+    EXPECT_TRUE(Form->Editor()->hasFocus());
 }
 
 TEST_F(MainCommandsTest, ClearCommands) {
     ShowForm();
-    Form->edGeneral->setPlainText(QStringLiteral("conference"));
-    Form->edPrivate->setPlainText(QStringLiteral("private"));
-    Form->PageCtrlMessages->setCurrentIndex(1);
-    Form->edMsg->SetEditText(QStringLiteral("draft"));
-    Form->miClearCurrentPageClick();
-    EXPECT_TRUE(Form->edGeneral->document()->isEmpty());
-    EXPECT_EQ(Form->edPrivate->toPlainText(), QStringLiteral("private"));
-    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("draft"));
-    Form->miClearAllClick();
-    EXPECT_TRUE(Form->edPrivate->document()->isEmpty());
-    EXPECT_TRUE(Form->edMsg->EditText().isEmpty());
-    EXPECT_TRUE(Form->edMsg->hasFocus());
+    Form->Console(TConsole::Conference)->setPlainText(QStringLiteral("conference"));
+    Form->Console(TConsole::Private)->setPlainText(QStringLiteral("private"));
+    Form->Pages()->setCurrentIndex(1);
+    Form->Editor()->SetEditText(QStringLiteral("draft"));
+    Form->Action(u"miClearCurrentPage")->trigger();
+    EXPECT_TRUE(Form->Console(TConsole::Conference)->document()->isEmpty());
+    EXPECT_EQ(Form->Console(TConsole::Private)->toPlainText(), QStringLiteral("private"));
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("draft"));
+    Form->Action(u"miClearAll")->trigger();
+    EXPECT_TRUE(Form->Console(TConsole::Private)->document()->isEmpty());
+    EXPECT_TRUE(Form->Editor()->EditText().isEmpty());
+    EXPECT_TRUE(Form->Editor()->hasFocus());
 }
 
 TEST_F(MainCommandsTest, FontSizeCommandsStopAtSevenAndTwenty) {
     ShowForm();
-    int stored = 0;
-    Form->OnStoreFont = [&](const QFont& font, const QColor&) { stored = font.pointSize(); };
-    QFont font = Form->edMsg->font();
+    QFont font = Form->Editor()->font();
     font.setPointSize(19);
-    Form->edMsg->setFont(font);
-    Form->miFontSizePlusClick();
-    EXPECT_EQ(Form->edMsg->font().pointSize(), 20);
-    EXPECT_EQ(stored, 20);
-    EXPECT_FALSE(Form->miFontSizePlus->isEnabled());
-    EXPECT_FALSE(Form->btFontSizePlus->isEnabled());
-    EXPECT_TRUE(Form->miFontSizeMinus->isEnabled());
+    Form->Editor()->setFont(font);
+    Form->Action(u"miFontSizePlus")->trigger();
+    EXPECT_EQ(Form->Editor()->font().pointSize(), 20);
+    EXPECT_EQ(Session.Settings().Fonts.Size(), 20) << "kept in the settings";
+    EXPECT_FALSE(Form->Action(u"miFontSizePlus")->isEnabled());
+    EXPECT_FALSE(NamedChild<QToolButton>(*Form, "btFontSizePlus")->isEnabled());
+    EXPECT_TRUE(Form->Action(u"miFontSizeMinus")->isEnabled());
 
     font.setPointSize(8);
-    Form->edMsg->setFont(font);
-    Form->edGeneral->setPlainText(QStringLiteral("text"));
-    QTest::mouseClick(Form->btFontSizeMinus, Qt::LeftButton);
-    EXPECT_EQ(Form->edMsg->font().pointSize(), 7);
-    EXPECT_FALSE(Form->miFontSizeMinus->isEnabled());
-    EXPECT_FALSE(Form->btFontSizeMinus->isEnabled());
-    EXPECT_TRUE(Form->miFontSizePlus->isEnabled());
-    QTextCursor cursor(Form->edGeneral->document());
+    Form->Editor()->setFont(font);
+    Form->Console(TConsole::Conference)->setPlainText(QStringLiteral("text"));
+    QTest::mouseClick(NamedChild<QToolButton>(*Form, "btFontSizeMinus"), Qt::LeftButton);
+    EXPECT_EQ(Form->Editor()->font().pointSize(), 7);
+    EXPECT_FALSE(Form->Action(u"miFontSizeMinus")->isEnabled());
+    EXPECT_FALSE(NamedChild<QToolButton>(*Form, "btFontSizeMinus")->isEnabled());
+    EXPECT_TRUE(Form->Action(u"miFontSizePlus")->isEnabled());
+    QTextCursor cursor(Form->Console(TConsole::Conference)->document());
     cursor.setPosition(2);
     EXPECT_EQ(cursor.charFormat().font().pointSize(), 7);
 
     // The font dialog's choice is brought into 7..20 and sets both commands by the size.
     font.setPointSize(36);
-    Form->ApplyChosenFont(font);
-    EXPECT_EQ(Form->edMsg->font().pointSize(), 20);
-    EXPECT_FALSE(Form->miFontSizePlus->isEnabled());
-    EXPECT_TRUE(Form->miFontSizeMinus->isEnabled());
+    Form->FontCommands().ApplyChosenFont(font);
+    EXPECT_EQ(Form->Editor()->font().pointSize(), 20);
+    EXPECT_FALSE(Form->Action(u"miFontSizePlus")->isEnabled());
+    EXPECT_TRUE(Form->Action(u"miFontSizeMinus")->isEnabled());
     font.setPointSize(12);
-    Form->ApplyChosenFont(font);
-    EXPECT_TRUE(Form->miFontSizePlus->isEnabled());
-    EXPECT_TRUE(Form->miFontSizeMinus->isEnabled());
+    Form->FontCommands().ApplyChosenFont(font);
+    EXPECT_TRUE(Form->Action(u"miFontSizePlus")->isEnabled());
+    EXPECT_TRUE(Form->Action(u"miFontSizeMinus")->isEnabled());
 }
 
 TEST_F(MainCommandsTest, AStoredSizeOfTwentyStillAllowsOneIncrease) {
-    QFont font = Form->edMsg->font();
+    QFont font = Form->Editor()->font();
     font.setPointSize(20);
-    Form->edMsg->setFont(font);
-    EXPECT_TRUE(Form->miFontSizePlus->isEnabled());
-    Form->miFontSizePlusClick();
-    EXPECT_EQ(Form->edMsg->font().pointSize(), 21);
-    EXPECT_FALSE(Form->miFontSizePlus->isEnabled());
+    Form->Editor()->setFont(font);
+    EXPECT_TRUE(Form->Action(u"miFontSizePlus")->isEnabled());
+    Form->Action(u"miFontSizePlus")->trigger();
+    EXPECT_EQ(Form->Editor()->font().pointSize(), 21);
+    EXPECT_FALSE(Form->Action(u"miFontSizePlus")->isEnabled());
 }
 
 TEST_F(MainCommandsTest, ContactClicksAddressTheMessageAndLeaveNoSelection) {
     ShowForm();
-    Form->lvClients->AddRow(QStringLiteral("Ann"), 4);
-    Form->lvClients->AddRow(QStringLiteral("Bob"), 2);
+    Form->ContactView()->AddRow(QStringLiteral("Ann"), 4);
+    Form->ContactView()->AddRow(QStringLiteral("Bob"), 2);
     QApplication::processEvents();
     auto rowCentre = [&](const QString& nick) {
-        const auto items = Form->lvClients->findItems(nick, Qt::MatchExactly);
-        return Form->lvClients->visualItemRect(items.front()).center();
+        const auto items = Form->ContactView()->findItems(nick, Qt::MatchExactly);
+        return Form->ContactView()->visualItemRect(items.front()).center();
     };
-    Form->edMsg->SetEditText(QStringLiteral("note: meet at 5"));
-    QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre("Ann"));
-    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("Ann: meet at 5"));
-    EXPECT_TRUE(Form->edMsg->hasFocus());
-    EXPECT_EQ(Form->lvClients->currentItem(), nullptr);
-    EXPECT_TRUE(Form->lvClients->selectedItems().isEmpty());
+    Form->Editor()->SetEditText(QStringLiteral("note: meet at 5"));
+    QTest::mouseClick(Form->ContactView()->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre("Ann"));
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("Ann: meet at 5"));
+    EXPECT_TRUE(Form->Editor()->hasFocus());
+    EXPECT_EQ(Form->ContactView()->currentItem(), nullptr);
+    EXPECT_TRUE(Form->ContactView()->selectedItems().isEmpty());
 
     // With Shift (or Ctrl, or Alt) the nick goes in quoted, over the selection.
-    Form->edMsg->SetSelStart(5);
-    Form->edMsg->SetSelLength(4); // "meet"
-    QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre("Bob"));
-    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("Ann: \"Bob\" at 5"));
-    QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::AltModifier, rowCentre("Bob"));
-    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("Ann: \"Bob\"\"Bob\" at 5"));
+    Form->Editor()->SetSelStart(5);
+    Form->Editor()->SetSelLength(4); // "meet"
+    QTest::mouseClick(Form->ContactView()->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre("Bob"));
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("Ann: \"Bob\" at 5"));
+    QTest::mouseClick(Form->ContactView()->viewport(), Qt::LeftButton, Qt::AltModifier, rowCentre("Bob"));
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("Ann: \"Bob\"\"Bob\" at 5"));
 
     // A click on empty space changes nothing; moving over a row shows the hand.
-    const QString before = Form->edMsg->EditText();
-    QTest::mouseClick(Form->lvClients->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(5, Form->lvClients->viewport()->height() - 3));
-    EXPECT_EQ(Form->edMsg->EditText(), before);
-    QTest::mouseMove(Form->lvClients->viewport(), rowCentre("Ann"));
-    EXPECT_EQ(Form->lvClients->viewport()->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(Form->lvClients->viewport(), QPoint(5, Form->lvClients->viewport()->height() - 3));
-    EXPECT_EQ(Form->lvClients->viewport()->cursor().shape(), Qt::ArrowCursor);
+    const QString before = Form->Editor()->EditText();
+    QTest::mouseClick(Form->ContactView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, Form->ContactView()->viewport()->height() - 3));
+    EXPECT_EQ(Form->Editor()->EditText(), before);
+    QTest::mouseMove(Form->ContactView()->viewport(), rowCentre("Ann"));
+    EXPECT_EQ(Form->ContactView()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(Form->ContactView()->viewport(),
+                     QPoint(5, Form->ContactView()->viewport()->height() - 3));
+    EXPECT_EQ(Form->ContactView()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(MainCommandsTest, ContactPopupOffersIgnoreOnlyForAKnownContact) {
     ShowForm();
-    bool annIgnored = false;
-    Form->OnFindContact = [&](const QString& nick, bool& ignored) {
-        ignored = annIgnored;
-        return nick == QStringLiteral("Ann");
-    };
-    Form->OnSetIgnored = [&](const QString& nick, bool ignored) {
-        if (nick != QStringLiteral("Ann"))
-            return false;
-        annIgnored = ignored;
-        return true;
-    };
-    Form->lvClients->AddRow(QStringLiteral("Ann"), 4);
+    TContactList& contacts = Session.Engine().Contacts();
+    ASSERT_TRUE(contacts.Add("Ann", gnFemale));
+    const auto annIgnored = [&contacts] { return contacts.Find("Ann")->Ignored; };
+    Form->ContactView()->AddRow(QStringLiteral("Ann"), 4);
     QApplication::processEvents();
     const QPoint ann =
-        Form->lvClients
-            ->visualItemRect(Form->lvClients->findItems(QStringLiteral("Ann"), Qt::MatchExactly).front())
+        Form->ContactView()
+            ->visualItemRect(Form->ContactView()->findItems(QStringLiteral("Ann"), Qt::MatchExactly).front())
             .center();
 
     // Right press on empty space: the popup opens with Ignore disabled.
-    QTest::mousePress(Form->lvClients->viewport(), Qt::RightButton, Qt::NoModifier,
-                      QPoint(5, Form->lvClients->viewport()->height() - 3));
-    EXPECT_TRUE(Form->PopupMenuClients->isVisible());
-    EXPECT_FALSE(Form->mipIgnore->isEnabled());
-    Form->PopupMenuClients->close();
+    QTest::mousePress(Form->ContactView()->viewport(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(5, Form->ContactView()->viewport()->height() - 3));
+    EXPECT_TRUE(Form->Menu(u"PopupMenuClients")->isVisible());
+    EXPECT_FALSE(Form->Action(u"mipIgnore")->isEnabled());
+    Form->Menu(u"PopupMenuClients")->close();
 
-    QTest::mousePress(Form->lvClients->viewport(), Qt::RightButton, Qt::NoModifier, ann);
-    EXPECT_TRUE(Form->mipIgnore->isEnabled());
-    EXPECT_FALSE(Form->mipIgnore->isChecked());
+    QTest::mousePress(Form->ContactView()->viewport(), Qt::RightButton, Qt::NoModifier, ann);
+    EXPECT_TRUE(Form->Action(u"mipIgnore")->isEnabled());
+    EXPECT_FALSE(Form->Action(u"mipIgnore")->isChecked());
     EXPECT_EQ(Form->PopupContact(), QStringLiteral("Ann"));
-    Form->mipIgnore->trigger();
-    EXPECT_TRUE(annIgnored);
-    EXPECT_TRUE(Form->mipIgnore->isChecked());
-    Form->PopupMenuClients->close();
+    Form->Action(u"mipIgnore")->trigger();
+    EXPECT_TRUE(annIgnored());
+    EXPECT_TRUE(Form->Action(u"mipIgnore")->isChecked());
+    Form->Menu(u"PopupMenuClients")->close();
 
-    QTest::mousePress(Form->lvClients->viewport(), Qt::RightButton, Qt::NoModifier, ann);
-    EXPECT_TRUE(Form->mipIgnore->isChecked());
-    Form->mipIgnore->trigger();
-    EXPECT_FALSE(annIgnored);
-    Form->PopupMenuClients->close();
+    QTest::mousePress(Form->ContactView()->viewport(), Qt::RightButton, Qt::NoModifier, ann);
+    EXPECT_TRUE(Form->Action(u"mipIgnore")->isChecked());
+    Form->Action(u"mipIgnore")->trigger();
+    EXPECT_FALSE(annIgnored());
+    Form->Menu(u"PopupMenuClients")->close();
 }
 
 TEST_F(MainCommandsTest, SortItemsAreOneRadioGroupCopiedIntoThePopup) {
-    int byNick = 0;
-    Form->OnSortByNick = [&] { ++byNick; };
-    Form->mipSortByNic->trigger();
-    EXPECT_EQ(byNick, 1);
-    EXPECT_TRUE(Form->miSortByNic->isChecked());
-    EXPECT_FALSE(Form->miSortByGender->isChecked());
-    Form->PopupMenuClientsPopup();
-    EXPECT_TRUE(Form->mipSortByNic->isChecked());
-    EXPECT_FALSE(Form->mipSortByGender->isChecked());
+    ASSERT_EQ(Session.Engine().Contacts().SortMode(), TContactSortMode::ByGender);
+    Form->Action(u"mipSortByNic")->trigger();
+    EXPECT_EQ(Session.Engine().Contacts().SortMode(), TContactSortMode::ByNick);
+    EXPECT_TRUE(Form->Action(u"miSortByNic")->isChecked());
+    EXPECT_FALSE(Form->Action(u"miSortByGender")->isChecked());
+    // The popup takes the marks when it opens.
+    Form->Menu(u"PopupMenuClients")->popup(QPoint(0, 0));
+    Form->Menu(u"PopupMenuClients")->close();
+    EXPECT_TRUE(Form->Action(u"mipSortByNic")->isChecked());
+    EXPECT_FALSE(Form->Action(u"mipSortByGender")->isChecked());
 }
 
 TEST_F(MainCommandsTest, ShowMyNicTogglesTheNickPanel) {
-    bool setting = false;
-    Form->ShowNicSetting = [&] { return setting; };
-    Form->SetShowNicSetting = [&](bool show) { setting = show; };
-    Form->UserName = [] { return QStringLiteral("<b>Ann</b>"); };
-    Form->miShowNic->trigger();
-    EXPECT_TRUE(setting);
+    TNickSettings& nick = Session.Settings().Nick;
+    nick.UserName.Set(u"<b>Ann</b>");
+    const auto setting = [&nick] { return nick.ShowNicAtStatusbar(); };
+    Form->Action(u"miShowNic")->trigger();
+    EXPECT_TRUE(setting());
     EXPECT_EQ(Form->StatusText(TMainForm::spNick), QStringLiteral("<b>Ann</b>"));
-    Form->miShowNic->trigger();
-    EXPECT_FALSE(setting);
+    Form->Action(u"miShowNic")->trigger();
+    EXPECT_FALSE(setting());
     EXPECT_EQ(Form->StatusText(TMainForm::spNick), QString());
 }
 
@@ -241,6 +233,43 @@ TEST_F(MainCommandsTest, PrivateHintHidesAfterItsTime) {
     Clock.Advance(100);
     EXPECT_FALSE(Form->PrivateHintVisible());
 }
+
+// The focus leaves the window's editor or a console while the window is destroyed. The edit commands follow
+// the focus; nothing of theirs may run on a window half gone (a build with the sanitizers stops at the first
+// member access on it), and the application's focus goes on without them.
+struct TFocusedEdit {
+    const char* Name;
+    QTextEdit* (*Pick)(TMainForm& form);
+};
+
+class WindowTeardownTest : public MainCommandsTest, public ::testing::WithParamInterface<TFocusedEdit> {};
+
+TEST_P(WindowTeardownTest, TheFocusLeavesWithTheWindow) {
+    ShowForm();
+    QTextEdit* edit = GetParam().Pick(*Form);
+    edit->setPlainText(QStringLiteral("text"));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    const QPointer<QTextEdit> gone = edit;
+    Form.reset();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.setFocus();
+    EXPECT_TRUE(other.hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, WindowTeardownTest,
+    ::testing::Values(
+        TFocusedEdit{"Editor", [](TMainForm& form) -> QTextEdit* { return form.Editor(); }},
+        TFocusedEdit{"Conference", [](TMainForm& form) { return form.Console(TConsole::Conference); }},
+        TFocusedEdit{"Private", [](TMainForm& form) { return form.Console(TConsole::Private); }}),
+    [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace murmex

@@ -13,10 +13,7 @@ namespace {
 class MainFormConsoleClickTest : public MainFormFixture {
 protected:
     MainFormConsoleClickTest() : MainFormFixture(true), Writer({}, [] { return std::time_t{0}; }) {
-        Form->OnFindContact = [](const QString& nick, bool& ignored) {
-            ignored = false;
-            return nick == QStringLiteral("Ann");
-        };
+        Session.Engine().Contacts().Add("Ann", gnFemale);
         Form->resize(640, 480);
         ShowForm();
     }
@@ -39,25 +36,26 @@ TEST_F(MainFormConsoleClickTest, NickLinkFillsTheEditorAndFocusesIt) {
         {"address", 0, 14, {}, "draft"},
     };
     for (int page : {0, 1}) {
-        auto* console = qobject_cast<TRichConsole*>(page == 0 ? Form->edGeneral : Form->edPrivate);
+        auto* console = qobject_cast<TRichConsole*>(page == 0 ? Form->Console(TConsole::Conference)
+                                                              : Form->Console(TConsole::Private));
         ASSERT_NE(console, nullptr);
-        Form->PageCtrlMessages->setCurrentIndex(page);
+        Form->Pages()->setCurrentIndex(page);
         console->clear();
         Writer.AddChatLine(*console, false, true, 0, "Ann", "", "see www.example.org", false, false);
         Writer.AddChatLine(*console, false, true, 0, "Zed", "", "hello", false, false);
         QApplication::processEvents();
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + (page == 0 ? " in Conference" : " in Private"));
-            Form->edMsg->SetEditText(QStringLiteral("draft"));
-            Form->edMsg->SetSelStart(5);
+            Form->Editor()->SetEditText(QStringLiteral("draft"));
+            Form->Editor()->SetSelStart(5);
             console->setFocus();
-            ASSERT_FALSE(Form->edMsg->hasFocus());
+            ASSERT_FALSE(Form->Editor()->hasFocus());
             const int pos = console->document()->findBlockByNumber(c.Line).position() + c.Column;
             ASSERT_TRUE(test::IsLinkAt(*console, pos));
             QTest::mouseClick(console->viewport(), Qt::LeftButton, c.Modifiers,
                               test::CharCenter(*console, pos));
-            EXPECT_EQ(Form->edMsg->EditText(), c.Editor);
-            EXPECT_TRUE(Form->edMsg->hasFocus());
+            EXPECT_EQ(Form->Editor()->EditText(), c.Editor);
+            EXPECT_TRUE(Form->Editor()->hasFocus());
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "ui/console/ConsoleTestSupport.h"
 #include "ui/console/ConsoleWriter.h"
 #include "ui/mainwindow/ChatTabs.h"
+#include "ui/mainwindow/FontCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
 
@@ -41,7 +42,7 @@ protected:
         QApplication::processEvents();
     }
 
-    TRichConsole& General() { return *static_cast<TRichConsole*>(Form->edGeneral); }
+    TRichConsole& General() { return *static_cast<TRichConsole*>(Form->Console(TConsole::Conference)); }
     int NickPos() const { return static_cast<int>(Writer.TimeStamp().size()) + 1; }
     bool UnderlinedAt(int pos) {
         QTextCursor cursor(General().document());
@@ -61,11 +62,11 @@ TEST_F(MainConsoleFontTest, NickLinksStayUnderlinedThroughEveryFontCommand) {
     ASSERT_TRUE(UnderlinedAt(NickPos()));
     QFont plain(QStringLiteral("DejaVu Sans Mono"), 11);
     plain.setUnderline(false);
-    Form->ApplyChosenFont(plain);
+    Form->FontCommands().ApplyChosenFont(plain);
     EXPECT_TRUE(UnderlinedAt(NickPos())) << "after the font dialog";
     EXPECT_FALSE(UnderlinedAt(NickPos() + 5)) << "the text after the nick";
-    Form->miFontSizePlusClick();
-    Form->miFontSizeMinusClick();
+    Form->Action(u"miFontSizePlus")->trigger();
+    Form->Action(u"miFontSizeMinus")->trigger();
     EXPECT_TRUE(UnderlinedAt(NickPos())) << "after the size commands";
     EXPECT_TRUE(test::IsLinkAt(General(), NickPos()));
     EXPECT_EQ(test::ColorAt(General(), NickPos()), 0x0000FFu);
@@ -75,11 +76,11 @@ TEST_F(MainConsoleFontTest, AConsoleScrolledBackKeepsItsViewThroughASizeChange) 
     QScrollBar* bar = General().verticalScrollBar();
     ASSERT_GT(bar->maximum(), 20);
     bar->setValue(10);
-    Form->miFontSizePlusClick();
+    Form->Action(u"miFontSizePlus")->trigger();
     EXPECT_EQ(bar->value(), 10);
-    QFont font = Form->edMsg->font();
+    QFont font = Form->Editor()->font();
     font.setPointSize(font.pointSize() + 2);
-    Form->ApplyChosenFont(font);
+    Form->FontCommands().ApplyChosenFont(font);
     EXPECT_EQ(bar->value(), 10);
 }
 

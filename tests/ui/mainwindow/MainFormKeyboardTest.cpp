@@ -12,7 +12,7 @@ class MainFormKeyboardTest : public MainFormFixture {
 protected:
     void SetUp() override {
         for (const char* nick : {"Ann", "Bob", "Carol"})
-            Form->lvClients->AddRow(QString::fromLatin1(nick), 2);
+            Form->ContactView()->AddRow(QString::fromLatin1(nick), 2);
         ShowForm();
     }
     QWidget* Focused() const { return QApplication::focusWidget(); }
@@ -47,17 +47,17 @@ TEST_F(MainFormKeyboardTest, TabAndF6ReachEveryPane) {
 }
 
 TEST_F(MainFormKeyboardTest, TheEditorKeepsTabAndCtrlTabSwitchesPages) {
-    Form->edMsg->setFocus(Qt::OtherFocusReason);
+    Form->Editor()->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), Form->edMsg);
-    EXPECT_EQ(Form->edMsg->toPlainText(), QStringLiteral("\t"));
+    EXPECT_EQ(Focused(), Form->Editor());
+    EXPECT_EQ(Form->Editor()->toPlainText(), QStringLiteral("\t"));
     Press(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), 1);
-    EXPECT_EQ(Focused(), Form->edMsg);
+    EXPECT_EQ(Form->Pages()->currentIndex(), 1);
+    EXPECT_EQ(Focused(), Form->Editor());
     // On the private page F6 goes round through the private console.
     Press(Qt::Key_F6);
     Press(Qt::Key_F6);
-    EXPECT_EQ(Focused(), Form->edPrivate);
+    EXPECT_EQ(Focused(), Form->Console(TConsole::Private));
 }
 
 TEST_F(MainFormKeyboardTest, ACollapsedContactListIsPassedBy) {
@@ -65,13 +65,13 @@ TEST_F(MainFormKeyboardTest, ACollapsedContactListIsPassedBy) {
     Form->SetClientsPanelWidth(TMainForm::kSplitterMinSize);
     Form->SplitterHMoved();
     ASSERT_TRUE(Form->ContactListCollapsed());
-    Form->edMsg->setFocus(Qt::OtherFocusReason);
+    Form->Editor()->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_F6);
-    EXPECT_EQ(Focused(), Form->edGeneral);
+    EXPECT_EQ(Focused(), Form->Console(TConsole::Conference));
 }
 
 TEST_F(MainFormKeyboardTest, ContactListMovesWithTheArrowsHomeAndEnd) {
-    Form->lvClients->setFocus(Qt::TabFocusReason);
+    Form->ContactView()->setFocus(Qt::TabFocusReason);
     struct TStep {
         int Key;
         const char* Nick;
@@ -80,31 +80,31 @@ TEST_F(MainFormKeyboardTest, ContactListMovesWithTheArrowsHomeAndEnd) {
                            {Qt::Key_Up, "Bob"},   {Qt::Key_Home, "Ann"},   {Qt::Key_Up, "Ann"},
                            {Qt::Key_End, "Carol"}};
     // Reached by the keyboard, the list starts at its first contact, so a screen reader names one.
-    EXPECT_EQ(Form->lvClients->FocusedNick(), QStringLiteral("Ann"));
+    EXPECT_EQ(Form->ContactView()->FocusedNick(), QStringLiteral("Ann"));
     for (const TStep& step : steps) {
         Press(step.Key);
-        EXPECT_EQ(Form->lvClients->FocusedNick(), QLatin1String(step.Nick)) << step.Key;
+        EXPECT_EQ(Form->ContactView()->FocusedNick(), QLatin1String(step.Nick)) << step.Key;
     }
 }
 
 TEST_F(MainFormKeyboardTest, EnterOnAContactAddressesTheMessageAsAClickDoes) {
-    Form->lvClients->setFocus(Qt::TabFocusReason);
+    Form->ContactView()->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Down);
     Press(Qt::Key_Return);
-    EXPECT_EQ(Form->edMsg->toPlainText(), QStringLiteral("Bob: "));
-    EXPECT_EQ(Focused(), Form->edMsg);
+    EXPECT_EQ(Form->Editor()->toPlainText(), QStringLiteral("Bob: "));
+    EXPECT_EQ(Focused(), Form->Editor());
 }
 
 TEST_F(MainFormKeyboardTest, MenuKeyAndShiftF10OpenTheContactPopup) {
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
                                          std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
-        Form->lvClients->setFocus(Qt::TabFocusReason);
-        Form->lvClients->setCurrentRow(2);
-        QTest::keyClick(Form->lvClients, key, modifiers);
+        Form->ContactView()->setFocus(Qt::TabFocusReason);
+        Form->ContactView()->setCurrentRow(2);
+        QTest::keyClick(Form->ContactView(), key, modifiers);
         QApplication::processEvents();
-        EXPECT_TRUE(Form->PopupMenuClients->isVisible()) << key;
-        EXPECT_EQ(Form->lvClients->FocusedNick(), QStringLiteral("Carol"));
-        Form->PopupMenuClients->hide();
+        EXPECT_TRUE(Form->Menu(u"PopupMenuClients")->isVisible()) << key;
+        EXPECT_EQ(Form->ContactView()->FocusedNick(), QStringLiteral("Carol"));
+        Form->Menu(u"PopupMenuClients")->hide();
     }
 }
 

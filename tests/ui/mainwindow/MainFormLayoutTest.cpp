@@ -14,7 +14,7 @@ class MainFormLayoutTest : public MainFormFixture {};
 
 // Drags the contact splitter's handle by dx with the real mouse helpers.
 void DragSplitterH(TMainForm& form, int dx) {
-    QSplitterHandle* handle = form.SplitterH->handle(1);
+    QSplitterHandle* handle = NamedChild<QSplitter>(form, "SplitterH")->handle(1);
     const QPoint start = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
     const int steps = 4;
@@ -27,15 +27,16 @@ void DragSplitterH(TMainForm& form, int dx) {
 TEST_F(MainFormLayoutTest, ControlsCarryTheirNamesAndTexts) {
     ShowForm();
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat"));
-    EXPECT_EQ(Form->PageCtrlMessages->tabText(0), QStringLiteral("Conference"));
-    EXPECT_EQ(Form->PageCtrlMessages->tabText(1), QStringLiteral("Private"));
-    EXPECT_EQ(Form->miClearCurrentPage->text(), QStringLiteral("Clear C&urrent Page"));
-    EXPECT_EQ(Form->btFontSizePlus->toolTip(), QStringLiteral("Increase font size"));
+    EXPECT_EQ(Form->Pages()->tabText(0), QStringLiteral("Conference"));
+    EXPECT_EQ(Form->Pages()->tabText(1), QStringLiteral("Private"));
+    EXPECT_EQ(Form->Action(u"miClearCurrentPage")->text(), QStringLiteral("Clear C&urrent Page"));
+    EXPECT_EQ(NamedChild<QToolButton>(*Form, "btFontSizePlus")->toolTip(),
+              QStringLiteral("Increase font size"));
     for (const char* name : {"edMsg", "edGeneral", "edPrivate", "lvClients", "sbUnhideCL", "SplitterH",
                              "SplitterV", "TabCtrlMsgEdit", "PanelClients", "mipIgnore", "miSortByNic"})
         EXPECT_NE(Form->findChild<QObject*>(QLatin1String(name)), nullptr) << name;
-    EXPECT_TRUE(Form->miSortByGender->isChecked());
-    EXPECT_FALSE(Form->sbUnhideCL->isVisible());
+    EXPECT_TRUE(Form->Action(u"miSortByGender")->isChecked());
+    EXPECT_FALSE(NamedChild<QToolButton>(*Form, "sbUnhideCL")->isVisible());
     EXPECT_EQ(Form->ClientsPanelWidth(), 92);
 }
 
@@ -43,14 +44,15 @@ TEST_F(MainFormLayoutTest, DraggingTheContactListToItsMinimumCollapsesItAndTheNe
     ShowForm();
     DragSplitterH(*Form, 200); // far past the minimum
     EXPECT_TRUE(Form->ContactListCollapsed());
-    EXPECT_TRUE(Form->sbUnhideCL->isVisible());
-    EXPECT_FALSE(Form->lvClients->isVisible());
+    EXPECT_TRUE(NamedChild<QToolButton>(*Form, "sbUnhideCL")->isVisible());
+    EXPECT_FALSE(Form->ContactView()->isVisible());
     EXPECT_EQ(Form->ClientsPanelWidth(), TMainForm::kCollapsedWidth);
-    EXPECT_EQ(Form->sbUnhideCL->geometry(), Form->PanelClients->rect());
+    EXPECT_EQ(NamedChild<QToolButton>(*Form, "sbUnhideCL")->geometry(),
+              NamedChild<QWidget>(*Form, "PanelClients")->rect());
 
     DragSplitterH(*Form, -5); // any later drag brings it back
     EXPECT_FALSE(Form->ContactListCollapsed());
-    EXPECT_TRUE(Form->lvClients->isVisible());
+    EXPECT_TRUE(Form->ContactView()->isVisible());
     EXPECT_GE(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
 }
 
@@ -58,9 +60,9 @@ TEST_F(MainFormLayoutTest, ClickOnTheStripRestoresTheContactList) {
     ShowForm();
     DragSplitterH(*Form, 200);
     ASSERT_TRUE(Form->ContactListCollapsed());
-    QTest::mouseClick(Form->sbUnhideCL, Qt::LeftButton);
+    QTest::mouseClick(NamedChild<QToolButton>(*Form, "sbUnhideCL"), Qt::LeftButton);
     EXPECT_FALSE(Form->ContactListCollapsed());
-    EXPECT_TRUE(Form->lvClients->isVisible());
+    EXPECT_TRUE(Form->ContactView()->isVisible());
     EXPECT_EQ(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
 }
 
@@ -70,7 +72,7 @@ TEST_F(MainFormLayoutTest, ShrinkingTheWindowKeepsEditorAndContactsWithinLimits)
     Form->SetEditorAreaHeight(180);
     Form->resize(400, 260);
     QApplication::processEvents();
-    EXPECT_LE(Form->EditorAreaHeight(), Form->PanelMessages->height() / 2);
+    EXPECT_LE(Form->EditorAreaHeight(), NamedChild<QWidget>(*Form, "PanelMessages")->height() / 2);
     EXPECT_LE(Form->ClientsPanelWidth(), Form->width() - 2 * TMainForm::kTabWidth - 10);
     EXPECT_GE(Form->ClientsPanelWidth(), TMainForm::kSplitterMinSize);
 }
@@ -92,11 +94,12 @@ TEST_F(MainFormLayoutTest, NarrowWindowsLeaveNoBandBesideTheContactList) {
         QApplication::processEvents();
         const int limit =
             std::max(Form->width() - 2 * TMainForm::kTabWidth - 10, TMainForm::kSplitterMinSize);
-        EXPECT_EQ(Form->PanelMessages->width() + Form->SplitterH->handleWidth() + Form->ClientsPanelWidth(),
-                  Form->SplitterH->width())
+        EXPECT_EQ(NamedChild<QWidget>(*Form, "PanelMessages")->width() +
+                      NamedChild<QSplitter>(*Form, "SplitterH")->handleWidth() + Form->ClientsPanelWidth(),
+                  NamedChild<QSplitter>(*Form, "SplitterH")->width())
             << row.ListWidth << " in " << row.Window.width();
         EXPECT_EQ(Form->ClientsPanelWidth(), std::min(row.ListWidth, limit)) << row.Window.width();
-        EXPECT_EQ(Form->lvClients->width(), Form->ClientsPanelWidth());
+        EXPECT_EQ(Form->ContactView()->width(), Form->ClientsPanelWidth());
     }
 }
 
@@ -125,7 +128,7 @@ TEST_F(MainFormLayoutTest, StatusPanelsNeverOverlap) {
         QApplication::processEvents();
         int right = 0;
         for (int panel = 0; panel < TMainForm::spCount; ++panel) {
-            QLabel* label = Form->StatusPanels[static_cast<size_t>(panel)];
+            QLabel* label = NamedChild<QLabel>(*Form, QStringLiteral("StatusPanel%1").arg(panel));
             const QRect box(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
             EXPECT_GE(box.left(), right) << "panel " << panel << " at width " << width;
             if (panel < TMainForm::spNick)
@@ -142,31 +145,31 @@ TEST_F(MainFormLayoutTest, EditorAreaAtItsMinimumFollowsTheFont) {
     Form->UpdateEditorMinHeight();
     Form->SetEditorAreaHeight(0); // down to the minimum
     const int low = Form->EditorAreaHeight();
-    EXPECT_EQ(low, Form->TabCtrlMsgEdit->minimumHeight());
+    EXPECT_EQ(low, NamedChild<QWidget>(*Form, "TabCtrlMsgEdit")->minimumHeight());
     for (int i = 0; i < 6; ++i)
-        Form->miFontSizePlusClick();
+        Form->Action(u"miFontSizePlus")->trigger();
     const int high = Form->EditorAreaHeight();
     EXPECT_GT(high, low);
     for (int i = 0; i < 6; ++i)
-        Form->miFontSizeMinusClick();
+        Form->Action(u"miFontSizeMinus")->trigger();
     EXPECT_EQ(Form->EditorAreaHeight(), low);
 
     // Above the minimum the area keeps its height.
     Form->SetEditorAreaHeight(low + 40);
-    Form->miFontSizePlusClick();
+    Form->Action(u"miFontSizePlus")->trigger();
     EXPECT_EQ(Form->EditorAreaHeight(), low + 40);
 }
 
 TEST_F(MainFormLayoutTest, CtrlTabSwitchesPagesFromTheEditor) {
     ShowForm();
-    Form->edMsg->setFocus();
-    QTest::keyClicks(Form->edMsg, QStringLiteral("abc"));
-    QTest::keyClick(Form->edMsg, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), 1);
-    EXPECT_EQ(Form->edMsg->EditText(), QString());
-    QTest::keyClick(Form->edMsg, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(Form->PageCtrlMessages->currentIndex(), 0);
-    EXPECT_EQ(Form->edMsg->EditText(), QStringLiteral("abc"));
+    Form->Editor()->setFocus();
+    QTest::keyClicks(Form->Editor(), QStringLiteral("abc"));
+    QTest::keyClick(Form->Editor(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Form->Pages()->currentIndex(), 1);
+    EXPECT_EQ(Form->Editor()->EditText(), QString());
+    QTest::keyClick(Form->Editor(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form->Pages()->currentIndex(), 0);
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("abc"));
 }
 
 } // namespace

@@ -46,10 +46,11 @@ class PolishScreenshotTest : public MainFormFixture {
 protected:
     void Fill() {
         for (const char* nick : {"Annabelle", "Bob", "Carol-from-accounts", "Dave"})
-            Form->lvClients->AddRow(QString::fromLatin1(nick), 4);
+            Form->ContactView()->AddRow(QString::fromLatin1(nick), 4);
         Form->SetStatusText(TMainForm::spChatState, QStringLiteral("Ready"));
         Form->SetStatusText(TMainForm::spNick, QStringLiteral("Quib"));
-        Form->edGeneral->append(QStringLiteral("[10:00:05] <Carol> The build server is back up."));
+        Form->Console(TConsole::Conference)
+            ->append(QStringLiteral("[10:00:05] <Carol> The build server is back up."));
     }
 };
 

@@ -35,28 +35,28 @@ class ScreenshotTest : public MainFormFixture {};
 TEST_F(ScreenshotTest, MainWindowWithLinesAndContacts) {
     ShowForm();
     const QColor green(0x00, 0x80, 0x00);
-    AddLine(Form->edGeneral, QStringLiteral("[09:58:02]"), {}, QStringLiteral("<Ann> entering chat..."),
-            green);
-    AddLine(Form->edGeneral, QStringLiteral("[09:58:40]"), QStringLiteral("Ann"),
+    AddLine(Form->Console(TConsole::Conference), QStringLiteral("[09:58:02]"), {},
+            QStringLiteral("<Ann> entering chat..."), green);
+    AddLine(Form->Console(TConsole::Conference), QStringLiteral("[09:58:40]"), QStringLiteral("Ann"),
             QStringLiteral("Good morning, everyone!"), QColor(0x20, 0x40, 0xC0));
-    AddLine(Form->edGeneral, QStringLiteral("[09:59:11]"), QStringLiteral("Bob"),
+    AddLine(Form->Console(TConsole::Conference), QStringLiteral("[09:59:11]"), QStringLiteral("Bob"),
             QStringLiteral("Ann: morning! Coffee at ten?"), QColor(0xB0, 0x30, 0x30));
-    AddLine(Form->edGeneral, QStringLiteral("[10:00:05]"), QStringLiteral("Carol"),
+    AddLine(Form->Console(TConsole::Conference), QStringLiteral("[10:00:05]"), QStringLiteral("Carol"),
             QStringLiteral("The build server is back up."), QColor(0x20, 0x80, 0x40));
-    AddLine(Form->edPrivate, QStringLiteral("[10:01:30]"), QStringLiteral("Bob"),
+    AddLine(Form->Console(TConsole::Private), QStringLiteral("[10:01:30]"), QStringLiteral("Bob"),
             QStringLiteral("Can you look at my patch?"), QColor(0xB0, 0x30, 0x30));
-    Form->lvClients->AddRow(QStringLiteral("Ann"), 4);
-    Form->lvClients->AddRow(QStringLiteral("Bob"), 2);
-    Form->lvClients->AddRow(QStringLiteral("Carol"), 5);
-    Form->lvClients->AddRow(QStringLiteral("Dave"), 6);
-    Form->lvClients->AddRow(QStringLiteral("printer-room"), 0);
+    Form->ContactView()->AddRow(QStringLiteral("Ann"), 4);
+    Form->ContactView()->AddRow(QStringLiteral("Bob"), 2);
+    Form->ContactView()->AddRow(QStringLiteral("Carol"), 5);
+    Form->ContactView()->AddRow(QStringLiteral("Dave"), 6);
+    Form->ContactView()->AddRow(QStringLiteral("printer-room"), 0);
     Form->SetStatusText(TMainForm::spChatState, QStringLiteral("Ready"));
     Form->SetStatusText(TMainForm::spHotKey, QStringLiteral("Ctrl+Shift+F12"));
     Form->SetStatusText(TMainForm::spLocalIP, QStringLiteral("192.168.1.20"));
     Form->SetStatusText(TMainForm::spHostName, QStringLiteral("office-pc"));
     Form->SetStatusText(TMainForm::spNick, QStringLiteral("Ann"));
     Form->UpdateEditorMinHeight();
-    Form->edMsg->SetEditText(QStringLiteral("Bob: sure, after lunch"));
+    Form->Editor()->SetEditText(QStringLiteral("Bob: sure, after lunch"));
     Core.NewPrivateMessage();
     Clock.Advance(TChatTabs::kBlinkInterval);
     QApplication::processEvents();

@@ -37,25 +37,27 @@ TEST_P(MenuScreenshot, ViewColourAndContextMenus) {
     TMenuDisabledImages greys;
     painter.DisabledImages = &greys;
     // The window's own colour menu has its items and captions; this window was given no painter.
-    ASSERT_EQ(Form->PopupMenuColor->actions().size(), TColorMenuCtrl::kItemCount);
-    painter.Attach(Form->PopupMenuColor);
+    ASSERT_EQ(Form->Menu(u"PopupMenuColor")->actions().size(), TColorMenuCtrl::kItemCount);
+    painter.Attach(Form->Menu(u"PopupMenuColor"));
     painter.Attach(Form->menuBar());
-    painter.Attach(Form->PopupMenuClients);
-    painter.Attach(Form->PopupMenuEditors);
-    Form->miShowNic->setChecked(true);
-    Form->mipCopy->setEnabled(false);
+    painter.Attach(Form->Menu(u"PopupMenuClients"));
+    painter.Attach(Form->Menu(u"PopupMenuEditors"));
+    Form->Action(u"miShowNic")->setChecked(true);
+    Form->Action(u"mipCopy")->setEnabled(false);
 
     ShowForm();
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus")));
     const QPixmap bar = Form->menuBar()->grab();
     EXPECT_TRUE(bar.save(QStringLiteral(MURMEX_BINARY_DIR "/screenshots/menus/menubar-") + theme +
                          QStringLiteral(".png")));
-    Save(*Form->miView, Form->miFont, QStringLiteral("view-") + theme);
-    Save(*Form->PopupMenuColor, Form->PopupMenuColor->actions().at(6),
+    Save(*Form->Menu(u"miView"), Form->Action(u"miFont"), QStringLiteral("view-") + theme);
+    Save(*Form->Menu(u"PopupMenuColor"), Form->Menu(u"PopupMenuColor")->actions().at(6),
          QStringLiteral("colour-popup-") + theme);
-    Save(*Form->PopupMenuEditors, Form->mipPaste, QStringLiteral("context-editors-") + theme);
-    Save(*Form->PopupMenuClients, Form->mipUpdateList, QStringLiteral("context-contacts-") + theme);
-    Save(*Form->miFile, Form->miSaveSession, QStringLiteral("file-") + theme);
+    Save(*Form->Menu(u"PopupMenuEditors"), Form->Action(u"mipPaste"),
+         QStringLiteral("context-editors-") + theme);
+    Save(*Form->Menu(u"PopupMenuClients"), Form->Action(u"mipUpdateList"),
+         QStringLiteral("context-contacts-") + theme);
+    Save(*Form->Menu(u"miFile"), Form->Action(u"miSaveSession"), QStringLiteral("file-") + theme);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, MenuScreenshot, ::testing::Values("light", "dark"),

@@ -4,6 +4,7 @@
 #include "UrlCatcher.h"
 
 #include "lang/DefaultTexts.h"
+#include "lang/TextIds.h"
 #include "ui/update/UpdateDialog.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ QString Corrupted() {
 }
 QString ServerError(const QString& root, const QString& status) {
     return Text(130).replace(QLatin1String("%s"), root) + QStringLiteral("\r\n") +
-           Text(183).replace(QLatin1String("%s"), status);
+           Text(kTextUpdateServerStatus).replace(QLatin1String("%s"), status);
 }
 
 // A label's text as one line: the message's own line ends and the dialog's wrapping both become spaces.

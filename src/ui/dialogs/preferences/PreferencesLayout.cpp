@@ -1,6 +1,6 @@
 // The Preferences dialog's layout: the program's grid (left edges in steps of 16, gaps in steps of 4, a right
-// margin of 16), with every control as wide and high as its text needs in the desktop's font, and the
-// dialog as wide as its widest row, and no larger than the screen has room for.
+// margin of 16), with every control as wide and high as its text needs in the desktop's font; the dialog as
+// wide as its widest row, and no larger than the screen has room for.
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "ui/dialogs/DialogHelpers.h"
@@ -105,9 +105,8 @@ QSize TabFrame(const QTabWidget* tabs) {
 
 int TPreferencesDialog::NeededPageWidth() const {
     const int bw = FButtonSize.width();
-    const int right = kRightMargin;
     int need = 0;
-    auto row = [&need, right](int left, int width) { need = std::max(need, left + width + right); };
+    auto row = [&need](int left, int width) { need = std::max(need, left + width + kRightMargin); };
     auto hint = [](const QWidget* widget) { return HintWidth(widget); };
 
     row(16, hint(lblHotkeyToRestore));
