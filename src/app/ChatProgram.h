@@ -16,6 +16,7 @@
 namespace murmex {
 
 class TDesktopIntegration;
+class THelpWindow;
 class TInstanceGuard;
 class TMainForm;
 class TMenuPainter;
@@ -30,6 +31,8 @@ struct TChatProgramOptions {
     std::function<std::time_t()> Now;
     // The D-Bus address of the desktop's notification service; the session bus when empty.
     QString NotificationBus;
+    // The folder of the help pages; the one of the data we ship when empty (tests give their own).
+    QString HelpFolder;
 };
 
 class TChatProgram {
@@ -70,6 +73,7 @@ public:
     TNickDialog& NickDialog() { return *FNickDialog; }
     TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
     TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
+    THelpWindow& HelpWindow() { return *FHelpWindow; }
     TChatSession& Session() { return FSession; }
     TSettings& Settings() { return FSession.Settings(); }
     TConfigStore& ConfigStore() { return FSession.Store(); }
@@ -107,6 +111,7 @@ private:
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
     TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
+    THelpWindow* FHelpWindow = nullptr;               // a child of the main window, kept for the whole run
     // Acts on the main window, which outlives it.
     std::unique_ptr<TDesktopIntegration> FDesktop;
     // Made last: exit() runs its handlers in the reverse order of their making, and the chat's end needs

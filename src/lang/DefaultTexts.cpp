@@ -220,6 +220,12 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "the lock is kept in your cache folder instead",
     "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link), "
     "and your cache folder cannot take it either: nothing keeps a second chat from starting",
+    // 186-188: the help window
+    "Murmex Chat Help",
+    "&Close",
+    "The help page cannot be read: %s. Reinstalling the program puts it back.",
+    // 189: the update server's error
+    "The server answered with HTTP status %s.",
 };
 
 } // namespace murmex

@@ -234,4 +234,14 @@ inline constexpr int kTextSettingsValueSkipped = 183;
 inline constexpr int kTextGuardFellBack = 184;
 inline constexpr int kTextGuardOff = 185;
 
+// The help window: its title, its button, and what it shows when its page cannot be read ("%s": the page's
+// path).
+inline constexpr int kTextHelpTitle = 186;
+inline constexpr int kTextHelpClose = 187;
+inline constexpr int kTextHelpPageUnreadable = 188;
+
+// The update check's line after text 130 when the server answered with an error ("%s": the status and
+// the server's reason).
+inline constexpr int kTextUpdateServerStatus = 189;
+
 } // namespace murmex

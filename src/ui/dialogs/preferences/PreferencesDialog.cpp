@@ -6,6 +6,8 @@
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/HistoryFileDialog.h"
+#include "ui/dialogs/ScreenRoom.h"
+#include "ui/dialogs/ScrollBody.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
@@ -18,9 +20,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
+#include <string>
 
 namespace murmex {
 
@@ -50,9 +54,9 @@ TFloatSpinEdit* MakeSpin(QWidget* parent, const char* name, double min, double m
 }
 
 QWidget* MakePage(QTabWidget* tabs, const char* name) {
-    auto* page = Make<QWidget>(tabs, name);
-    tabs->addTab(page, QString());
-    return page;
+    auto* area = new TScrollBody(tabs, (std::string(name) + "Area").c_str(), name);
+    tabs->addTab(area, QString());
+    return area->Content();
 }
 
 bool IsBlank(const QString& text) {
@@ -65,7 +69,8 @@ TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& langua
                                        int openedPort, const TAnsiCodec& codecInUse, QSize buttonSize,
                                        QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
-      FOpenedPort(openedPort), FCodecInUse(codecInUse), FButtonSize(buttonSize), FMainForm(mainForm) {
+      FOpenedPort(openedPort), FCodecInUse(codecInUse), FButtonSize(buttonSize), FMainForm(mainForm),
+      FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
         return RunHistoryFileDialog(this, choice);
     };
@@ -196,6 +201,18 @@ void TPreferencesDialog::CreateLanguageTab() {
     lbLanguage->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+QWidget* TPreferencesDialog::PageAt(int index) const {
+    const auto* area = qobject_cast<const QScrollArea*>(pcPref->widget(index));
+    return area ? area->widget() : nullptr;
+}
+
+int TPreferencesDialog::PageIndex(const QWidget* page) const {
+    for (int i = 0; i < pcPref->count(); ++i)
+        if (PageAt(i) == page)
+            return i;
+    return -1;
+}
+
 bool TPreferencesDialog::Execute() {
     return exec() == QDialog::Accepted;
 }
@@ -212,8 +229,11 @@ void TPreferencesDialog::showEvent(QShowEvent* event) {
 void TPreferencesDialog::Activate() {
     FSettingsStored = false;
     setFont(QApplication::font());
-    pcPref->setCurrentWidget(tsGeneral);
+    pcPref->setCurrentIndex(PageIndex(tsGeneral));
     LayoutControls();
+    // Pages that scroll open at their top left.
+    for (int i = 0; i < pcPref->count(); ++i)
+        static_cast<TScrollBody*>(pcPref->widget(i))->ScrollHome();
 }
 
 void TPreferencesDialog::BlinkChanged() {
@@ -293,7 +313,7 @@ bool TPreferencesDialog::HistoryFileAccepted() {
     box.setObjectName(QStringLiteral("HistoryFileWarning"));
     box.setTextFormat(Qt::PlainText); // the name as typed, never as markup
     box.exec();
-    pcPref->setCurrentWidget(tsHistory);
+    pcPref->setCurrentIndex(PageIndex(tsHistory));
     edHistoryFile->setFocus(Qt::OtherFocusReason);
     return false;
 }
