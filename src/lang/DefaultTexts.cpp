@@ -213,6 +213,24 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
     "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
     "minimizes it, as the hot key would.",
+    // 183-184: the port on the wire
+    "UDP port %s on the network",
+    "Until the restart the chat stays on UDP port %s.",
+    // 185-198: the names of the code pages
+    "Thai",
+    "Japanese",
+    "Simplified Chinese",
+    "Korean",
+    "Traditional Chinese",
+    "Central European",
+    "Cyrillic",
+    "Western European",
+    "Greek",
+    "Turkish",
+    "Hebrew",
+    "Arabic",
+    "Baltic",
+    "Vietnamese",
 };
 
 } // namespace murmex

@@ -214,7 +214,8 @@ inline constexpr int kTextTrayIconEnabled = 175;
 inline constexpr int kTextMinimizeToTray = 176;
 
 // The code page: a stored code_page that is no ANSI code page ("%s": the value), the Network tab's choice
-// ("%s": the locale's page), its restart label, and the hint before characters the page cannot carry are
+// ("%s": the locale's page), its restart label (no longer shown: a choice applies at once; the number stays
+// so that language files keep their numbering), and the hint before characters the page cannot carry are
 // sent ("%s": the page).
 inline constexpr int kTextCodePageBad = 177;
 inline constexpr int kTextCodePage = 178;
@@ -225,5 +226,15 @@ inline constexpr int kTextCodePageLoss = 181;
 // The hot key panel's tooltip, after its hint, where the desktop lets no program register a system hot key:
 // what works instead.
 inline constexpr int kTextHotKeyUnavailable = 182;
+
+// The port as it goes on the wire: beside the Network tab's udp_port ("%s": the wire port, after the
+// setting's value) and in its restart note ("%s": the wire port the socket keeps until the restart).
+inline constexpr int kTextWirePort = 183;
+inline constexpr int kTextPortUntilRestart = 184;
+
+// The names of the ANSI code pages in the Network tab's list, one text each in the order of kAnsiCodePages
+// (874, 932, 936, 949, 950, 1250 ... 1258).
+inline constexpr int kTextCodePageNameFirst = 185;
+inline constexpr int kCodePageNameCount = 14;
 
 } // namespace murmex
