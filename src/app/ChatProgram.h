@@ -55,7 +55,8 @@ public:
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
-    // The stored settings onto the session, the main window and the desktop.
+    // The stored settings onto the session, the main window, the nick dialog (the code page it proposes a
+    // nick in) and the desktop.
     void ApplySettings();
     // The Preferences command: the dialog modally; after OK the language (when one was stored) and the
     // settings are applied, after Cancel or the close box nothing.
