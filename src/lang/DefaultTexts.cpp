@@ -213,10 +213,21 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
     "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
     "minimizes it, as the hot key would.",
-    // 183-184: the port on the wire
+    // 183: a settings value that cannot be its setting's
+    "Setting %s in the settings file is of the wrong type or size and was skipped; the default is in use",
+    // 184-185: the single-instance guard
+    "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link); "
+    "the lock is kept in your cache folder instead",
+    "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link), "
+    "and your cache folder cannot take it either: nothing keeps a second chat from starting",
+    // 186-188: the help window
+    "Murmex Chat Help",
+    "&Close",
+    "The help page cannot be read: %s. Reinstalling the program puts it back.",
+    // 189-190: the port on the wire
     "UDP port %s on the network",
     "Until the restart the chat stays on UDP port %s.",
-    // 185-198: the names of the code pages
+    // 191-204: the names of the code pages
     "Thai",
     "Japanese",
     "Simplified Chinese",

@@ -227,14 +227,28 @@ inline constexpr int kTextCodePageLoss = 181;
 // what works instead.
 inline constexpr int kTextHotKeyUnavailable = 182;
 
+// A settings value whose type or size does not fit its setting ("%s": its name, type and size).
+inline constexpr int kTextSettingsValueSkipped = 183;
+
+// The single-instance guard could not trust its runtime folder or lock ("%s": that path): the lock went to
+// the cache folder, or nowhere.
+inline constexpr int kTextGuardFellBack = 184;
+inline constexpr int kTextGuardOff = 185;
+
+// The help window: its title, its button, and what it shows when its page cannot be read ("%s": the page's
+// path).
+inline constexpr int kTextHelpTitle = 186;
+inline constexpr int kTextHelpClose = 187;
+inline constexpr int kTextHelpPageUnreadable = 188;
+
 // The port as it goes on the wire: beside the Network tab's udp_port ("%s": the wire port, after the
 // setting's value) and in its restart note ("%s": the wire port the socket keeps until the restart).
-inline constexpr int kTextWirePort = 183;
-inline constexpr int kTextPortUntilRestart = 184;
+inline constexpr int kTextWirePort = 189;
+inline constexpr int kTextPortUntilRestart = 190;
 
 // The names of the ANSI code pages in the Network tab's list, one text each in the order of kAnsiCodePages
 // (874, 932, 936, 949, 950, 1250 ... 1258).
-inline constexpr int kTextCodePageNameFirst = 185;
+inline constexpr int kTextCodePageNameFirst = 191;
 inline constexpr int kCodePageNameCount = 14;
 
 } // namespace murmex

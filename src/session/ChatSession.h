@@ -89,6 +89,9 @@ public:
     // found before a front end binds this wait in PendingSettingsProblems.
     std::function<void(const std::u16string& line)> OnSettingsProblem;
     std::vector<std::u16string> TakePendingSettingsProblems() { return std::exchange(FPendingProblems, {}); }
+    // A problem line of the front end's own (the single-instance guard's), the same way: standard error at
+    // once, then OnSettingsProblem or the pending lines.
+    void ReportProblemLine(std::u16string line) { ReportSettingsLine(std::move(line)); }
 
 private:
     void OpenSocket();

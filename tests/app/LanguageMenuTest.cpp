@@ -6,6 +6,7 @@
 #include "lang/TextIds.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/update/UpdateDialog.h"
 
@@ -180,6 +181,10 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
     for (const auto& [name, number] : updateControls)
         child(update, name, number);
 
+    QWidget& help = program.HelpWindow();
+    caption(&help, kTextHelpTitle);
+    child(help, "btClose", kTextHelpClose);
+
     TPreferencesDialog& preferences = program.PreferencesDialog();
     caption(&preferences, kTextPreferencesTitle);
     const std::pair<QWidget*, int> pages[] = {
@@ -187,8 +192,9 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {preferences.tsNetwork, kTextPageNetwork},   {preferences.tsHistory, kTextPageHistory},
         {preferences.tsAntiboss, kTextPageAntiboss}, {preferences.tsLanguage, kTextPageLanguage}};
     for (const auto& [page, number] : pages)
-        rows.push_back({page->objectName() + QStringLiteral(" tab"), number,
-                        [tabs = preferences.pcPref, page] { return tabs->tabText(tabs->indexOf(page)); }});
+        rows.push_back(
+            {page->objectName() + QStringLiteral(" tab"), number,
+             [tabs = preferences.pcPref, tab = page] { return tabs->tabText(tabs->indexOf(tab)); }});
     const std::pair<const char*, int> preferencesControls[] = {
         {"lblHotkeyToRestore", kTextSystemHotKey},
         {"lblSendMsgKey", kTextSendMessageBy},

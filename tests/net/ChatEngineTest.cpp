@@ -48,6 +48,18 @@ std::vector<std::uint8_t> Kinds(const TMemorySegment& segment) {
     return kinds;
 }
 
+// Scripts read the state by these names, from the peer and the window alike.
+TEST(ChatStateName, EveryStateHasItsName) {
+    const std::pair<TChatState, std::string_view> rows[] = {{csReady, "ready"},
+                                                            {csConnecting, "connecting"},
+                                                            {csStarting, "starting"},
+                                                            {csRegistering, "registering"},
+                                                            {csInterrogating, "interrogating"},
+                                                            {static_cast<TChatState>(5), "unknown"}};
+    for (const auto& [state, name] : rows)
+        EXPECT_EQ(ChatStateName(state), name) << static_cast<int>(state);
+}
+
 struct ChatEngine : ::testing::Test {
     TManualClock Clock;
     TMemorySegment Segment;

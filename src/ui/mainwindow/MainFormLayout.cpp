@@ -16,8 +16,8 @@
 #include "ui/mainwindow/StatusPanelStrip.h"
 #include "ui/menus/ColorMenuCtrl.h"
 
-#include "persist/WindowPlacement.h"
 #include "platform/Timer.h"
+#include "windowrules/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,12 +5,12 @@
 #include "NotificationServer.h"
 #include "lang/DefaultTexts.h"
 #include "persist/Settings.h"
-#include "persist/WindowSnap.h"
 #include "platform/CodePageInUse.h"
 #include "platform/ManualClock.h"
 #include "support/TempDir.h"
 #include "ui/desktop/DesktopNotifier.h"
 #include "ui/desktop/TrayIcon.h"
+#include "windowrules/WindowSnap.h"
 
 #include <QApplication>
 #include <QEvent>

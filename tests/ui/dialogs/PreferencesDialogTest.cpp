@@ -2,6 +2,7 @@
 // file check, the restart label, the language choice and how spin values become settings.
 #include "PreferencesFixture.h"
 
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Utf8.h"
 
@@ -610,12 +611,12 @@ TEST_F(PreferencesDialogTest, CaptionsComeFromTheLanguage) {
     EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("T44"));
     EXPECT_EQ(Dialog->pcPref->tabText(5), QStringLiteral("T50"));
     EXPECT_EQ(Dialog->cHistory->text(), QStringLiteral("T39"));
-    EXPECT_EQ(Dialog->lblYouHaveToRestart->text(), QStringLiteral("T63\nT184"));
-    EXPECT_TRUE(Dialog->lblWirePort->text().endsWith(QStringLiteral(" \u2014 T183")))
+    EXPECT_EQ(Dialog->lblYouHaveToRestart->text(), QStringLiteral("T63\nT%1").arg(kTextPortUntilRestart));
+    EXPECT_TRUE(Dialog->lblWirePort->text().endsWith(QStringLiteral(" \u2014 T%1").arg(kTextWirePort)))
         << Dialog->lblWirePort->text().toStdString();
     EXPECT_EQ(Dialog->cbCodePage->itemText(Dialog->cbCodePage->findData(1251)),
-              QStringLiteral("1251 \u2014 T191"));
-    EXPECT_EQ(Dialog->cbCodePage->itemText(0), QStringLiteral("T179"));
+              QStringLiteral("1251 \u2014 T%1").arg(kTextCodePageNameFirst + 6));
+    EXPECT_EQ(Dialog->cbCodePage->itemText(0), QStringLiteral("T%1").arg(kTextCodePageAutomatic));
     EXPECT_EQ(Dialog->cbAntibossAction->itemText(2), QStringLiteral("T69"));
     EXPECT_EQ(Dialog->cbSendMsgKey->itemText(0), QStringLiteral("<Ctrl>+<Enter>")); // fixed texts
     EXPECT_EQ(Dialog->cbAntibossHotkey->itemText(1), QStringLiteral("<F12>"));

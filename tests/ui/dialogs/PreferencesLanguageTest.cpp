@@ -89,9 +89,9 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
     d.sePort->SetText(QStringLiteral("9568"));
     EXPECT_EQ(d.lblWirePort->text(), QStringLiteral("9568 \u2014 ") + filled(kTextWirePort, "24613"));
     EXPECT_EQ(d.cbCodePage->itemText(d.cbCodePage->findData(1251)),
-              QStringLiteral("1251 \u2014 ") + Russian(191));
+              QStringLiteral("1251 \u2014 ") + Russian(kTextCodePageNameFirst + 6));
     EXPECT_EQ(d.cbCodePage->itemText(d.cbCodePage->findData(874)),
-              QStringLiteral("874 \u2014 ") + Russian(185));
+              QStringLiteral("874 \u2014 ") + Russian(kTextCodePageNameFirst));
     const QString locale = d.cbCodePage->itemText(d.cbCodePage->findData(LocaleAnsiCodePage()));
     EXPECT_EQ(d.cbCodePage->itemText(0), filled(kTextCodePageAutomatic, locale));
 }

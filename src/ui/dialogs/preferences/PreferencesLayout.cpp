@@ -114,9 +114,8 @@ QSize TabFrame(const QTabWidget* tabs) {
 
 int TPreferencesDialog::NeededPageWidth() const {
     const int bw = FButtonSize.width();
-    const int right = kRightMargin;
     int need = 0;
-    auto row = [&need, right](int left, int width) { need = std::max(need, left + width + right); };
+    auto row = [&need](int left, int width) { need = std::max(need, left + width + kRightMargin); };
     auto hint = [](const QWidget* widget) { return HintWidth(widget); };
 
     row(16, hint(lblHotkeyToRestore));
