@@ -241,14 +241,18 @@ inline constexpr int kTextHelpTitle = 186;
 inline constexpr int kTextHelpClose = 187;
 inline constexpr int kTextHelpPageUnreadable = 188;
 
+// The update check's line after text 130 when the server answered with an error ("%s": the status and
+// the server's reason).
+inline constexpr int kTextUpdateServerStatus = 189;
+
 // The port as it goes on the wire: beside the Network tab's udp_port ("%s": the wire port, after the
 // setting's value) and in its restart note ("%s": the wire port the socket keeps until the restart).
-inline constexpr int kTextWirePort = 189;
-inline constexpr int kTextPortUntilRestart = 190;
+inline constexpr int kTextWirePort = 190;
+inline constexpr int kTextPortUntilRestart = 191;
 
 // The names of the ANSI code pages in the Network tab's list, one text each in the order of kAnsiCodePages
 // (874, 932, 936, 949, 950, 1250 ... 1258).
-inline constexpr int kTextCodePageNameFirst = 191;
+inline constexpr int kTextCodePageNameFirst = 192;
 inline constexpr int kCodePageNameCount = 14;
 
 } // namespace murmex

@@ -192,9 +192,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {preferences.tsNetwork, kTextPageNetwork},   {preferences.tsHistory, kTextPageHistory},
         {preferences.tsAntiboss, kTextPageAntiboss}, {preferences.tsLanguage, kTextPageLanguage}};
     for (const auto& [page, number] : pages)
-        rows.push_back(
-            {page->objectName() + QStringLiteral(" tab"), number,
-             [tabs = preferences.pcPref, tab = page] { return tabs->tabText(tabs->indexOf(tab)); }});
+        rows.push_back({page->objectName() + QStringLiteral(" tab"), number,
+                        [d = &preferences, tab = page] { return d->pcPref->tabText(d->PageIndex(tab)); }});
     const std::pair<const char*, int> preferencesControls[] = {
         {"lblHotkeyToRestore", kTextSystemHotKey},
         {"lblSendMsgKey", kTextSendMessageBy},

@@ -21,6 +21,8 @@ class QToolButton;
 namespace murmex {
 
 class TAnsiCodec;
+class TScreenRoom;
+class TScrollBody;
 
 // What the dialog asks of the history log; each may be left unbound.
 struct TNickHistoryHooks {
@@ -82,7 +84,10 @@ private:
     const TAnsiCodec* FCodec;
     QSize FButtonSize;
     QWidget* FMainForm;
+    TScreenRoom* FRoom;
     bool FNickOnly = false;
+
+    TScrollBody* Body; // everything but the button, which stays in sight on the smallest screen
 
     QLabel* lblNic;
     QLineEdit* edNic;

@@ -155,7 +155,7 @@ TEST_F(PreferencesDialogTest, ShowsEveryStoredSetting) {
     EXPECT_EQ(Dialog->edHistoryFile->text(), QStringLiteral("/x/y.history"));
     EXPECT_EQ(Dialog->cbAntibossAction->currentText(), QStringLiteral("Minimize chat to taskbar"));
     EXPECT_EQ(Dialog->cbAntibossHotkey->currentText(), QStringLiteral("<Pause>"));
-    EXPECT_EQ(Dialog->pcPref->currentWidget(), Dialog->tsGeneral);
+    EXPECT_EQ(Dialog->PageAt(Dialog->pcPref->currentIndex()), Dialog->tsGeneral);
 
     Click(Dialog->btOK);
     EXPECT_EQ(Store->GetInt(ciSnapThreshold), 30);
@@ -224,7 +224,7 @@ TEST_F(PreferencesDialogTest, UnusableHistoryFileKeepsTheDialogOpenOnTheHistoryT
     const QString name = QString::fromStdString(Dir.Path() + "/no such folder/<b>x</b>.history");
     TypeInto(Dialog->edHistoryFile, name);
     SetChecked(Dialog->cHistory, true);
-    Dialog->pcPref->setCurrentWidget(Dialog->tsGeneral);
+    Dialog->pcPref->setCurrentIndex(Dialog->PageIndex(Dialog->tsGeneral));
     Dialog->cbSendMsgKey->setFocus();
     const auto before = Snapshot(*Store);
 
@@ -252,7 +252,7 @@ TEST_F(PreferencesDialogTest, UnusableHistoryFileKeepsTheDialogOpenOnTheHistoryT
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(buttons, 1);
     EXPECT_TRUE(Dialog->isVisible());
-    EXPECT_EQ(Dialog->pcPref->currentWidget(), Dialog->tsHistory);
+    EXPECT_EQ(Dialog->PageAt(Dialog->pcPref->currentIndex()), Dialog->tsHistory);
     EXPECT_EQ(Dialog->focusWidget(), Dialog->edHistoryFile);
     EXPECT_FALSE(Dialog->SettingsStored());
     EXPECT_EQ(Snapshot(*Store), before);

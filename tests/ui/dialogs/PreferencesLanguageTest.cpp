@@ -33,36 +33,36 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
     };
     const TRow rows[] = {
         {"FormParams", 44, d.windowTitle()},
-        {"tsGeneral", 45, d.pcPref->tabText(d.pcPref->indexOf(d.tsGeneral))},
+        {"tsGeneral", 45, d.pcPref->tabText(d.PageIndex(d.tsGeneral))},
         {"lblHotkeyToRestore", 51, d.lblHotkeyToRestore->text()},
         {"lblSendMsgKey", 52, d.lblSendMsgKey->text()},
         {"cSaveUserSettings", 53, d.cSaveUserSettings->text()},
-        {"tsView", 46, d.pcPref->tabText(d.pcPref->indexOf(d.tsView))},
+        {"tsView", 46, d.pcPref->tabText(d.PageIndex(d.tsView))},
         {"cBlink", 54, d.cBlink->text()},
         {"lblTimesToBlink", 55, d.lblTimesToBlink->text()},
         {"cSnap", 56, d.cSnap->text()},
         {"lblThreshold", 57, d.lblThreshold->text()},
         {"cMoveInsideDesktop", 58, d.cMoveInsideDesktop->text()},
         {"cNotify", kTextNotifyEnabled, d.cNotify->text()},
-        {"tsNetwork", 47, d.pcPref->tabText(d.pcPref->indexOf(d.tsNetwork))},
+        {"tsNetwork", 47, d.pcPref->tabText(d.PageIndex(d.tsNetwork))},
         {"lblIP", 59, d.lblIP->text()},
         {"lblPort", 60, d.lblPort->text()},
         {"btDefIP", 61, d.btDefIP->text()},
         {"btDefPort", 62, d.btDefPort->text()},
         {"lblYouHaveToRestart", 63, d.lblYouHaveToRestart->text().section(u'\n', 0, 0)},
         {"lblCodePage", kTextCodePage, d.lblCodePage->text()},
-        {"tsHistory", 48, d.pcPref->tabText(d.pcPref->indexOf(d.tsHistory))},
+        {"tsHistory", 48, d.pcPref->tabText(d.PageIndex(d.tsHistory))},
         {"cHistory", 39, d.cHistory->text()},
         {"lblHistoryFileName", 40, d.lblHistoryFileName->text()},
         {"cHistoryLimit", 64, d.cHistoryLimit->text()},
-        {"tsAntiboss", 49, d.pcPref->tabText(d.pcPref->indexOf(d.tsAntiboss))},
+        {"tsAntiboss", 49, d.pcPref->tabText(d.PageIndex(d.tsAntiboss))},
         {"cAntiboss", 65, d.cAntiboss->text()},
         {"lblAntibossAction", 66, d.lblAntibossAction->text()},
         {"cbAntibossAction 0", 67, d.cbAntibossAction->itemText(0)},
         {"cbAntibossAction 1", 68, d.cbAntibossAction->itemText(1)},
         {"cbAntibossAction 2", 69, d.cbAntibossAction->itemText(2)},
         {"cAntibossHotkey", 70, d.cAntibossHotkey->text()},
-        {"tsLanguage", 50, d.pcPref->tabText(d.pcPref->indexOf(d.tsLanguage))},
+        {"tsLanguage", 50, d.pcPref->tabText(d.PageIndex(d.tsLanguage))},
         {"btOK", 71, d.btOK->text()},
         {"btCancel", 72, d.btCancel->text()},
     };
@@ -102,7 +102,7 @@ TEST_F(PreferencesLanguageTest, PictureOfTheGeneralAndAntibossTabsInRussian) {
     const QString folder = QStringLiteral(MURMEX_BINARY_DIR "/screenshots/lang");
     ASSERT_TRUE(QDir().mkpath(folder));
     for (QWidget* page : {Dialog->tsGeneral, Dialog->tsAntiboss}) {
-        Dialog->pcPref->setCurrentWidget(page);
+        Dialog->pcPref->setCurrentIndex(Dialog->PageIndex(page));
         QApplication::processEvents();
         EXPECT_TRUE(Dialog->grab().save(folder + QStringLiteral("/preferences-") + page->objectName() +
                                         QStringLiteral(".png")));

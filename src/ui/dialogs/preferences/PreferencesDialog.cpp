@@ -9,6 +9,8 @@
 #include "platform/Utf8.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/HistoryFileDialog.h"
+#include "ui/dialogs/ScreenRoom.h"
+#include "ui/dialogs/ScrollBody.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
@@ -21,9 +23,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
+#include <string>
 
 namespace murmex {
 
@@ -53,9 +57,9 @@ TFloatSpinEdit* MakeSpin(QWidget* parent, const char* name, double min, double m
 }
 
 QWidget* MakePage(QTabWidget* tabs, const char* name) {
-    auto* page = Make<QWidget>(tabs, name);
-    tabs->addTab(page, QString());
-    return page;
+    auto* area = new TScrollBody(tabs, (std::string(name) + "Area").c_str(), name);
+    tabs->addTab(area, QString());
+    return area->Content();
 }
 
 bool IsBlank(const QString& text) {
@@ -67,7 +71,8 @@ bool IsBlank(const QString& text) {
 TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history,
                                        int openedPort, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
-      FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm) {
+      FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm),
+      FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
         return RunHistoryFileDialog(this, choice);
     };
@@ -197,6 +202,18 @@ void TPreferencesDialog::CreateLanguageTab() {
     lbLanguage->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+QWidget* TPreferencesDialog::PageAt(int index) const {
+    const auto* area = qobject_cast<const QScrollArea*>(pcPref->widget(index));
+    return area ? area->widget() : nullptr;
+}
+
+int TPreferencesDialog::PageIndex(const QWidget* page) const {
+    for (int i = 0; i < pcPref->count(); ++i)
+        if (PageAt(i) == page)
+            return i;
+    return -1;
+}
+
 bool TPreferencesDialog::Execute() {
     return exec() == QDialog::Accepted;
 }
@@ -213,8 +230,11 @@ void TPreferencesDialog::showEvent(QShowEvent* event) {
 void TPreferencesDialog::Activate() {
     FSettingsStored = false;
     setFont(QApplication::font());
-    pcPref->setCurrentWidget(tsGeneral);
+    pcPref->setCurrentIndex(PageIndex(tsGeneral));
     LayoutControls();
+    // Pages that scroll open at their top left.
+    for (int i = 0; i < pcPref->count(); ++i)
+        static_cast<TScrollBody*>(pcPref->widget(i))->ScrollHome();
 }
 
 void TPreferencesDialog::BlinkChanged() {
@@ -301,7 +321,7 @@ bool TPreferencesDialog::HistoryFileAccepted() {
     box.setObjectName(QStringLiteral("HistoryFileWarning"));
     box.setTextFormat(Qt::PlainText); // the name as typed, never as markup
     box.exec();
-    pcPref->setCurrentWidget(tsHistory);
+    pcPref->setCurrentIndex(PageIndex(tsHistory));
     edHistoryFile->setFocus(Qt::OtherFocusReason);
     return false;
 }

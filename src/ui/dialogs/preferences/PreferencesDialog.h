@@ -26,6 +26,7 @@ class TSettings;
 class TFloatSpinEdit;
 class THotKeyEdit;
 class TLangControl;
+class TScreenRoom;
 
 class TPreferencesDialog : public QDialog {
     Q_OBJECT
@@ -51,6 +52,11 @@ public:
 
     // Shows the history file chooser (the desktop's file dialog unless replaced, as tests do).
     THistoryFileChooser ChooseHistoryFileName;
+
+    // Each tab holds its page in a scroll area, for screens too small for the pages: the page at a tab's
+    // index, and the index of a page's tab (-1 for none).
+    QWidget* PageAt(int index) const;
+    int PageIndex(const QWidget* page) const;
 
     // Integer settings take a spin edit's value rounded to the nearest whole number, a half to the even one.
     static int RoundHalfEven(double value);
@@ -102,6 +108,7 @@ private:
     int FOpenedPort;
     QSize FButtonSize;
     QWidget* FMainForm;
+    TScreenRoom* FRoom;
     bool FSettingsStored = false;
     std::vector<std::string> FLanguagePaths;
     QString FWarningCaption;

@@ -1,9 +1,11 @@
 // The Preferences dialog's layout: the program's grid (left edges in steps of 16, gaps in steps of 4, a right
-// margin of 16), with every control as wide and high as its text needs in the desktop's font, and the
-// dialog as wide as its widest row.
+// margin of 16), with every control as wide and high as its text needs in the desktop's font; the dialog as
+// wide as its widest row, and no larger than the screen has room for.
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/ScreenRoom.h"
+#include "ui/dialogs/ScrollBody.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
@@ -283,9 +285,11 @@ void TPreferencesDialog::LayoutLanguage(int pageWidth, int pageHeight) {
 }
 
 void TPreferencesDialog::LayoutControls() {
-    const QSize buttons(
-        std::max({FButtonSize.width(), HintWidth(btOK), HintWidth(btCancel)}),
-        std::max({FButtonSize.height(), btOK->sizeHint().height(), btCancel->sizeHint().height()}));
+    const QSize room = FRoom->ClientRoom();
+    QSize buttons(std::max({FButtonSize.width(), HintWidth(btOK), HintWidth(btCancel)}),
+                  std::max({FButtonSize.height(), btOK->sizeHint().height(), btCancel->sizeHint().height()}));
+    // Two buttons side by side on the narrowest screen.
+    buttons.setWidth(std::max(1, std::min(buttons.width(), (room.width() - 3 * kDialogMargin) / 2)));
     int dialogWidth = IsNormalDpi() ? 360 : 420;
     const QSize frame = TabFrame(pcPref);
 
@@ -310,8 +314,18 @@ void TPreferencesDialog::LayoutControls() {
     LayoutNetwork(pageWidth, pageHeight);
     LayoutLanguage(pageWidth, pageHeight);
 
+    // Where the screen has less room than the dialog needs, the pages scroll and the tabs get scroll
+    // buttons; the buttons below stay in sight.
+    const QSize pageRoom(room.width() - 2 * kDialogMargin - frame.width(),
+                         room.height() - 3 * kDialogMargin - buttons.height() - frame.height());
+    QSize shown;
+    for (int i = 0; i < pcPref->count(); ++i)
+        shown = static_cast<TScrollBody*>(pcPref->widget(i))->Fit(QSize(pageWidth, pageHeight), pageRoom);
+    dialogWidth = shown.width() + frame.width() + 2 * kDialogMargin;
+    pcPref->setUsesScrollButtons(pcPref->tabBar()->sizeHint().width() + frame.width() >
+                                 dialogWidth - 2 * kDialogMargin);
     pcPref->setGeometry(kDialogMargin, kDialogMargin, dialogWidth - 2 * kDialogMargin,
-                        pageHeight + frame.height());
+                        shown.height() + frame.height());
     btCancel->setGeometry(dialogWidth - kDialogMargin - buttons.width(), Bottom(pcPref) + kDialogMargin,
                           buttons.width(), buttons.height());
     btOK->setGeometry(btCancel->x() - kDialogMargin - buttons.width(), btCancel->y(), buttons.width(),

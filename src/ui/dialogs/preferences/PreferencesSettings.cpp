@@ -159,7 +159,7 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     setWindowTitle(t(kTextPreferencesTitle));
     const QWidget* pages[] = {tsGeneral, tsView, tsNetwork, tsHistory, tsAntiboss, tsLanguage};
     for (int i = 0; i < 6; ++i)
-        pcPref->setTabText(pcPref->indexOf(const_cast<QWidget*>(pages[i])), t(kTextPageGeneral + i));
+        pcPref->setTabText(PageIndex(pages[i]), t(kTextPageGeneral + i));
     lblHotkeyToRestore->setText(t(kTextSystemHotKey));
     lblSendMsgKey->setText(t(kTextSendMessageBy));
     cSaveUserSettings->setText(t(kTextDontShowRegistration));
