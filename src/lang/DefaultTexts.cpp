@@ -226,6 +226,24 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "The help page cannot be read: %s. Reinstalling the program puts it back.",
     // 189: the update server's error
     "The server answered with HTTP status %s.",
+    // 190-191: the port on the wire
+    "UDP port %s on the network",
+    "Until the restart the chat stays on UDP port %s.",
+    // 192-205: the names of the code pages
+    "Thai",
+    "Japanese",
+    "Simplified Chinese",
+    "Korean",
+    "Traditional Chinese",
+    "Central European",
+    "Cyrillic",
+    "Western European",
+    "Greek",
+    "Turkish",
+    "Hebrew",
+    "Arabic",
+    "Baltic",
+    "Vietnamese",
 };
 
 } // namespace murmex

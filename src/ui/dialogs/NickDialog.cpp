@@ -76,7 +76,7 @@ QString TrimBlanks(const QString& text) {
 TNickDialog::TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHistoryHooks historyHooks,
                          const TAnsiCodec& codec, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FNick(nick), FHistorySettings(history), FHistoryHooks(std::move(historyHooks)),
-      FCodec(codec), FButtonSize(buttonSize), FMainForm(mainForm),
+      FCodec(&codec), FButtonSize(buttonSize), FMainForm(mainForm),
       FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     setObjectName(QStringLiteral("NickDialog"));
     setWindowFlags(kFixedDialogFlags);
@@ -240,7 +240,7 @@ void TNickDialog::showEvent(QShowEvent* event) {
     const bool builtInNick = edNic->text().toStdU16String() == FNick.UserName.Default();
     if (edNic->text().isEmpty() || (builtInNick && FNick.FirstRun())) {
         edNic->setText(
-            QString::fromStdU16String(FCodec.Decode(GetWindowsUserName(FCodec))).left(kMaxNickLength));
+            QString::fromStdU16String(FCodec->Decode(GetWindowsUserName(*FCodec))).left(kMaxNickLength));
         // A history file not chosen yet is named after the nick proposed, not the one it stands in for.
         if (!FNickOnly && FHistoryHooks.HistoryFileForNick &&
             TrimBlanks(QString::fromStdU16String(FHistorySettings.FileName())).isEmpty())

@@ -49,9 +49,8 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
         {"lblPort", 60, d.lblPort->text()},
         {"btDefIP", 61, d.btDefIP->text()},
         {"btDefPort", 62, d.btDefPort->text()},
-        {"lblYouHaveToRestart", 63, d.lblYouHaveToRestart->text()},
+        {"lblYouHaveToRestart", 63, d.lblYouHaveToRestart->text().section(u'\n', 0, 0)},
         {"lblCodePage", kTextCodePage, d.lblCodePage->text()},
-        {"lblCodePageRestart", kTextCodePageRestart, d.lblCodePageRestart->text()},
         {"tsHistory", 48, d.pcPref->tabText(d.PageIndex(d.tsHistory))},
         {"cHistory", 39, d.cHistory->text()},
         {"lblHistoryFileName", 40, d.lblHistoryFileName->text()},
@@ -79,10 +78,22 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
     }
     EXPECT_EQ(d.cbAntibossAction->currentIndex(), 2);
     EXPECT_EQ(d.cbAntibossAction->currentText(), Russian(69));
-    const QString automatic = Russian(kTextCodePageAutomatic);
-    EXPECT_EQ(d.cbCodePage->itemText(0), automatic.left(automatic.indexOf(QStringLiteral("%s"))) +
-                                             QString::number(LocaleAnsiCodePage()) +
-                                             automatic.mid(automatic.indexOf(QStringLiteral("%s")) + 2));
+    const auto filled = [this](int number, const QString& argument) {
+        const QString text = Russian(number);
+        return text.left(text.indexOf(QStringLiteral("%s"))) + argument +
+               text.mid(text.indexOf(QStringLiteral("%s")) + 2);
+    };
+    // The numbers stay, the words are Russian: the port kept until the restart (9567 on the wire is
+    // 24357), the port typed, the code pages by name.
+    EXPECT_EQ(d.lblYouHaveToRestart->text().section(u'\n', 1), filled(kTextPortUntilRestart, "24357"));
+    d.sePort->SetText(QStringLiteral("9568"));
+    EXPECT_EQ(d.lblWirePort->text(), QStringLiteral("9568 \u2014 ") + filled(kTextWirePort, "24613"));
+    EXPECT_EQ(d.cbCodePage->itemText(d.cbCodePage->findData(1251)),
+              QStringLiteral("1251 \u2014 ") + Russian(kTextCodePageNameFirst + 6));
+    EXPECT_EQ(d.cbCodePage->itemText(d.cbCodePage->findData(874)),
+              QStringLiteral("874 \u2014 ") + Russian(kTextCodePageNameFirst));
+    const QString locale = d.cbCodePage->itemText(d.cbCodePage->findData(LocaleAnsiCodePage()));
+    EXPECT_EQ(d.cbCodePage->itemText(0), filled(kTextCodePageAutomatic, locale));
 }
 
 TEST_F(PreferencesLanguageTest, PictureOfTheGeneralAndAntibossTabsInRussian) {

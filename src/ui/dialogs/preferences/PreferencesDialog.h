@@ -21,7 +21,6 @@ class QToolButton;
 
 namespace murmex {
 
-class TAnsiCodec;
 class THistoryLog;
 class TSettings;
 class TFloatSpinEdit;
@@ -34,11 +33,11 @@ class TPreferencesDialog : public QDialog {
 public:
     using TTextLookup = std::function<std::u16string(int)>;
 
-    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart;
-    // codecInUse: likewise the code page's codec chosen at start. buttonSize: the standard dialog button
-    // (ButtonWidth x ButtonHeight). mainForm: parent and the window the dialog is centred over.
+    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart
+    // (a new code page applies at once, so only the port asks for one). buttonSize: the standard dialog
+    // button (ButtonWidth x ButtonHeight). mainForm: parent and the window the dialog is centred over.
     TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history, int openedPort,
-                       const TAnsiCodec& codecInUse, QSize buttonSize, QWidget* mainForm);
+                       QSize buttonSize, QWidget* mainForm);
 
     // Modal; true when closed with OK, the settings then stored.
     bool Execute();
@@ -84,7 +83,10 @@ private:
     void HistoryChanged();
     void AntibossChanged();
     void PortChanged();
-    void CodePageChanged();
+    void ShowWirePort();
+    // "9567 — UDP port 24357 on the network": the setting's value, then the port a firewall rule or a
+    // packet capture names.
+    QString WirePortLine(int udpPort) const;
     void SelectHistoryFile();
     bool HistoryFileAccepted();
     void StoreLanguage();
@@ -104,7 +106,6 @@ private:
     TLangControl& FLanguages;
     THistoryLog& FHistory;
     int FOpenedPort;
-    const TAnsiCodec& FCodecInUse;
     QSize FButtonSize;
     QWidget* FMainForm;
     TScreenRoom* FRoom;
@@ -113,6 +114,7 @@ private:
     QString FWarningCaption;
     QString FWarningText;
     QString FWarningReenter;
+    std::u16string FWirePortText; // the language's words for the port on the wire
 
 public:
     // The controls, by the names the settings table gives them (tests and the main window find them).
@@ -149,10 +151,10 @@ public:
     QLabel* lblPort;
     TFloatSpinEdit* sePort;
     QPushButton* btDefPort;
+    QLabel* lblWirePort; // the port on the wire, as the field's value changes
     QLabel* lblYouHaveToRestart;
     QLabel* lblCodePage;
     QComboBox* cbCodePage; // item data: the code page, 0 for automatic
-    QLabel* lblCodePageRestart;
 
     QCheckBox* cHistory;
     QLabel* lblHistoryFileName;

@@ -83,6 +83,17 @@ int HintWidth(const QWidget* widget) {
     return widget->sizeHint().width();
 }
 
+// The height a word-wrapped label needs at this width for the longer of its text and a sample, so that a
+// text that changes as the user types never outgrows its place.
+int WrappedHeight(QLabel* label, const QString& sample, int width) {
+    const QString shown = label->text();
+    const int own = label->heightForWidth(width);
+    label->setText(sample);
+    const int sampled = label->heightForWidth(width);
+    label->setText(shown);
+    return std::max(own, sampled);
+}
+
 // What the page control's frame and tab row take from its size: measured on the page control itself
 // once it is shown, asked of its style before.
 QSize TabFrame(const QTabWidget* tabs) {
@@ -219,19 +230,20 @@ int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {
     PlaceBelow(sePort, btDefPort, 1);
     btDefIP->setGeometry(kGridX, btDefPort->y(), std::max(bw, HintWidth(btDefIP)), buttonHeight);
 
-    PutAtOrBelow(btDefIP, lblCodePage, 1, 0, 4);
+    // The port on the wire, right under the port's column; the widest value sets its height.
+    const int labelWidth = pageWidth - kGridX - kRightMargin;
+    lblWirePort->setGeometry(kGridX, Bottom(btDefPort) + kGridY, labelWidth,
+                             WrappedHeight(lblWirePort, WirePortLine(65535), labelWidth));
+
+    PutAtOrBelow(lblWirePort, lblCodePage, 1, 0, 3);
     lblCodePage->resize(HintWidth(lblCodePage), lblCodePage->height());
     PutBelow(lblCodePage, cbCodePage, 1, 1);
     cbCodePage->resize(std::max(2 * FButtonSize.width(), HintWidth(cbCodePage)), cbCodePage->height());
 
-    // The two restart labels stand at the page's foot, the port's lowest, so both fit when both show.
-    const int labelWidth = pageWidth - kGridX - kRightMargin;
+    // The restart label stands at the page's foot.
     const int labelHeight = lblYouHaveToRestart->heightForWidth(labelWidth);
     lblYouHaveToRestart->setGeometry(kGridX, pageHeight - kGridX - labelHeight, labelWidth, labelHeight);
-    const int codePageHeight = lblCodePageRestart->heightForWidth(labelWidth);
-    lblCodePageRestart->setGeometry(kGridX, lblYouHaveToRestart->y() - kGridY - codePageHeight, labelWidth,
-                                    codePageHeight);
-    return Bottom(cbCodePage) + 2 * kGridY + codePageHeight + kGridY + labelHeight;
+    return Bottom(cbCodePage) + 2 * kGridY + labelHeight;
 }
 
 int TPreferencesDialog::LayoutHistory(int) {
