@@ -83,11 +83,11 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
 
-    // The restart labels compare with the port the socket is bound to and with the code page in use: those
-    // taken when the settings loaded.
+    // The restart label compares with the port the socket is bound to: the one taken when the settings
+    // loaded.
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
-        FSession.CodePage().Codec(), QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+        QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     QAction* preferences = FMainForm->Action(u"miPreferences");
     QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
     preferences->setEnabled(true); // and the toolbar's button with it
@@ -203,6 +203,7 @@ void TChatProgram::miPreferencesClick() {
 
 void TChatProgram::ApplySettings() {
     FMainForm->ApplySettings();
+    FNickDialog->SetCodec(FSession.CodePage().Codec());
     FDesktop->ApplySettings();
 }
 

@@ -59,7 +59,8 @@ public:
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
-    // The stored settings onto the session, the main window and the desktop.
+    // The stored settings onto the session, the main window, the nick dialog (the code page it proposes a
+    // nick in) and the desktop.
     void ApplySettings();
     // What the single-instance guard could not trust, in the current language, on standard error and in the
     // Conference console; nothing when it trusted its folder.

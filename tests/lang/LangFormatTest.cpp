@@ -51,7 +51,8 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
                              n == 151 || n == 169 || n == kTextNotifyPrivateFrom || n == kTextCodePageBad ||
                              n == kTextCodePageAutomatic || n == kTextCodePageLoss ||
                              n == kTextSettingsValueSkipped || n == kTextGuardFellBack ||
-                             n == kTextGuardOff || n == kTextHelpPageUnreadable;
+                             n == kTextGuardOff || n == kTextHelpPageUnreadable ||
+                             n == kTextUpdateServerStatus || n == kTextWirePort || n == kTextPortUntilRestart;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }
