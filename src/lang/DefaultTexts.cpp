@@ -244,6 +244,9 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Arabic",
     "Baltic",
     "Vietnamese",
+    // 206-207: the extension port
+    "Murmex Chat for Linux, extension %s",
+    "Murmex Chat peers also talk on UDP port %s",
 };
 
 } // namespace murmex

@@ -255,4 +255,9 @@ inline constexpr int kTextPortUntilRestart = 191;
 inline constexpr int kTextCodePageNameFirst = 192;
 inline constexpr int kCodePageNameCount = 14;
 
+// The extension port: the tooltip of a contact that is one of ours ("%s": the extension level it speaks),
+// and the Network tab's line for the port ("%s": the port on the wire).
+inline constexpr int kTextContactOurs = 206;
+inline constexpr int kTextExtensionPort = 207;
+
 } // namespace murmex

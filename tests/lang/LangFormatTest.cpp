@@ -52,7 +52,8 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
                              n == kTextCodePageAutomatic || n == kTextCodePageLoss ||
                              n == kTextSettingsValueSkipped || n == kTextGuardFellBack ||
                              n == kTextGuardOff || n == kTextHelpPageUnreadable ||
-                             n == kTextUpdateServerStatus || n == kTextWirePort || n == kTextPortUntilRestart;
+                             n == kTextUpdateServerStatus || n == kTextWirePort ||
+                             n == kTextPortUntilRestart || n == kTextContactOurs || n == kTextExtensionPort;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

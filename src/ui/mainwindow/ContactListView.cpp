@@ -1,5 +1,6 @@
 #include "ui/mainwindow/ContactListView.h"
 
+#include "lang/LangFormat.h"
 #include "platform/AnsiCodec.h"
 
 #include <QFocusEvent>
@@ -68,6 +69,19 @@ void TContactListView::SetIcon(QListWidgetItem* row, int iconIndex) {
     row->setIcon(FImages[static_cast<size_t>(iconIndex)]);
 }
 
+void TContactListView::SetOursTooltip(std::u16string format) {
+    FOursTooltip = std::move(format);
+    for (TRow* row : FOrder)
+        ShowTooltip(*row);
+}
+
+void TContactListView::ShowTooltip(const TRow& row) {
+    const std::uint8_t level = row.Contact.ExtensionLevel;
+    row.Item->setToolTip(level == 0 ? QString()
+                                    : QString::fromStdU16String(FormatLangTextOrRaw(
+                                          FOursTooltip, QString::number(level).toStdU16String())));
+}
+
 void TContactListView::ItemAdded(const TContact& contact, int iconIndex) {
     if (FRows.count(contact.Nick) != 0) {
         ItemIconChanged(contact, iconIndex);
@@ -79,6 +93,7 @@ void TContactListView::ItemAdded(const TContact& contact, int iconIndex) {
     row.Item = new QListWidgetItem(QString::fromStdU16String(FCodec().Decode(contact.Nick)));
     row.Item->setFlags(Qt::ItemIsEnabled);
     SetIcon(row.Item, iconIndex);
+    ShowTooltip(row);
     if (!FSorted) {
         // Rows out of order since a flag changed or a row left: the whole list is sorted again, as before.
         FOrder.push_back(&row);
@@ -121,6 +136,7 @@ void TContactListView::ItemIconChanged(const TContact& contact, int iconIndex) {
         return;
     row->Contact = contact;
     SetIcon(row->Item, iconIndex);
+    ShowTooltip(*row);
     const auto place =
         static_cast<std::size_t>(std::find(FOrder.begin(), FOrder.end(), row) - FOrder.begin());
     FSorted = FSorted && (place == 0 || InOrder(place)) && (place + 1 >= FOrder.size() || InOrder(place + 1));

@@ -47,6 +47,10 @@ public:
     // where they are, as their order and identity are the wire's bytes, whatever the page.
     void DecodeCaptions();
 
+    // The tooltip of a contact that is one of ours (language text kTextContactOurs, "%s": its extension
+    // level); a Windows peer's row has none. Every row takes it at once.
+    void SetOursTooltip(std::u16string format);
+
     // Row operations by caption, for a view without a contact list; the row's contact is made from the
     // caption and the icon (gender, hidden, ignored). A nick appears at most once.
     void AddRow(const QString& nick, int iconIndex);
@@ -81,6 +85,7 @@ private:
     TRow* RowOf(const QString& nick) const;
     TRow* RowOfContact(const std::string& ansiNick) const;
     void SetIcon(QListWidgetItem* row, int iconIndex);
+    void ShowTooltip(const TRow& row);
     void SortAll();
     bool InOrder(std::size_t place) const;
     void Unfocus();
@@ -94,6 +99,7 @@ private:
     // FOrder is what a sort would leave; a changed flag or a removed row may break that until the next sort.
     bool FSorted = true;
     TContactSortMode FSortMode = TContactSortMode::ByGender;
+    std::u16string FOursTooltip;
 };
 
 } // namespace murmex

@@ -81,6 +81,7 @@ void TMainForm::ApplyAccessibleTexts() {
         item.Control->setAccessibleName(Text(item.Name));
         item.Control->setAccessibleDescription(Text(item.Description));
     }
+    FUi.lvClients->SetOursTooltip(Text(kTextContactOurs).toStdU16String());
     // The keys that leave the editor are the first thing a keyboard user needs, and the eye finds them here.
     FUi.edMsg->setToolTip(Text(kTextA11yEditorHint));
     // A toolbar button is named by its hint and described by its menu twin, with the twin's shortcut.
