@@ -614,6 +614,7 @@ TEST_F(PreferencesDialogTest, CaptionsComeFromTheLanguage) {
     EXPECT_EQ(Dialog->lblYouHaveToRestart->text(), QStringLiteral("T63\nT%1").arg(kTextPortUntilRestart));
     EXPECT_TRUE(Dialog->lblWirePort->text().endsWith(QStringLiteral(" \u2014 T%1").arg(kTextWirePort)))
         << Dialog->lblWirePort->text().toStdString();
+    EXPECT_EQ(Dialog->lblExtensionPort->text(), QStringLiteral("T%1").arg(kTextExtensionPort));
     EXPECT_EQ(Dialog->cbCodePage->itemText(Dialog->cbCodePage->findData(1251)),
               QStringLiteral("1251 \u2014 T%1").arg(kTextCodePageNameFirst + 6));
     EXPECT_EQ(Dialog->cbCodePage->itemText(0), QStringLiteral("T%1").arg(kTextCodePageAutomatic));

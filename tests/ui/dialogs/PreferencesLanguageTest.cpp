@@ -88,6 +88,8 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
     EXPECT_EQ(d.lblYouHaveToRestart->text().section(u'\n', 1), filled(kTextPortUntilRestart, "24357"));
     d.sePort->SetText(QStringLiteral("9568"));
     EXPECT_EQ(d.lblWirePort->text(), QStringLiteral("9568 \u2014 ") + filled(kTextWirePort, "24613"));
+    // The extension port follows the chat's on the wire (ext_port 0: automatic).
+    EXPECT_EQ(d.lblExtensionPort->text(), filled(kTextExtensionPort, "24614"));
     EXPECT_EQ(d.cbCodePage->itemText(d.cbCodePage->findData(1251)),
               QStringLiteral("1251 \u2014 ") + Russian(kTextCodePageNameFirst + 6));
     EXPECT_EQ(d.cbCodePage->itemText(d.cbCodePage->findData(874)),

@@ -2,6 +2,7 @@
 
 #include "lang/LangControl.h"
 #include "lang/LangFormat.h"
+#include "net/UdpExtensionTransport.h"
 #include "net/UdpTransport.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
@@ -26,6 +27,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
+#include <arpa/inet.h>
 #include <cmath>
 #include <string>
 
@@ -144,6 +146,9 @@ void TPreferencesDialog::CreateNetworkTab() {
     lblWirePort = MakeLabel(tsNetwork, "lblWirePort");
     lblWirePort->setWordWrap(true);
     lblWirePort->setAlignment(Qt::AlignRight | Qt::AlignTop); // under the port's column, ending where it ends
+    lblExtensionPort = MakeLabel(tsNetwork, "lblExtensionPort");
+    lblExtensionPort->setWordWrap(true);
+    lblExtensionPort->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblYouHaveToRestart = MakeLabel(tsNetwork, "lblYouHaveToRestart");
     lblYouHaveToRestart->setWordWrap(true);
     lblYouHaveToRestart->hide();
@@ -282,6 +287,14 @@ void TPreferencesDialog::PortChanged() {
 void TPreferencesDialog::ShowWirePort() {
     // The value OK would store, so that the line never names a port the setting cannot take.
     lblWirePort->setText(WirePortLine(StoredSpinValue(sePort)));
+    lblExtensionPort->setText(ExtensionPortLine(StoredSpinValue(sePort)));
+}
+
+QString TPreferencesDialog::ExtensionPortLine(int udpPort) const {
+    const int port =
+        ntohs(ExtensionWirePort(static_cast<std::uint32_t>(udpPort), FSettings.Network.ExtPort()));
+    return QString::fromStdU16String(
+        FormatLangTextOrRaw(FExtensionPortText, Utf8ToUtf16(std::to_string(port))));
 }
 
 QString TPreferencesDialog::WirePortLine(int udpPort) const {

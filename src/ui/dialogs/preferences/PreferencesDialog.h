@@ -87,6 +87,8 @@ private:
     // "9567 — UDP port 24357 on the network": the setting's value, then the port a firewall rule or a
     // packet capture names.
     QString WirePortLine(int udpPort) const;
+    // The extension port that the chat's port in the field gives with the stored ext_port, as on the wire.
+    QString ExtensionPortLine(int udpPort) const;
     void SelectHistoryFile();
     bool HistoryFileAccepted();
     void StoreLanguage();
@@ -115,6 +117,7 @@ private:
     QString FWarningText;
     QString FWarningReenter;
     std::u16string FWirePortText; // the language's words for the port on the wire
+    std::u16string FExtensionPortText;
 
 public:
     // The controls, by the names the settings table gives them (tests and the main window find them).
@@ -151,7 +154,8 @@ public:
     QLabel* lblPort;
     TFloatSpinEdit* sePort;
     QPushButton* btDefPort;
-    QLabel* lblWirePort; // the port on the wire, as the field's value changes
+    QLabel* lblWirePort;      // the port on the wire, as the field's value changes
+    QLabel* lblExtensionPort; // the extension port beside it, on the wire
     QLabel* lblYouHaveToRestart;
     QLabel* lblCodePage;
     QComboBox* cbCodePage; // item data: the code page, 0 for automatic

@@ -235,7 +235,10 @@ int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {
     lblWirePort->setGeometry(kGridX, Bottom(btDefPort) + kGridY, labelWidth,
                              WrappedHeight(lblWirePort, WirePortLine(65535), labelWidth));
 
-    PutAtOrBelow(lblWirePort, lblCodePage, 1, 0, 3);
+    lblExtensionPort->setGeometry(kGridX, Bottom(lblWirePort), labelWidth,
+                                  WrappedHeight(lblExtensionPort, ExtensionPortLine(65535), labelWidth));
+
+    PutAtOrBelow(lblExtensionPort, lblCodePage, 1, 0, 3);
     lblCodePage->resize(HintWidth(lblCodePage), lblCodePage->height());
     PutBelow(lblCodePage, cbCodePage, 1, 1);
     cbCodePage->resize(std::max(2 * FButtonSize.width(), HintWidth(cbCodePage)), cbCodePage->height());

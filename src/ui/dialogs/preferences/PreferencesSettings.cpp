@@ -176,6 +176,7 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     btDefIP->setText(t(kTextDefaultIp));
     btDefPort->setText(t(kTextDefaultPort));
     FWirePortText = text(kTextWirePort);
+    FExtensionPortText = text(kTextExtensionPort);
     ShowWirePort();
     // What the socket keeps until the restart, the port on the wire that a firewall rule names.
     const std::u16string portInUse =
