@@ -247,6 +247,8 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     // 206-207: the extension port
     "Murmex Chat for Linux, extension %s",
     "Murmex Chat peers also talk on UDP port %s",
+    // 208: who would see "?"
+    "Contacts that will see \"?\" (of all): %s",
 };
 
 } // namespace murmex

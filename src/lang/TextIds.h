@@ -259,5 +259,7 @@ inline constexpr int kCodePageNameCount = 14;
 // and the Network tab's line for the port ("%s": the port on the wire).
 inline constexpr int kTextContactOurs = 206;
 inline constexpr int kTextExtensionPort = 207;
+// After text 181 in the hint before sending: how many contacts (not ours) would see "?" ("%s": "3 / 12").
+inline constexpr int kTextLossWho = 208;
 
 } // namespace murmex

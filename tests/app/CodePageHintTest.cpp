@@ -5,6 +5,7 @@
 #include "net/UdpTransport.h"
 #include "platform/AnsiCodec.h"
 #include "ui/mainwindow/CodePageMarker.h"
+#include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MessageEditor.h"
 
 #include <QLabel>
@@ -16,6 +17,15 @@ namespace {
 
 class CodePageHintTest : public StartupFixture {
 protected:
+    // A Windows peer enters: it has no extension port, so it would see "?".
+    void WindowsPeerEnters(TUdpTransport& listener) {
+        int error = 0;
+        ASSERT_TRUE(
+            listener.SendDatagram(BuildControlDatagram(mkEnter, u"Win", gnMale, AnsiCodecOf(1252)), error));
+        for (int i = 0; i < 20 && Form->ContactView()->RowContact(QStringLiteral("Win")) == nullptr; ++i)
+            Run(60);
+        ASSERT_NE(Form->ContactView()->RowContact(QStringLiteral("Win")), nullptr);
+    }
     // The text of the next conference datagram, if one comes.
     std::optional<std::string> Sent(TUdpTransport& listener) {
         int error = 0;
@@ -50,6 +60,7 @@ TEST_P(CodePageHintCases, NothingIsLostSilently) {
     ASSERT_EQ(Form->CodePageMarker()->Codec().CodePage(), 1252);
     TUdpTransport listener;
     OpenListener(listener);
+    WindowsPeerEnters(listener);
 
     Form->Editor()->setFocus();
     Form->Editor()->SetText(row.Text);
@@ -60,6 +71,7 @@ TEST_P(CodePageHintCases, NothingIsLostSilently) {
         ASSERT_NE(hint, nullptr);
         EXPECT_TRUE(hint->text().contains(QStringLiteral("1252"))) << hint->text().toStdString();
         EXPECT_TRUE(hint->text().contains(QStringLiteral("\"?\""))) << hint->text().toStdString();
+        EXPECT_TRUE(hint->text().endsWith(QStringLiteral(": 1 / 2"))) << "Win of Win and Ann";
     }
     if (row.Then != Qt::Key_unknown)
         QTest::keyClick(Form->Editor(), row.Then,
@@ -85,6 +97,35 @@ INSTANTIATE_TEST_SUITE_P(
                       THintCase{"TabCancels", u"\u041F\u0440\u0438", true, Qt::Key_Tab, nullptr}),
     [](const auto& row) { return std::string(row.param.Name); });
 
+// Where nobody would see "?", nothing is asked: a conference of our peers only, a private message to one of
+// ours.
+TEST_F(CodePageHintTest, OursOnlyAreNotAsked) {
+    SeedSettings(false, true, u"Ann", [](TConfigStore& config) { config.SetInt(ciCodePage, 1252); });
+    Start();
+    ShowAndSettle();
+    Run(1700);
+    const TContact* own = Form->ContactView()->RowContact(QStringLiteral("Ann"));
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->Ours()) << "its own hello came back";
+    TUdpTransport listener;
+    OpenListener(listener);
+    Form->Editor()->setFocus();
+    Form->Editor()->SetText(u"\u0416");
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(Form->CodePageHintVisible());
+    EXPECT_EQ(Sent(listener), std::optional<std::string>("?")) << "the ordinary datagram as ever";
+
+    WindowsPeerEnters(listener);
+    Form->Pages()->setCurrentIndex(1);
+    Form->Editor()->setFocus();
+    Form->Editor()->SetText(u"Ann: \u0416");
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(Form->CodePageHintVisible()) << "a private message to one of ours";
+    Form->Editor()->SetText(u"Win: \u0416");
+    QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Form->CodePageHintVisible()) << "a private message to a Windows peer";
+}
+
 // A cancelled hint asks again at the next send, and a text changed under the hint is asked about anew.
 TEST_F(CodePageHintTest, AsksAgainAfterACancelOrAChange) {
     SeedSettings(false, true, u"Ann", [](TConfigStore& config) { config.SetInt(ciCodePage, 1252); });
@@ -93,6 +134,7 @@ TEST_F(CodePageHintTest, AsksAgainAfterACancelOrAChange) {
     Run(1700);
     TUdpTransport listener;
     OpenListener(listener);
+    WindowsPeerEnters(listener);
     Form->Editor()->setFocus();
     Form->Editor()->SetText(u"\u0416");
     Form->Editor()->SetCaretPosition(1);

@@ -241,9 +241,11 @@ private:
     void PopupMenuClientsPopup();
     void mipIgnoreClick();
     void PrivateHintTimerTimer();
-    // Before a send: true when the editor's text fits the code page, or when the hint about the characters
-    // it cannot carry is up for this same text (the send key pressed again); otherwise shows that hint.
-    bool CodePageLossConfirmed();
+    // Before a send: true when the editor's text fits the code page, when nobody would see "?" (a private
+    // message to one of ours, a conference of ours only), or when the hint about the characters it cannot
+    // carry is up for this same text (the send key pressed again); otherwise shows that hint, with how many
+    // contacts would see "?" where some are ours.
+    bool CodePageLossConfirmed(bool isPrivate);
     void CancelCodePageHint();
     // The Language submenu, rebuilt each time it opens: the built-in language, then one radio item per
     // language file (its path in the item's data), the current language checked.

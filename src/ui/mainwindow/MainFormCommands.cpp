@@ -12,6 +12,8 @@
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/ChatDatagram.h"
+#include "net/RecipientPrefix.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Timer.h"
 #include "platform/Utf8.h"
@@ -247,19 +249,33 @@ void TMainForm::ShowPrivateHint(const QString& text) {
     }
 }
 
-bool TMainForm::CodePageLossConfirmed() {
+bool TMainForm::CodePageLossConfirmed(bool isPrivate) {
     const QString text = FUi.edMsg->EditText();
     const TAnsiCodec& codec = FCodePageMarker->Codec();
     const bool carried =
         std::all_of(text.cbegin(), text.cend(), [&codec](QChar c) { return codec.Carries(c.unicode()); });
     // Asked once for a text: the send key again, with nothing else between, sends it as it stands.
-    if (carried || (CodePageHintVisible() && text == FCodePageHintText)) {
+    // Our peers get every letter on the extension port: only the others would see "?".
+    const TContactList& contacts = FParts.Session->Engine().Contacts();
+    bool nobodyLoses = false;
+    if (isPrivate) {
+        const TContact* recipient =
+            contacts.Find(codec.CutToBytes(codec.Encode(RecipientOf(text.toStdU16String())), NickCapacity));
+        nobodyLoses = recipient != nullptr && recipient->Ours();
+    } else {
+        nobodyLoses = contacts.Count() > 0 && contacts.CountNotOurs() == 0;
+    }
+    if (carried || nobodyLoses || (CodePageHintVisible() && text == FCodePageHintText)) {
         CancelCodePageHint();
         return true;
     }
     FCodePageHintText = text;
-    const std::u16string hint = FormatLangTextOrRaw(Text(kTextCodePageLoss).toStdU16String(),
-                                                    Utf8ToUtf16(std::to_string(codec.CodePage())));
+    std::u16string hint = FormatLangTextOrRaw(Text(kTextCodePageLoss).toStdU16String(),
+                                              Utf8ToUtf16(std::to_string(codec.CodePage())));
+    if (!isPrivate && contacts.CountNotOurs() < contacts.Count())
+        hint += u'\n' + FormatLangTextOrRaw(Text(kTextLossWho).toStdU16String(),
+                                            Utf8ToUtf16(std::to_string(contacts.CountNotOurs()) + " / " +
+                                                        std::to_string(contacts.Count())));
     ShowEditorHint(this, FCodePageHint, "CodePageHint", QString::fromStdU16String(hint),
                    FUi.edMsg->HintAnchor());
     return false;

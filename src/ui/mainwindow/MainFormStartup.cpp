@@ -77,11 +77,11 @@ void TMainForm::CreateChat() {
     TChatEngine& engine = FParts.Session->Engine();
     if (FParts.ChatTabs) {
         FParts.ChatTabs->OnConferenceSend = [this, &engine] {
-            if (CodePageLossConfirmed())
+            if (CodePageLossConfirmed(false))
                 engine.SendConference();
         };
         FParts.ChatTabs->OnPrivateSend = [this, &engine] {
-            if (CodePageLossConfirmed())
+            if (CodePageLossConfirmed(true))
                 engine.SendPrivate();
         };
         FParts.ChatTabs->OnOtherKey = [this] { CancelCodePageHint(); };
