@@ -10,7 +10,9 @@ namespace {
 const char kUsage[] =
     "usage: murmex-chat [--help] [--version] [Qt options]\n"
     "Starts Murmex Chat, a text chat for the computers of one network segment, without a server.\n"
-    "Every copy broadcasts to the whole segment on UDP port 24357 and hears the others there.\n"
+    "Every copy broadcasts to the whole segment on UDP port 24357 and hears the others there; copies of\n"
+    "Murmex Chat also talk to each other on UDP port 24358 (the extension port). A firewall must let both "
+    "in.\n"
     "\n"
     "  -h, --help      show this text and end\n"
     "      --version   show the version and end\n"

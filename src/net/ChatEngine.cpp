@@ -136,7 +136,12 @@ std::u16string TChatEngine::SelfTestAdvice() const {
     const int wirePort = WirePortNumber(FUdpPort);
     const std::u16string port =
         Utf8ToUtf16(std::to_string(wirePort) + " (udp_port " + std::to_string(FUdpPort) + ")");
-    return FormatLangTextOrRaw(Text(kTextSelfTestAdvice), port);
+    std::u16string advice = FormatLangTextOrRaw(Text(kTextSelfTestAdvice), port);
+    // A firewall that lets the chat's port in must let the extension port in as well.
+    if (FExtensionPortNumber != 0)
+        advice += u'\n' + FormatLangTextOrRaw(Text(kTextExtensionPort),
+                                              Utf8ToUtf16(std::to_string(FExtensionPortNumber)));
+    return advice;
 }
 
 void TChatEngine::OwnEnterHeard() {

@@ -99,6 +99,8 @@ public:
     void SetExtensionTransport(IExtensionTransport* transport) { FExtension = transport; }
     // The udp_port value the socket was bound with, named in the self-test's advice.
     void SetUdpPort(std::uint32_t udpPort) { FUdpPort = udpPort; }
+    // The extension port's number on the wire, named in the self-test's advice too (0: none).
+    void SetExtensionPortNumber(int port) { FExtensionPortNumber = port; }
     // The last own mkEnter did not come back in time (and has not come back since).
     bool SelfTestFailed() const { return FSelfTestFailed; }
     // The likely causes and what to check, with the port, in the language in force now.
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<ITimer> FRepairTimer;
     std::unique_ptr<ITimer> FSelfTestTimer;
     std::uint32_t FUdpPort = 9567;
+    int FExtensionPortNumber = 0;
     bool FAwaitingOwnEnter = false;
     bool FSelfTestFailed = false;
     TRandom FRandom;

@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 #include "session/SettingsReport.h"
 
+#include <arpa/inet.h>
 #include <iostream>
 
 namespace murmex {
@@ -42,6 +43,7 @@ void TChatSession::Load(const std::function<void(TSettings&)>& overrides) {
     FTransport.SetUdpPort(static_cast<std::uint32_t>(FSettings.Network.UdpPort()));
     FEngine.SetUdpPort(FTransport.UdpPort());
     FExtensionTransport.SetWirePort(ExtensionWirePort(FTransport.UdpPort(), FSettings.Network.ExtPort()));
+    FEngine.SetExtensionPortNumber(ntohs(FExtensionTransport.WirePort()));
     ApplySettings();
 }
 

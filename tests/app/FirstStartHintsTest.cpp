@@ -68,7 +68,12 @@ TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {
         Utf8ToUtf16(std::to_string(ntohs(WirePort(static_cast<std::uint32_t>(Port())))) + " (udp_port " +
                     std::to_string(Port()) + ")");
     const QString english = Text(kTextSelfTestAdvice);
-    ASSERT_EQ(AddressTip().toStdU16String(), FormatLangTextOrRaw(english.toStdU16String(), port));
+    // The extension port's line after it, in English as long as no language names it.
+    const std::u16string extension =
+        u"\n" + FormatLangTextOrRaw(
+                    Text(kTextExtensionPort).toStdU16String(),
+                    Utf8ToUtf16(std::to_string(ntohs(WirePort(static_cast<std::uint32_t>(Port()))) + 1)));
+    ASSERT_EQ(AddressTip().toStdU16String(), FormatLangTextOrRaw(english.toStdU16String(), port) + extension);
 
     // A language of two texts: the advice and the address panel's plain hint.
     const std::string path =
@@ -83,9 +88,9 @@ TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {
         QString Tip;
     } steps[] = {
         {"failed, German", false, true,
-         QString::fromStdU16String(u"Pr\u00fcfen Sie UDP-Port " + port + u".")},
+         QString::fromStdU16String(u"Pr\u00fcfen Sie UDP-Port " + port + u"." + extension)},
         {"failed, English again", false, false,
-         QString::fromStdU16String(FormatLangTextOrRaw(english.toStdU16String(), port))},
+         QString::fromStdU16String(FormatLangTextOrRaw(english.toStdU16String(), port) + extension)},
         {"heard, German", true, true, QStringLiteral("Adresse")},
     };
     for (const auto& step : steps) {

@@ -48,6 +48,7 @@ TEST_P(SelfTestOnSegment, ReportsOnlyWhatDidNotComeBack) {
     peer.Port.SetHearsOwn(c.HearsOwn);
     peer.Port.SetSendError(c.SendError);
     peer.Engine.SetUdpPort(9567);
+    peer.Engine.SetExtensionPortNumber(24358);
     peer.Start();
     clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kSelfTestMs - 1);
     EXPECT_TRUE(peer.SelfTestFailures.empty()) << "not before 2 s";
@@ -60,6 +61,9 @@ TEST_P(SelfTestOnSegment, ReportsOnlyWhatDidNotComeBack) {
         EXPECT_NE(peer.SelfTestFailures[0].second.find(u"UDP port 24357 (udp_port 9567)"),
                   std::u16string::npos)
             << Utf16ToUtf8(peer.SelfTestFailures[0].second);
+        EXPECT_NE(peer.SelfTestFailures[0].second.find(u"\nMurmex Chat peers also talk on UDP port 24358"),
+                  std::u16string::npos)
+            << "a firewall must let the extension port in too";
     }
     // The first line is the lost nick query's; the ones after it say the same.
     std::vector<std::pair<std::u16string, int>> expected, first;
