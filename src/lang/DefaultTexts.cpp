@@ -213,6 +213,13 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
     "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
     "minimizes it, as the hot key would.",
+    // 183-185: how the window comes back from the antiboss action
+    "Antiboss hid the chat from the desktop and the taskbar. The hot key %s brings it back, and so does "
+    "starting murmex-chat again.",
+    "Antiboss minimized the chat instead of hiding it: no system hot key is registered here to bring a "
+    "hidden chat back. Its taskbar button brings it back, and so does starting murmex-chat again.",
+    "Antiboss minimized the chat instead of hiding it: no system hot key is registered here to bring a "
+    "hidden chat back. Its tray icon brings it back, and so does starting murmex-chat again.",
 };
 
 } // namespace murmex

@@ -5,7 +5,7 @@
 
 namespace murmex {
 
-inline constexpr int kLangTextCount = 183;
+inline constexpr int kLangTextCount = 186;
 
 // 8-bit texts (plain ASCII). Texts 120, 121, 128, 130, 144-149, 151, 169, 172, 177, 179 and 181 hold one
 // "%s", filled by FormatLangText.

@@ -226,4 +226,11 @@ inline constexpr int kTextCodePageLoss = 181;
 // what works instead.
 inline constexpr int kTextHotKeyUnavailable = 182;
 
+// The first return of the window from the antiboss action in a run, in the Conference console: hidden, the
+// hot key ("%s") brings it back; minimized instead, since no hot key is registered, without and with an
+// icon in the tray.
+inline constexpr int kTextAntibossBackByHotKey = 183;
+inline constexpr int kTextAntibossMinimizedBackByStart = 184;
+inline constexpr int kTextAntibossMinimizedBackByTray = 185;
+
 } // namespace murmex

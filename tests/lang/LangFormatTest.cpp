@@ -49,7 +49,8 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
         ASSERT_TRUE(filled.has_value()) << n;
         bool takesArgument = n == 120 || n == 121 || n == 128 || n == 130 || (n >= 144 && n <= 149) ||
                              n == 151 || n == 169 || n == kTextNotifyPrivateFrom || n == kTextCodePageBad ||
-                             n == kTextCodePageAutomatic || n == kTextCodePageLoss;
+                             n == kTextCodePageAutomatic || n == kTextCodePageLoss ||
+                             n == kTextAntibossBackByHotKey;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }
