@@ -1,5 +1,7 @@
 #include "app/InstanceGuard.h"
 
+#include "platform/Folders.h"
+
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -23,17 +25,19 @@ constexpr char kRequest[] = "show ";
 constexpr int kMaxRequest = PATH_MAX + 16;
 constexpr int kActivateBudgetMs = 400;
 
-// A folder that is ours: a real directory owned by this user. The one we make in /tmp must also be closed
-// to everyone else; one that someone else made first, or a link planted there, is refused rather than used.
-bool PrivateFolder(const std::string& folder, bool inTmp) {
-    if (inTmp && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+// A folder that is ours alone: a real directory, not a link, owned by this user and closed to everyone else.
+// One that someone else made first, or a link planted where ours belongs, is refused rather than used. One we
+// make (in /tmp, in the cache folder) is closed again if it was left open; the desktop's runtime folder is
+// not ours to change, so an open one is refused.
+bool PrivateFolder(const std::string& folder, bool make) {
+    if (folder.empty() || (make && !EnsureFolder(folder)))
         return false;
     struct stat info {};
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
         return false;
-    if (inTmp && (info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
-        return false;
-    return true;
+    if (make)
+        return (info.st_mode & 077) == 0 || chmod(folder.c_str(), 0700) == 0;
+    return (info.st_mode & 022) == 0;
 }
 
 long long NowMs() {
@@ -75,11 +79,17 @@ bool SendRequest(const std::string& path, const std::string& request, long long 
 
 } // namespace
 
-std::string TInstanceGuard::DefaultFolder() {
+TGuardFolders TInstanceGuard::DefaultFolders() {
+    TGuardFolders folders;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
-        return runtime;
-    return "/tmp/murmex-chat-" + std::to_string(geteuid());
+    if (runtime != nullptr && runtime[0] == '/') {
+        folders.Runtime = runtime;
+    } else {
+        folders.Runtime = "/tmp/murmex-chat-" + std::to_string(geteuid());
+        folders.MakeRuntime = true;
+    }
+    folders.Fallback = CacheHome() + "/murmex-chat";
+    return folders;
 }
 
 std::string TInstanceGuard::OwnProgramName() {
@@ -91,23 +101,47 @@ std::string TInstanceGuard::OwnProgramName() {
     return full.substr(full.rfind('/') + 1);
 }
 
-TInstanceGuard::TInstanceGuard(std::string programName, std::string runtimeFolder)
-    : FProgramName(std::move(programName)), FFolder(std::move(runtimeFolder)) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const bool inTmp = FFolder.empty() && (runtime == nullptr || runtime[0] != '/');
-    if (FFolder.empty())
-        FFolder = DefaultFolder();
-    if (!PrivateFolder(FFolder, inTmp))
+TInstanceGuard::TInstanceGuard(std::string programName, TGuardFolders folders)
+    : FProgramName(std::move(programName)) {
+    if (TakeLock(folders.Runtime, folders.MakeRuntime, FUntrustedPath))
         return;
-    const std::string lockPath = FFolder + "/murmex-chat.lock";
-    FLockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (FLockFd < 0)
+    std::string refused;
+    if (!folders.Fallback.empty() && TakeLock(folders.Fallback, true, refused)) {
+        FTrust = gtFellBack;
         return;
-    if (flock(FLockFd, LOCK_EX | LOCK_NB) == 0)
-        return;
-    FOtherRunning = errno == EWOULDBLOCK;
-    close(FLockFd);
-    FLockFd = -1;
+    }
+    FTrust = gtUnguarded;
+    FFolder = folders.Runtime;
+}
+
+bool TInstanceGuard::TakeLock(const std::string& folder, bool make, std::string& untrusted) {
+    untrusted = folder;
+    if (!PrivateFolder(folder, make))
+        return false;
+    // Only we can put a file into a private folder; a lock that is not ours came in some other way (another
+    // user running as root, a folder that was open once), and another user could hold it to keep us out.
+    const std::string lockPath = folder + "/murmex-chat.lock";
+    untrusted = lockPath;
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        FLockFd = fd;
+    } else {
+        const bool held = errno == EWOULDBLOCK;
+        close(fd);
+        if (!held)
+            return false;
+        FOtherRunning = true;
+    }
+    FFolder = folder;
+    untrusted.clear();
+    return true;
 }
 
 TInstanceGuard::~TInstanceGuard() {

@@ -3,6 +3,7 @@
 #include "app/ChatProgram.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
@@ -76,7 +77,9 @@ void TScriptInput::Execute(const QString& line) {
     } else if (command == QStringLiteral("last")) {
         Print(QStringLiteral("last: ") + form.Console(TConsole::Conference)->document()->lastBlock().text());
     } else if (command == QStringLiteral("state")) {
-        Print(QStringLiteral("state: ") + QString::number(form.ChatState()));
+        const std::string_view name = ChatStateName(form.ChatState());
+        Print(QStringLiteral("state: ") +
+              QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     } else if (command == QStringLiteral("window")) {
         const QWindow* handle = form.windowHandle();
         // The hot key panel's tooltip last, its lines joined, since it holds spaces.
@@ -93,6 +96,14 @@ void TScriptInput::Execute(const QString& line) {
                 .arg(form.StatusText(TMainForm::spHotKey))
                 .arg(int(handle != nullptr && handle->isExposed()))
                 .arg(QString(hotKeyTip).replace(u'\n', QStringLiteral(" / "))));
+    } else if (command == QStringLiteral("help")) {
+        const THelpWindow& help = FProgram.HelpWindow();
+        // The page last, since its path may hold spaces.
+        Print(QStringLiteral("help: visible=%1 active=%2 loaded=%3 page=")
+                  .arg(int(help.isVisible()))
+                  .arg(int(help.isActiveWindow()))
+                  .arg(int(help.PageLoaded())) +
+              help.ShownPage());
     } else if (command == QStringLiteral("tray")) {
         const TTrayIcon* tray = FProgram.Desktop().TrayIcon();
         if (tray == nullptr) {

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     // Being told to stop (the desktop session ends, a kill, Ctrl+C in a terminal) is a normal close.
     murmex::TStopSignals stopSignals({SIGTERM, SIGINT, SIGHUP});
     murmex::TChatProgram program;
+    program.ReportInstanceGuard(instanceGuard);
     // A second start asks this copy to show itself: the same toggle as the system hot key.
     instanceGuard.OnShowRequest = [&program] { program.Desktop().DoSysHotkey(); };
     stopSignals.OnSignal = [&program](int) { program.Close(); };

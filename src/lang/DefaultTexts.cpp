@@ -183,7 +183,7 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Private messages",
     "Shift and the arrow keys select text, Ctrl+C copies it, F6 moves to the next pane",
     "Message",
-    "Type your message here. F6 moves to the next pane, Ctrl+Tab to the other page",
+    "Type your message here. Tab or F6 moves to the next pane, Ctrl+Tab to the other page",
     "Contacts",
     "Enter addresses your message to the contact; the Menu key or Shift+F10 opens its menu",
     "Show the contact list",
@@ -213,7 +213,38 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Not available on this desktop: under Wayland no program may take a key for itself. Give the desktop a "
     "keyboard shortcut that runs murmex-chat instead: starting the chat again brings its window back, or "
     "minimizes it, as the hot key would.",
-    // 183-185: how the window comes back from the antiboss action
+    // 183: a settings value that cannot be its setting's
+    "Setting %s in the settings file is of the wrong type or size and was skipped; the default is in use",
+    // 184-185: the single-instance guard
+    "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link); "
+    "the lock is kept in your cache folder instead",
+    "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link), "
+    "and your cache folder cannot take it either: nothing keeps a second chat from starting",
+    // 186-188: the help window
+    "Murmex Chat Help",
+    "&Close",
+    "The help page cannot be read: %s. Reinstalling the program puts it back.",
+    // 189: the update server's error
+    "The server answered with HTTP status %s.",
+    // 190-191: the port on the wire
+    "UDP port %s on the network",
+    "Until the restart the chat stays on UDP port %s.",
+    // 192-205: the names of the code pages
+    "Thai",
+    "Japanese",
+    "Simplified Chinese",
+    "Korean",
+    "Traditional Chinese",
+    "Central European",
+    "Cyrillic",
+    "Western European",
+    "Greek",
+    "Turkish",
+    "Hebrew",
+    "Arabic",
+    "Baltic",
+    "Vietnamese",
+    // 206-208: how the window comes back from the antiboss action
     "Antiboss hid the chat from the desktop and the taskbar. The hot key %s brings it back, and so does "
     "starting murmex-chat again.",
     "Antiboss minimized the chat instead of hiding it: no system hot key is registered here to bring a "

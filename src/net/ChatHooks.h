@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace murmex {
@@ -17,6 +18,23 @@ enum TChatState : std::uint8_t {
     csRegistering = 3,  // nick query sent, waiting 500 ms for an objection
     csInterrogating = 4 // list query sent, collecting replies for 1000 ms
 };
+
+// The state's name where a script reads it (the peer's events, the window's script input).
+constexpr std::string_view ChatStateName(TChatState state) {
+    switch (state) {
+    case csReady:
+        return "ready";
+    case csConnecting:
+        return "connecting";
+    case csStarting:
+        return "starting";
+    case csRegistering:
+        return "registering";
+    case csInterrogating:
+        return "interrogating";
+    }
+    return "unknown";
+}
 
 // The two consoles: Conference (edGeneral) and Private (edPrivate).
 enum class TConsole { Conference, Private };

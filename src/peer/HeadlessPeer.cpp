@@ -13,22 +13,6 @@
 namespace murmex {
 namespace {
 
-const char* StateName(TChatState state) {
-    switch (state) {
-    case csReady:
-        return "ready";
-    case csConnecting:
-        return "connecting";
-    case csStarting:
-        return "starting";
-    case csRegistering:
-        return "registering";
-    case csInterrogating:
-        return "interrogating";
-    }
-    return "unknown";
-}
-
 const char* ConsoleName(TConsole console) {
     return console == TConsole::Private ? "private" : "conference";
 }
@@ -109,9 +93,7 @@ void THeadlessPeer::BindHooks() {
                            {"text", NetworkErrorText(Text(kTextNetworkError), message, code)},
                            {"code", static_cast<long long>(code)}}));
     };
-    hooks.SetChatState = [this](TChatState state) {
-        Report(JsonObject({{"event", std::string("state")}, {"state", std::string(StateName(state))}}));
-    };
+    hooks.SetChatState = [this](TChatState state) { ReportState(state); };
     hooks.ShowWarning = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("warning")}, {"text", text}}));
     };
@@ -208,6 +190,8 @@ void THeadlessPeer::Execute(const std::string& line) {
         if (!FEngine.Contacts().SetIgnored(FSession.CodePage().ToAnsi(text), command == "ignore"))
             Report(JsonObject(
                 {{"event", std::string("error")}, {"text", std::string("no such contact")}, {"nick", text}}));
+    } else if (command == "state") {
+        ReportState(FEngine.ChatState());
     } else if (command == "contacts") {
         std::vector<std::u16string> nicks;
         for (std::size_t i = 0; i < FEngine.Contacts().Count(); ++i)
@@ -218,6 +202,10 @@ void THeadlessPeer::Execute(const std::string& line) {
     } else {
         Unknown(line);
     }
+}
+
+void THeadlessPeer::ReportState(TChatState state) {
+    Report(JsonObject({{"event", std::string("state")}, {"state", std::string(ChatStateName(state))}}));
 }
 
 void THeadlessPeer::Unknown(const std::string& command) {

@@ -22,7 +22,8 @@ public:
 
     // Opens the socket and joins: the registration starts with the stored nick.
     void Start();
-    // One command line: say, private, nick, gender, refresh, hide, show, ignore, unignore, contacts, quit.
+    // One command line: say, private, nick, gender, refresh, hide, show, ignore, unignore, contacts, state,
+    // quit.
     void Execute(const std::string& line);
     // Leaves as the window does when it closes: mkLeave, socket closed, session end logged, settings written.
     void Leave();
@@ -35,6 +36,8 @@ private:
     void ShowNickDialog(bool shortForm);
     void Report(const std::string& line) { FWriter(line); }
     void Unknown(const std::string& command);
+    // The state event: at each change, and as the answer to the state command.
+    void ReportState(TChatState state);
     std::u16string Text(int number) const { return FSession.Text(number); }
 
     // IContactView

@@ -24,7 +24,7 @@ const char kUsage[] =
     "  say TEXT              a conference message\n"
     "  private NICK: TEXT    a private message\n"
     "  nick NICK | gender G  change of user (re-registers)\n"
-    "  refresh | hide | show | ignore NICK | unignore NICK | contacts | quit\n"
+    "  refresh | hide | show | ignore NICK | unignore NICK | contacts | state | quit\n"
     "Reports every event as one JSON object a line. --home keeps settings and history under FOLDER\n"
     "(FOLDER/config, FOLDER/data) instead of the user's folders. End of input, SIGTERM, SIGINT and SIGHUP\n"
     "leave the chat as the window does.\n";

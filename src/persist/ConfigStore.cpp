@@ -1,6 +1,7 @@
 #include "persist/ConfigStore.h"
 
 #include "platform/CodePageInUse.h"
+#include "platform/RegFile.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -121,10 +122,18 @@ bool TConfigStore::OpenKey(const std::string& keyPath) {
 }
 
 void TConfigStore::Note(TSettingsProblem problem) {
-    const unsigned bit = 1u << problem.Kind;
-    if ((FNotedKinds & bit) != 0)
-        return;
-    FNotedKinds |= bit;
+    if (problem.Kind == spValueSkipped) {
+        // Each skipped value once, whatever else was said.
+        auto same = [&](const std::string& name) { return SameRegName(name, problem.ValueName); };
+        if (std::any_of(FSkippedValues.begin(), FSkippedValues.end(), same))
+            return;
+        FSkippedValues.push_back(problem.ValueName);
+    } else {
+        const unsigned bit = 1u << problem.Kind;
+        if ((FNotedKinds & bit) != 0)
+            return;
+        FNotedKinds |= bit;
+    }
     FProblems.push_back(std::move(problem));
 }
 
@@ -162,26 +171,42 @@ void TConfigStore::LoadValue(int id) {
         else if (read)
             record.BoolValue = data != 0;
     } else {
-        TRegDataType type = FRegistry.GetDataType(name);
-        std::array<std::uint8_t, kTextBufferBytes> buffer{};
-        int size = type == rdBinary || type == rdUnknown
-                       ? FRegistry.ReadBinaryData(name, buffer.data(), buffer.size())
-                       : -1;
-        read = size >= 0;
-        if (read) {
-            // A stray odd byte is no code unit; it is dropped.
-            std::u16string text;
-            for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(size); i += 2) {
-                auto unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
-                if (unit == 0)
-                    break;
-                text.push_back(unit);
-            }
-            record.StrValue = Cut(text);
-        }
+        read = LoadText(record, name);
     }
-    if (!read)
+    if (!read) {
         ResetValue(id);
+        const TRegValue& value = *FRegistry.FindValue(name);
+        Note({spValueSkipped, FRegistry.FilePath(), 0, value.Name, value.Type, value.Data.size()});
+    }
+}
+
+// The store writes texts as REG_BINARY, as the Windows program does; a person or a registry editor writes
+// them as strings (REG_SZ), and those are texts as well. Either way the data must fit the buffer.
+bool TConfigStore::LoadText(TConfigValue& record, const std::string& name) {
+    const TRegDataType type = FRegistry.GetDataType(name);
+    std::array<std::uint8_t, kTextBufferBytes> buffer{};
+    int size = -1;
+    if (type == rdBinary || type == rdUnknown) {
+        size = FRegistry.ReadBinaryData(name, buffer.data(), buffer.size());
+    } else if ((type == rdString || type == rdExpandString) &&
+               static_cast<std::size_t>(FRegistry.GetDataSize(name)) <= buffer.size()) {
+        std::u16string text;
+        FRegistry.ReadString(name, text);
+        record.StrValue = Cut(text);
+        return true;
+    }
+    if (size < 0)
+        return false;
+    // A stray odd byte is no code unit; it is dropped.
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(size); i += 2) {
+        auto unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
+        if (unit == 0)
+            break;
+        text.push_back(unit);
+    }
+    record.StrValue = Cut(text);
+    return true;
 }
 
 void TConfigStore::SaveValue(int id) {

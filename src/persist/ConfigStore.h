@@ -111,7 +111,7 @@ public:
     void ResetValue(int id);
 
     // The problems met since the last call, each kind once per run: a bad file found by OpenKey, a write of
-    // LoadAll or SaveAll that did not happen.
+    // LoadAll or SaveAll that did not happen; and each value LoadValue skipped for its type or size, once.
     std::vector<TSettingsProblem> TakeProblems();
 
     const std::string& KeyPath() const { return FKeyPath; }
@@ -122,6 +122,8 @@ private:
     const TConfigValue* Record(int id, TConfigKind kind) const;
     TConfigValue* Record(int id, TConfigKind kind);
     std::string RegName(const TConfigValue& record) const;
+    // A text setting from its value of any type that can hold one; false when it cannot.
+    bool LoadText(TConfigValue& record, const std::string& name);
     bool Flush();
     void Note(TSettingsProblem problem);
 
@@ -131,6 +133,7 @@ private:
     TRegistry FRegistry;
     std::vector<TSettingsProblem> FProblems;
     unsigned FNotedKinds = 0;
+    std::vector<std::string> FSkippedValues;
 };
 
 } // namespace murmex

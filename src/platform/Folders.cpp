@@ -40,6 +40,10 @@ std::string DataHome() {
     return XdgFolder("XDG_DATA_HOME", "/.local/share");
 }
 
+std::string CacheHome() {
+    return XdgFolder("XDG_CACHE_HOME", "/.cache");
+}
+
 std::string RuntimeDir() {
     if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value != nullptr && value[0] == '/')
         return value;

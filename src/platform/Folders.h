@@ -8,6 +8,8 @@ namespace murmex {
 std::string ConfigHome();
 // $XDG_DATA_HOME or ~/.local/share, without a trailing slash.
 std::string DataHome();
+// $XDG_CACHE_HOME or ~/.cache, without a trailing slash.
+std::string CacheHome();
 // $XDG_RUNTIME_DIR, or a private folder in /tmp when the session has none.
 std::string RuntimeDir();
 

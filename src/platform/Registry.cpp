@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +146,28 @@ std::string FullKeyPath(const std::string& keyPath) {
 }
 
 } // namespace
+
+std::string RegTypeName(std::uint32_t regType) {
+    static constexpr const char* kNames[] = {"REG_NONE",
+                                             "REG_SZ",
+                                             "REG_EXPAND_SZ",
+                                             "REG_BINARY",
+                                             "REG_DWORD",
+                                             "REG_DWORD_BIG_ENDIAN",
+                                             "REG_LINK",
+                                             "REG_MULTI_SZ",
+                                             "REG_RESOURCE_LIST",
+                                             "REG_FULL_RESOURCE_DESCRIPTOR",
+                                             "REG_RESOURCE_REQUIREMENTS_LIST",
+                                             "REG_QWORD"};
+    if (regType < std::size(kNames))
+        return kNames[regType];
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint32_t rest = regType; hex.empty() || rest != 0; rest >>= 4)
+        hex.insert(hex.begin(), kDigits[rest & 15]);
+    return "hex(" + hex + ")";
+}
 
 TRegDataType RegDataTypeOf(std::uint32_t regType) {
     switch (regType) {

@@ -17,6 +17,10 @@ inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 
+// The registry's own name of a type ("REG_SZ", "REG_QWORD"), or "hex(N)" as the file writes a type it has
+// none for.
+std::string RegTypeName(std::uint32_t regType);
+
 // The types the class library's accessor names; every other type is rdUnknown.
 enum TRegDataType : std::uint8_t { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 TRegDataType RegDataTypeOf(std::uint32_t regType);

@@ -17,6 +17,8 @@ int TextOf(TSettingsProblemKind kind) {
         return kTextSettingsKeptInPlace;
     case spReadOnly:
         return kTextSettingsReadOnly;
+    case spValueSkipped:
+        return kTextSettingsValueSkipped;
     case spWriteFailed:
         break;
     }
@@ -27,6 +29,12 @@ int TextOf(TSettingsProblemKind kind) {
 
 std::u16string SettingsProblemText(const TSettingsProblem& problem, const TLangControl& language) {
     std::u16string argument = Utf8ToUtf16(problem.Path);
+    if (problem.Kind == spValueSkipped) {
+        const std::string bytes =
+            std::to_string(problem.ValueBytes) + (problem.ValueBytes == 1 ? " byte" : " bytes");
+        argument =
+            Utf8ToUtf16(problem.ValueName + " (" + RegTypeName(problem.ValueType) + ", " + bytes + ")");
+    }
     if (problem.Kind == spWriteFailed && problem.Error != 0)
         argument += u" (" + Utf8ToUtf16(std::strerror(problem.Error)) + u")";
     return FormatLangTextOrRaw(language.GetLangText(TextOf(problem.Kind)), argument);

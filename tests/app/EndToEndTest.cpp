@@ -103,8 +103,8 @@ TEST_F(EndToEndTest, TwoWindowsAndAHeadlessPeerChat) {
                              "female", "--broadcast", "127.255.255.255", "--port", std::to_string(Port())},
                             {});
 
-    ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
-    ASSERT_TRUE(bob->AskUntil("state", {"state: 0"})) << bob->Output();
+    ASSERT_TRUE(ann->AskUntil("state", {"state: ready"})) << ann->Output();
+    ASSERT_TRUE(bob->AskUntil("state", {"state: ready"})) << bob->Output();
     ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
     for (test::TPipedChild* chat : {ann.get(), bob.get()})
         EXPECT_TRUE(chat->AskUntil("contacts", {"Ann", "Bob", "Carol"})) << chat->Output();
@@ -170,7 +170,7 @@ TEST_P(EndToEndStopTest, SignalClosesLikeTheUser) {
                             {});
     ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
     auto ann = StartChat("Ann");
-    ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
+    ASSERT_TRUE(ann->AskUntil("state", {"state: ready"})) << ann->Output();
     const std::string settings = Home.File("Ann") + "/config/Quorvane Software/Murmex Chat.reg";
     {
         TCodePageInUse codePage;
@@ -204,7 +204,7 @@ TEST_F(EndToEndTest, LostDisplayEndsLikeAClose) {
                             {});
     ASSERT_TRUE(carol.WaitFor({"\"state\"", "ready"})) << carol.Output();
     auto ann = StartChat("Ann", xvfb.Display());
-    ASSERT_TRUE(ann->AskUntil("state", {"state: 0"})) << ann->Output();
+    ASSERT_TRUE(ann->AskUntil("state", {"state: ready"})) << ann->Output();
     ASSERT_TRUE(carol.WaitFor({"<Ann> entering chat..."})) << carol.Output();
     xvfb.Kill();
     ann->Wait();

@@ -4,10 +4,10 @@
 
 #include "lang/TextIds.h"
 #include "net/UdpTransport.h"
-#include "persist/WindowSnap.h"
 #include "support/WireWatch.h"
 #include "ui/QtPrint.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "windowrules/WindowSnap.h"
 
 #include <QAction>
 #include <QLabel>

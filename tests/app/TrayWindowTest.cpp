@@ -67,7 +67,7 @@ protected:
                 {"XDG_CONFIG_HOME", Home.File("config")},
                 {"XDG_DATA_HOME", Home.File("data")},
                 {"MURMEX_SCRIPT_INPUT", "1"}});
-        ASSERT_TRUE(Chat->AskUntil("state", {"state: 0"})) << Chat->Output();
+        ASSERT_TRUE(Chat->AskUntil("state", {"state: ready"})) << Chat->Output();
         ASSERT_TRUE(Chat->AskUntil("window", {"visible=1", "active=1"})) << Chat->Output();
         unsigned long id = 0;
         ASSERT_EQ(std::sscanf(Chat->LastMatch().c_str(), "window: id=%lu", &id), 1) << Chat->LastMatch();

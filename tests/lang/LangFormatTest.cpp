@@ -47,10 +47,12 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
         std::u16string text = AnsiCodecOf(1252).Decode(DefaultTexts[n]); // ASCII
         std::optional<std::u16string> filled = FormatLangText(text, u"ARG");
         ASSERT_TRUE(filled.has_value()) << n;
-        bool takesArgument = n == 120 || n == 121 || n == 128 || n == 130 || (n >= 144 && n <= 149) ||
-                             n == 151 || n == 169 || n == kTextNotifyPrivateFrom || n == kTextCodePageBad ||
-                             n == kTextCodePageAutomatic || n == kTextCodePageLoss ||
-                             n == kTextAntibossBackByHotKey;
+        bool takesArgument =
+            n == 120 || n == 121 || n == 128 || n == 130 || (n >= 144 && n <= 149) || n == 151 || n == 169 ||
+            n == kTextNotifyPrivateFrom || n == kTextCodePageBad || n == kTextCodePageAutomatic ||
+            n == kTextCodePageLoss || n == kTextSettingsValueSkipped || n == kTextGuardFellBack ||
+            n == kTextGuardOff || n == kTextHelpPageUnreadable || n == kTextUpdateServerStatus ||
+            n == kTextWirePort || n == kTextPortUntilRestart || n == kTextAntibossBackByHotKey;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

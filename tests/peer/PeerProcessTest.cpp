@@ -48,6 +48,10 @@ TEST_F(PeerProcesses, ThreePeersRegisterAndChat) {
     ASSERT_TRUE(bob->WaitFor({"\"event\":\"contacts\""}));
     for (const char* nick : {"\"Alice\"", "\"Bob\"", "\"Carol\""})
         EXPECT_NE(bob->LastMatch().find(nick), std::string::npos) << bob->LastMatch();
+    // Asked, the state comes by its name, as when it changes.
+    bob->Send("state");
+    ASSERT_TRUE(bob->WaitFor({"\"state\""})) << bob->Output();
+    EXPECT_EQ(bob->LastMatch(), "{\"event\":\"state\",\"state\":\"ready\"}");
 
     alice->Send("say Hello, <b>everyone</b> \\ {}");
     for (auto* peer : {alice.get(), bob.get(), carol.get()})

@@ -169,9 +169,14 @@ TEST_F(ConfigStoreFile, StringTypedHotKeyLoadsAsDefaultAndStaysUntilSaveAll) {
     ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
     ASSERT_TRUE(store.LoadAll());
     EXPECT_EQ(store.GetInt(ciHotKey), 24666);
-    EXPECT_EQ(store.GetStr(ciUserName), u"Quib"); // REG_SZ is not a text setting's type
-    EXPECT_EQ(store.GetInt(ciUdpPort), 9567);     // REG_BINARY is not an integer's type
-    EXPECT_TRUE(store.GetBool(ciFirstRun));       // nor is a QWORD a boolean's
+    EXPECT_EQ(store.GetStr(ciUserName), u"Bob"); // a string is a text, however it was written
+    EXPECT_EQ(store.GetInt(ciUdpPort), 9567);    // REG_BINARY is not an integer's type
+    EXPECT_TRUE(store.GetBool(ciFirstRun));      // nor is a QWORD a boolean's
+    EXPECT_EQ(store.TakeProblems(), (std::vector<TSettingsProblem>{
+                                        {spValueSkipped, Path(), 0, "first_run", 11, 8},
+                                        {spValueSkipped, Path(), 0, "hot_key", kRegSz, 26},
+                                        {spValueSkipped, Path(), 0, "udp_port", kRegBinary, 4},
+                                    }));
 
     // LoadAll wrote the missing values but left the mistyped ones as they were.
     TRegParseResult loaded = OnDisk(Path());
@@ -185,9 +190,39 @@ TEST_F(ConfigStoreFile, StringTypedHotKeyLoadsAsDefaultAndStaysUntilSaveAll) {
     TRegParseResult saved = OnDisk(Path());
     EXPECT_EQ(Find(saved, "hot_key")->Type, kRegDword);
     EXPECT_EQ(Find(saved, "hot_key")->Data, (std::vector<std::uint8_t>{0x5A, 0x60, 0, 0}));
-    EXPECT_EQ(Find(saved, "user_name")->Type, kRegBinary);
+    EXPECT_EQ(*Find(saved, "user_name"), (TRegValue{"user_name", kRegBinary, Utf16Data(u"Bob")}));
     EXPECT_EQ(Find(saved, "udp_port")->Type, kRegDword);
     EXPECT_EQ(Find(saved, "first_run")->Type, kRegDword);
+    EXPECT_TRUE(store.TakeProblems().empty()) << "each skipped value is said once";
+}
+
+// Texts written by hand, as strings, are the texts they say; a number written as a string is skipped, and
+// said. What SaveAll writes is what it writes for any text: REG_BINARY, UTF-16LE with its zero.
+TEST_F(ConfigStoreFile, HandWrittenStringsAreTextsAndAMistypedNumberIsSaid) {
+    Put(Fixture("hand_written_strings.reg"));
+    TConfigStore store(Path(), CodePage);
+    ASSERT_TRUE(store.OpenKey(kSettingsKeyPath));
+    ASSERT_TRUE(store.LoadAll());
+    EXPECT_EQ(store.GetStr(ciUserName), u"Regina");
+    EXPECT_EQ(store.GetStr(ciBroadcastIp), u"192.168.7.255");
+    EXPECT_EQ(store.GetStr(ciHistoryFileName), u"/home/regina/chat.txt");
+    EXPECT_FALSE(store.GetBool(ciFirstRun));
+    EXPECT_TRUE(store.GetBool(ciSaveSettings));
+    EXPECT_EQ(store.GetInt(ciUdpPort), 9567);
+    EXPECT_EQ(store.TakeProblems(),
+              (std::vector<TSettingsProblem>{{spValueSkipped, Path(), 0, "udp_port", kRegSz, 10}}));
+
+    ASSERT_TRUE(store.SaveAll());
+    const TRegParseResult saved = OnDisk(Path());
+    ASSERT_TRUE(saved.Parsed);
+    for (const auto& [name, text] :
+         {std::pair{"user_name", u"Regina"}, std::pair{"broadcast_ip", u"192.168.7.255"},
+          std::pair{"history_file_name", u"/home/regina/chat.txt"}})
+        EXPECT_EQ(*Find(saved, name), (TRegValue{name, kRegBinary, Utf16Data(text)})) << name;
+    EXPECT_EQ(*Find(saved, "udp_port"), (TRegValue{"udp_port", kRegDword, {0x5F, 0x25, 0, 0}}));
+    const std::string file = test::ReadWholeFile(Path());
+    EXPECT_NE(file.find("\n\"user_name\"=hex:52,00,65,00,67,00,69,00,6e,00,61,00,00,00\n"), std::string::npos)
+        << file;
 }
 
 TEST_F(ConfigStoreFile, TypeAndSizeRulesOfEachKind) {
@@ -203,8 +238,9 @@ TEST_F(ConfigStoreFile, TypeAndSizeRulesOfEachKind) {
         const char* what;
         int id;
         TRegValue stored;
-        std::int32_t number; // integers and booleans
-        std::u16string text; // texts
+        std::int32_t number;  // integers and booleans
+        std::u16string text;  // texts
+        bool skipped = false; // the stored value is not used, and that is said
     } rows[] = {
         {"text of 300 bytes without zero", ciUserName, {"user_name", kRegBinary, noZero300}, 0, units150},
         {"text of 512 bytes without zero",
@@ -212,7 +248,7 @@ TEST_F(ConfigStoreFile, TypeAndSizeRulesOfEachKind) {
          {"user_name", kRegBinary, noZero512},
          0,
          std::u16string(255, u'b')},
-        {"text of 600 bytes", ciUserName, {"user_name", kRegBinary, bytes600}, 0, u"Quib"},
+        {"text of 600 bytes", ciUserName, {"user_name", kRegBinary, bytes600}, 0, u"Quib", true},
         {"text ending at its first zero",
          ciUserName,
          {"user_name", kRegBinary, Utf16Data(std::u16string(u"ab\0cd", 5))},
@@ -221,18 +257,24 @@ TEST_F(ConfigStoreFile, TypeAndSizeRulesOfEachKind) {
         {"text with an odd byte", ciUserName, {"user_name", kRegBinary, odd}, 0, u"xy"},
         {"empty text", ciFontName, {"font_name", kRegBinary, {0, 0}}, 0, u""},
         {"no bytes at all", ciFontName, {"font_name", kRegBinary, {}}, 0, u""},
-        {"text as REG_SZ", ciUserName, {"user_name", kRegSz, Utf16Data(u"Bob")}, 0, u"Quib"},
-        {"text as REG_EXPAND_SZ", ciUserName, {"user_name", kRegExpandSz, Utf16Data(u"Bob")}, 0, u"Quib"},
-        {"text as REG_DWORD", ciUserName, {"user_name", kRegDword, {0x42, 0, 0, 0}}, 0, u"Quib"},
+        {"text as REG_SZ", ciUserName, {"user_name", kRegSz, Utf16Data(u"Bob")}, 0, u"Bob"},
+        {"text as REG_EXPAND_SZ", ciUserName, {"user_name", kRegExpandSz, Utf16Data(u"Bob")}, 0, u"Bob"},
+        {"text as a REG_SZ over 512 bytes",
+         ciUserName,
+         {"user_name", kRegSz, Utf16Data(std::u16string(300, u'r'))},
+         0,
+         u"Quib",
+         true},
+        {"text as REG_DWORD", ciUserName, {"user_name", kRegDword, {0x42, 0, 0, 0}}, 0, u"Quib", true},
         {"text as an unnamed type", ciUserName, {"user_name", 7, Utf16Data(u"Bob")}, 0, u"Bob"},
         {"boolean of 7", ciWindowMaximized, {"window_maximized", kRegDword, {7, 0, 0, 0}}, 1, u""},
         {"boolean of 0", ciSnapEnabled, {"snap_enabled", kRegDword, {0, 0, 0, 0}}, 0, u""},
-        {"boolean as binary", ciSnapEnabled, {"snap_enabled", kRegBinary, {0, 0, 0, 0}}, 1, u""},
+        {"boolean as binary", ciSnapEnabled, {"snap_enabled", kRegBinary, {0, 0, 0, 0}}, 1, u"", true},
         {"negative integer", ciWindowX, {"window_x", kRegDword, {0xF6, 0xFF, 0xFF, 0xFF}}, -10, u""},
         {"integer name in other case", ciWindowX, {"Window_X", kRegDword, {3, 0, 0, 0}}, 3, u""},
-        {"integer of three bytes", ciUdpPort, {"udp_port", kRegDword, {1, 2, 3}}, 9567, u""},
-        {"integer as big-endian dword", ciUdpPort, {"udp_port", 5, {0, 0, 0x25, 0x60}}, 9567, u""},
-        {"integer as text", ciHotKey, {"hot_key", kRegSz, Utf16Data(u"24657")}, 24666, u""},
+        {"integer of three bytes", ciUdpPort, {"udp_port", kRegDword, {1, 2, 3}}, 9567, u"", true},
+        {"integer as big-endian dword", ciUdpPort, {"udp_port", 5, {0, 0, 0x25, 0x60}}, 9567, u"", true},
+        {"integer as text", ciHotKey, {"hot_key", kRegSz, Utf16Data(u"24657")}, 24666, u"", true},
     };
     for (const auto& row : rows) {
         test::TTempDir dir;
@@ -250,6 +292,11 @@ TEST_F(ConfigStoreFile, TypeAndSizeRulesOfEachKind) {
             EXPECT_EQ(store.GetInt(row.id), row.number) << row.what;
         // A bad value stays as it is on disk until SaveAll.
         EXPECT_EQ(*Find(OnDisk(path), row.stored.Name), row.stored) << row.what;
+        std::vector<TSettingsProblem> said;
+        if (row.skipped)
+            said.push_back(
+                {spValueSkipped, path, 0, row.stored.Name, row.stored.Type, row.stored.Data.size()});
+        EXPECT_EQ(store.TakeProblems(), said) << row.what;
     }
 }
 

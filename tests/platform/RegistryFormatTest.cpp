@@ -104,6 +104,7 @@ TEST(RegFileRead, DeletionsAndLastValueWins) {
 }
 
 TEST(RegFileRead, RefusesWhatIsNotASoundExport) {
+    using namespace std::string_literals; // the bytes of a literal, its zeros included
     const std::string header = "Windows Registry Editor Version 5.00\n\n[" + std::string(kKey) + "]\n";
     const std::u16string header16 = u"Windows Registry Editor Version 5.00\r\n";
     std::string big = header + "\"a\"=dword:1\n";
@@ -114,9 +115,8 @@ TEST(RegFileRead, RefusesWhatIsNotASoundExport) {
     } rows[] = {
         {"empty", ""},
         {"blank lines only", "\n\r\n  \n"},
-        {"binary garbage", std::string("\x7F"
-                                       "ELF\x02\x01\x01\0\0\0\xFF\xFE\x80\x81",
-                                       16)},
+        {"binary garbage", "\x7F"
+                           "ELF\x02\x01\x01\0\0\0\xFF\xFE\x80\x81"s},
         {"no header", "[" + std::string(kKey) + "]\n\"a\"=dword:1\n"},
         {"another header", "Windows Registry Editor Version 4.00\n"},
         {"odd length UTF-16", Utf16LE(header16, true) + "W"},

@@ -46,6 +46,19 @@ TEST(SettingsReport, EveryProblemSaysWhatAndWhereInTheCurrentLanguage) {
         {"",
          {spWriteFailed, "/h/a.reg", ENOSPC},
          u"Settings could not be written: /h/a.reg (No space left on device)"},
+        {"",
+         {spValueSkipped, "/h/a.reg", 0, "udp_port", kRegSz, 10},
+         u"Setting udp_port (REG_SZ, 10 bytes) in the settings file is of the wrong type or size and was "
+         u"skipped; "
+         u"the default is in use"},
+        {"",
+         {spValueSkipped, "/h/a.reg", 0, "first_run", 11, 8},
+         u"Setting first_run (REG_QWORD, 8 bytes) in the settings file is of the wrong type or size and was "
+         u"skipped; the default is in use"},
+        {"",
+         {spValueSkipped, "/h/a.reg", 0, "hot_key", 0x4711, 1},
+         u"Setting hot_key (hex(4711), 1 byte) in the settings file is of the wrong type or size and was "
+         u"skipped; the default is in use"},
     };
     for (const auto& row : rows) {
         TLangControl language(dir.Path(), AnsiCodecOf(1252));

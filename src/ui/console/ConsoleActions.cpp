@@ -1,5 +1,7 @@
 #include "ui/console/ConsoleActions.h"
 
+#include "ui/console/FormatRange.h"
+
 #include "lang/TextIds.h"
 
 #include <QAbstractTextDocumentLayout>

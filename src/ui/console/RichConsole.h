@@ -2,38 +2,18 @@
 // A message console: a rich text view that receives whole lines at its end, each line a row of coloured
 // parts, with link text, URL detection, a click notification for links, a notification ahead of every
 // vertical-scroll action, and saving as RTF or plain text. Text is only ever inserted as plain text with
-// character formats, so nothing a peer sends is taken as markup.
-#include <QTextCursor>
+// character formats, so nothing a peer sends is taken as markup. It takes no typing, composed text
+// included: what stood there would look sent and never be.
+#include "ui/console/ConsoleLines.h"
+#include "ui/console/ConsoleScroll.h"
+#include "ui/console/LinkPress.h"
+
 #include <QTextEdit>
 
 #include <cstdint>
 #include <span>
 
 namespace murmex {
-
-// Colours are 0x00BBGGRR; these two mean "the console's own text colour".
-inline constexpr std::uint32_t kColorWindowText = 0x80000008;
-inline constexpr std::uint32_t kColorDefault = 0x20000000;
-
-// The scroll codes the notification reports (those of a Windows scroll bar).
-enum TScrollCode : int {
-    sbLineUp = 0,
-    sbLineDown = 1,
-    sbPageUp = 2,
-    sbPageDown = 3,
-    sbThumbPosition = 4,
-    sbThumbTrack = 5, // the user drags the scroll box
-    sbTop = 6,
-    sbBottom = 7,
-    sbEndScroll = 8,
-};
-
-// One piece of a line with its colour; Link gives it the link effect (a clickable nick).
-struct TConsolePart {
-    QString Text;
-    std::uint32_t Color = kColorWindowText;
-    bool Link = false;
-};
 
 class TRichConsole : public QTextEdit {
     Q_OBJECT
@@ -79,8 +59,8 @@ public:
     void SetSelLink(bool link);
     void SetSelFont(const QFont& font); // name, size and style; not the colour
 
-    bool AutoUrlDetect() const { return FAutoUrlDetect; }
-    void SetAutoUrlDetect(bool on) { FAutoUrlDetect = on; }
+    bool AutoUrlDetect() const { return FLines.AutoUrlDetect(); }
+    void SetAutoUrlDetect(bool on) { FLines.SetAutoUrlDetect(on); }
 
     // Reports sbBottom through VScroll at once and scrolls to the last line when control returns to the
     // event loop (or at FlushScroll), so a burst of lines scrolls the screen once.
@@ -94,7 +74,9 @@ public:
     QByteArray ToRtf() const;
     QByteArray ToPlainTextBytes() const;
 
-    static QColor ColorOf(std::uint32_t color, bool* automatic = nullptr);
+    static QColor ColorOf(std::uint32_t color, bool* automatic = nullptr) {
+        return ConsoleColor(color, automatic);
+    }
 
 signals:
     // Ahead of every vertical-scroll action, with its TScrollCode.
@@ -113,46 +95,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A read-only text edit still takes an input method's text.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    struct TLinkHit {
-        int Start = -1;
-        int End = -1;
-        QString Href;
-        bool Valid() const { return Start >= 0; }
-    };
-    TLinkHit LinkAt(const QPoint& viewportPos) const;
-    void InsertPart(QTextCursor& cursor, const TConsolePart& part);
-    void InsertText(QTextCursor& cursor, const QString& text, const TConsolePart& part);
-    QTextBlockFormat LineFormat(bool continuation) const;
     void SetCursorKeepingView(const QTextCursor& cursor);
-    void OnScrollAction(int action);
 
-    bool FHasLines = false; // tells an empty first line from an empty console
-    bool FAutoUrlDetect = true;
+    TConsoleLines FLines;
+    TConsoleScroll FScroll;
+    TLinkPress FLinkPress;
     int FUpdateDepth = 0;
-    mutable qreal FIndent = -1; // measured from the font when first needed
-    int FBatchDepth = 0;
-    bool FScrollPending = false;
-    // What the view showed before a resize: put back on the new layout, and again each time the layout,
-    // which may finish later, changes the scroll range, until the user scrolls or the text changes.
-    struct TViewAnchor {
-        bool Active = false;
-        bool AtEnd = false;
-        int TopPos = 0;
-        double IntoLine = 0;
-    };
-    TViewAnchor FAnchor;
-    double LineTop(int pos) const;
-    void RestoreAnchor();
-    QTextCursor FEnd;         // where lines are added
-    QTextCursor FPressedLink; // selects the link under the pressed button; follows edits
-    QString FPressedHref;
-    Qt::MouseButton FPressedButton = Qt::NoButton;
 };
-
-// Gives the characters start..end of a document the font's name, size and style (or its size alone),
-// keeping their colours and their link effect.
-void SetFontOfRange(QTextDocument& document, int start, int end, const QFont& font, bool sizeOnly);
 
 } // namespace murmex

@@ -63,10 +63,7 @@ QString FirstLine(const QString& text) {
     return text.left(end);
 }
 
-} // namespace
-
-QString NotificationBody(const QString& text) {
-    const QString line = CleanLine(FirstLine(text), TDesktopNotifier::kBodyMaxChars);
+QString Escaped(const QString& line) {
     QString escaped;
     for (QChar c : line) {
         const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
@@ -79,8 +76,19 @@ QString NotificationBody(const QString& text) {
     return escaped;
 }
 
-QString NotificationSummary(const QString& text) {
+// The label of the action: plain text for every server.
+QString ActionLabel(const QString& text) {
     return CleanLine(FirstLine(text), TDesktopNotifier::kSummaryMaxChars);
+}
+
+} // namespace
+
+QString NotificationBody(const QString& text) {
+    return Escaped(CleanLine(FirstLine(text), TDesktopNotifier::kBodyMaxChars));
+}
+
+QString NotificationSummary(const QString& text) {
+    return Escaped(CleanLine(FirstLine(text), TDesktopNotifier::kSummaryMaxChars));
 }
 
 TDesktopNotifier::TDesktopNotifier(ITimerService& clock, const QString& busAddress, QObject* parent)
@@ -121,7 +129,7 @@ void TDesktopNotifier::Send(const TDesktopNote& note, uint replacesId) {
                             {QStringLiteral("desktop-entry"), QStringLiteral("murmex-chat")}};
     call << QStringLiteral("Murmex Chat") << replacesId << QStringLiteral("murmex-chat")
          << NotificationSummary(note.Summary) << NotificationBody(note.Text)
-         << QStringList{kDefaultAction, NotificationSummary(note.ActionLabel)} << hints << qint32(-1);
+         << QStringList{kDefaultAction, ActionLabel(note.ActionLabel)} << hints << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, name = note.Sender, page = note.Page,

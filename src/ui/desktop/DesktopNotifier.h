@@ -17,7 +17,7 @@ namespace murmex {
 // One message for the desktop.
 struct TDesktopNote {
     QString Sender;  // notes of one sender in quick succession replace each other
-    QString Summary; // plain text
+    QString Summary; // plain text; escaped on its way
     QString Text;    // the message as it came; only its first line is shown
     QString ActionLabel;
     int Page = 0; // handed back when the user clicks the note
@@ -26,7 +26,8 @@ struct TDesktopNote {
 // The body of a note: the text's first line, control characters taken out, at most kBodyMaxChars, with
 // everything the body's markup would interpret escaped.
 QString NotificationBody(const QString& text);
-// A plain-text line for the summary: control characters out, at most kSummaryMaxChars.
+// The summary likewise, at most kSummaryMaxChars: the freedesktop protocol calls it plain text, yet some
+// servers read markup in it as in the body.
 QString NotificationSummary(const QString& text);
 
 class TDesktopNotifier final : public QObject {

@@ -2,8 +2,8 @@
 // Snapping and keeping inside for a top-level window under a desktop that reports only where a window ended
 // up: once moves and resizes have been quiet for a short while (the end of a drag, as far as a client can
 // tell), the settled rectangle goes through the snapping rules and the window is put where they say.
-#include "persist/WindowSnap.h"
 #include "platform/Timer.h"
+#include "windowrules/WindowSnap.h"
 
 #include <QObject>
 #include <QRect>

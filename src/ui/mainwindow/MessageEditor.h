@@ -1,6 +1,7 @@
 #pragma once
 // The message editor edMsg: plain text in one font, caret and selection by character position (a line
-// break counts as one), a length limit, and a key hook that sees every key before the editor does.
+// break counts as one), a length limit, and a key hook that sees every key before the editor does. Tab
+// moves the focus on, as in every other control; a tab reaches the text only by pasting.
 // It is also the editor the chat engine's send paths read and write.
 #include "net/IMessageEditor.h"
 
@@ -69,10 +70,14 @@ public:
     TEditorAnchor HintAnchor() const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The key as the key-down hook leaves it: 0 when the hook consumed it.
+    int KeyAfterHook(const QKeyEvent& event) const;
+    void TabKey(QKeyEvent& event);
     void EnforceMaxLength(int pos, int added);
 
     TKeyDownHook FKeyDown;

@@ -2,7 +2,7 @@
 // Saving and restoring the main window's placement: its normal rectangle and maximized state, the open
 // message page, the editor area's height and the contact list's width or collapsed state. Generic over
 // the widgets it is handed, so the main window keeps its own structure.
-#include "persist/WindowPlacement.h"
+#include "windowrules/WindowPlacement.h"
 
 #include <Qt>
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/HotKeyEdit.h"
 
-#include "ui/desktop/ShortcutQt.h"
+#include "ui/qt/ShortcutQt.h"
 
 #include <QKeyEvent>
 

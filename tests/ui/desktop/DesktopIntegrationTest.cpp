@@ -4,8 +4,8 @@
 // DesktopAntibossHideTest's, on a private X server.
 #include "DesktopIntegrationFixture.h"
 #include "lang/TextIds.h"
-#include "persist/WindowSnap.h"
 #include "ui/desktop/DesktopNotifier.h"
+#include "windowrules/WindowSnap.h"
 
 #include <functional>
 #include <string>

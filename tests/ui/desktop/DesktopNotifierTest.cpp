@@ -44,7 +44,11 @@ TEST(NotificationBody, FirstLineAsPlainTextWithinTheCap) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(NotificationBody(row.Text), row.Body) << row.Text.toStdString();
-    EXPECT_EQ(NotificationSummary(QStringLiteral("Bob <b>\x07\nx")), QStringLiteral("Bob <b>"));
+    EXPECT_EQ(NotificationSummary(QStringLiteral("Bob <b>\x07\nx")), QStringLiteral("Bob &lt;b&gt;"));
+    EXPECT_EQ(
+        NotificationSummary(QString(TDesktopNotifier::kSummaryMaxChars, QChar('&')) + QStringLiteral("x")),
+        QString(TDesktopNotifier::kSummaryMaxChars, QChar('&')).replace(QChar('&'), QStringLiteral("&amp;")) +
+            QChar(0x2026));
 }
 
 class DesktopNotifierTest : public StartupFixture {
@@ -139,6 +143,21 @@ TEST_F(DesktopNotifierTest, OneSendersNotesReplaceEachOtherForAWhileAndAPrivateO
 }
 
 // A click on a note brings the window to the front on the page of its message.
+// Servers that read markup in the body read it in the summary too: the sender's nick is shown as it is.
+TEST_F(DesktopNotifierTest, ANickWithMarkupIsShownAsTyped) {
+    StartChat();
+    const std::u16string nick = u"<u>Eve</u>&";
+    const QString shown = QStringLiteral("&lt;u&gt;Eve&lt;/u&gt;&amp;");
+    Send(nick, mkEnter, {});
+    Send(nick, mkConference, "in the open");
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(Server->Calls[0].Summary, shown);
+    EXPECT_EQ(Server->Calls[0].Actions, (QStringList{QStringLiteral("default"), Text(kTextNotifyOpen)}));
+    Send(nick, mkPrivate, "just for you");
+    ASSERT_TRUE(WaitForCalls(2));
+    EXPECT_EQ(Server->Calls[1].Summary, Text(kTextNotifyPrivateFrom).replace(QStringLiteral("%s"), shown));
+}
+
 TEST_F(DesktopNotifierTest, AClickRaisesTheWindowOnTheMessagesPage) {
     StartChat();
     const struct {

@@ -42,8 +42,10 @@ void ReadCommands(QObject* parent, std::function<void(const std::string&)> handl
 }
 
 int RunGuard(int argc, char** argv, const std::string& folder) {
-    // "-" leaves the choice of folder to the guard, as the chat does.
-    murmex::TInstanceGuard guard(murmex::TInstanceGuard::OwnProgramName(), folder == "-" ? "" : folder);
+    // "-" leaves the choice of folders to the guard, as the chat does.
+    murmex::TInstanceGuard guard(murmex::TInstanceGuard::OwnProgramName(),
+                                 folder == "-" ? murmex::TInstanceGuard::DefaultFolders()
+                                               : murmex::TGuardFolders{folder, false, {}});
     if (guard.PrevInstanceRunning()) {
         guard.ActivatePrevInstance();
         std::puts("already running");

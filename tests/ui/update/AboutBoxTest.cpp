@@ -7,11 +7,13 @@
 #include "ui/update/WebLinks.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -58,6 +60,10 @@ TEST_F(AboutBoxTest, LinksTurnRedUnderlinedUnderTheMouseAndOpenTheirAddress) {
          QUrl(QStringLiteral("mailto:support@murmexchat.example?subject=Advice%20or%20bug%20report"))},
         {"MakerLink", QUrl(QStringLiteral("http://www.quorvane.example/"))},
     };
+    // An earlier test may have left the pointer where a link of the box comes up, and that link would start
+    // hot; the pointer goes off the screen first. The mouse comes and goes by its events, not by moving the
+    // pointer: an earlier test may also have left a button held for QTest, which then moves no pointer.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() + QPoint(100, 100));
     TAboutBox box(OwnText(), nullptr);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));

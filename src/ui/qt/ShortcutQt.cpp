@@ -1,4 +1,4 @@
-#include "ui/desktop/ShortcutQt.h"
+#include "ui/qt/ShortcutQt.h"
 
 #include <utility>
 

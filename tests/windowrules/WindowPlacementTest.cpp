@@ -1,5 +1,5 @@
 // Where a saved main window rectangle comes back on this run's screens.
-#include "persist/WindowPlacement.h"
+#include "windowrules/WindowPlacement.h"
 
 #include <climits>
 #include <gtest/gtest.h>

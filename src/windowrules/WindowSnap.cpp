@@ -1,4 +1,4 @@
-#include "persist/WindowSnap.h"
+#include "windowrules/WindowSnap.h"
 
 #include <cstdlib>
 

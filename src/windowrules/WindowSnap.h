@@ -2,7 +2,7 @@
 // The window's manners on the desktop: snapping to the work area's borders, staying inside it, keeping its
 // minimum size while an edge is dragged. Pure rules over rectangles, so the window glue only measures and
 // applies; all rectangles are outer (frame) rectangles in screen coordinates.
-#include "persist/WindowPlacement.h"
+#include "windowrules/WindowPlacement.h"
 
 namespace murmex {
 

@@ -1,4 +1,4 @@
-#include "persist/WindowPlacement.h"
+#include "windowrules/WindowPlacement.h"
 
 #include <algorithm>
 #include <cstdint>
