@@ -46,9 +46,12 @@ public:
 
     void SetKeyDownHook(TKeyDownHook hook) { FKeyDown = std::move(hook); }
 
-    // The text colour of the whole editor (msg_color).
+    // The text colour of the whole editor (msg_color): what is sent and kept. The editor shows it readable
+    // on its base colour (a black msg_color on a dark desktop is shown light), also after a change of
+    // palette.
     void SetFontColor(const QColor& color);
     QColor FontQColor() const { return FColor; }
+    QColor ShownFontColor() const;
 
     // What the send paths read and write: CR LF between lines, as the Windows peers' editor gives it.
     // Positions count UTF-16 characters from 0, a line break as one.
@@ -69,10 +72,12 @@ public:
     TEditorAnchor HintAnchor() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void ShowFontColor();
     void EnforceMaxLength(int pos, int added);
 
     TKeyDownHook FKeyDown;
