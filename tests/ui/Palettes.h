@@ -25,13 +25,18 @@ inline QPalette DarkDesktopPalette() {
     return palette;
 }
 
-// The application's palette for the life of this object; the one before comes back at its end.
+// The application's palette for the life of this object, as a desktop switching its theme sets it; the one
+// before comes back at its end. The widgets hear of a change from the event loop: each time, it runs once.
 class TApplicationPalette {
 public:
     explicit TApplicationPalette(const QPalette& palette) : FBefore(QApplication::palette()) {
         QApplication::setPalette(palette);
+        QApplication::processEvents();
     }
-    ~TApplicationPalette() { QApplication::setPalette(FBefore); }
+    ~TApplicationPalette() {
+        QApplication::setPalette(FBefore);
+        QApplication::processEvents();
+    }
     TApplicationPalette(const TApplicationPalette&) = delete;
     TApplicationPalette& operator=(const TApplicationPalette&) = delete;
 
