@@ -151,8 +151,10 @@ TEST_F(DarkPaletteProgramTest, TheDesktopTurningDarkWhileTheChatRunsTurnsTheCons
     ASSERT_FALSE(IsDarkBackground(conference->palette().color(QPalette::Active, QPalette::Base)));
     EXPECT_EQ(ShownAt(*conference, PositionOf(*conference, "before the switch")), QColor(Qt::black));
 
+    const QFont font = conference->font();
     const test::TApplicationPalette dark(test::DarkDesktopPalette());
     const QColor base = conference->palette().color(QPalette::Active, QPalette::Base);
+    EXPECT_EQ(conference->font(), font) << "the page's sheet given again leaves the console's font";
     EXPECT_EQ(base, test::DarkDesktopPalette().color(QPalette::Base)) << "the console follows the desktop";
     auto* secret = Form->Console(TConsole::Private);
     EXPECT_EQ(secret->palette().color(QPalette::Active, QPalette::Base), base);
