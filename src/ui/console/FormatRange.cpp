@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace murmex {
+
 void ChangeFormatsOfRange(QTextDocument& document, int start, int end,
                           const std::function<bool(QTextCharFormat&)>& change) {
     struct TPiece {
