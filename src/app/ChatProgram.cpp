@@ -13,6 +13,7 @@
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/HistoryFileDialog.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/menus/MenuPainter.h"
@@ -82,16 +83,20 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     };
     Engine().Hooks.ShowNickDialog = [dialog = FNickDialog](bool shortForm) { dialog->ShowModal(shortForm); };
 
-    // The restart labels compare with the port the socket is bound to and with the code page in use: those
-    // taken when the settings loaded.
+    // The restart label compares with the port the socket is bound to: the one taken when the settings
+    // loaded.
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
-        FSession.CodePage().Codec(), QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+        QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
     QAction* preferences = FMainForm->Action(u"miPreferences");
     QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
     preferences->setEnabled(true); // and the toolbar's button with it
     FUpdateDialog = new TUpdateDialog([this](int number) { return Text(number); }, OwnVersion(FGlobals),
                                       QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    FHelpWindow = new THelpWindow(options.HelpFolder.isEmpty()
+                                      ? QString::fromStdString(InstalledDataFolder() + kHelpSubFolder)
+                                      : options.HelpFolder,
+                                  FMainForm.get());
     BindHelpCommands();
     QObject::connect(FMainForm.get(), &TMainForm::LanguageChosen, FMainForm.get(),
                      [this] { ApplyLanguage(); });
@@ -185,6 +190,7 @@ void TChatProgram::RelabelWindows() {
     FNickDialog->ApplyTexts(text);
     FPreferencesDialog->ApplyTexts(text);
     FUpdateDialog->ApplyTexts(text);
+    FHelpWindow->ApplyTexts(text, FSession.Language().CurrentPath());
 }
 
 void TChatProgram::miPreferencesClick() {
@@ -197,6 +203,7 @@ void TChatProgram::miPreferencesClick() {
 
 void TChatProgram::ApplySettings() {
     FMainForm->ApplySettings();
+    FNickDialog->SetCodec(FSession.CodePage().Codec());
     FDesktop->ApplySettings();
 }
 
@@ -207,6 +214,7 @@ void TChatProgram::BindHelpCommands() {
         QObject::connect(item, &QAction::triggered, form, std::move(command));
         item->setEnabled(true);
     };
+    bind(u"miHelpContents", [window = FHelpWindow] { window->Execute(); });
     bind(u"miMurmexChatOnTheWeb", [] { OpenHomePage(); });
     bind(u"miCheckForUpdates", [dialog = FUpdateDialog] { dialog->Execute(); });
     // The about box is made for each showing, so it always carries the language in force.

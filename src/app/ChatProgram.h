@@ -16,6 +16,7 @@
 namespace murmex {
 
 class TDesktopIntegration;
+class THelpWindow;
 class TInstanceGuard;
 class TMainForm;
 class TMenuPainter;
@@ -30,6 +31,8 @@ struct TChatProgramOptions {
     std::function<std::time_t()> Now;
     // The D-Bus address of the desktop's notification service; the session bus when empty.
     QString NotificationBus;
+    // The folder of the help pages; the one of the data we ship when empty (tests give their own).
+    QString HelpFolder;
 };
 
 class TChatProgram {
@@ -56,7 +59,8 @@ public:
     // language_file_name; nothing when the recorded file is the loaded one. Runs at start, after a choice in
     // the Language submenu and after the Preferences dialog stored its settings.
     void ApplyLanguage();
-    // The stored settings onto the session, the main window and the desktop.
+    // The stored settings onto the session, the main window, the nick dialog (the code page it proposes a
+    // nick in) and the desktop.
     void ApplySettings();
     // What the single-instance guard could not trust, in the current language, on standard error and in the
     // Conference console; nothing when it trusted its folder.
@@ -70,6 +74,7 @@ public:
     TNickDialog& NickDialog() { return *FNickDialog; }
     TPreferencesDialog& PreferencesDialog() { return *FPreferencesDialog; }
     TUpdateDialog& UpdateDialog() { return *FUpdateDialog; }
+    THelpWindow& HelpWindow() { return *FHelpWindow; }
     TChatSession& Session() { return FSession; }
     TSettings& Settings() { return FSession.Settings(); }
     TConfigStore& ConfigStore() { return FSession.Store(); }
@@ -107,6 +112,7 @@ private:
     TNickDialog* FNickDialog = nullptr;               // a child of the main window
     TPreferencesDialog* FPreferencesDialog = nullptr; // a child of the main window
     TUpdateDialog* FUpdateDialog = nullptr;           // a child of the main window, kept for the whole run
+    THelpWindow* FHelpWindow = nullptr;               // a child of the main window, kept for the whole run
     // Acts on the main window, which outlives it.
     std::unique_ptr<TDesktopIntegration> FDesktop;
     // Made last: exit() runs its handlers in the reverse order of their making, and the chat's end needs

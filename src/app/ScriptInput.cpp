@@ -3,6 +3,7 @@
 #include "app/ChatProgram.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
@@ -95,6 +96,14 @@ void TScriptInput::Execute(const QString& line) {
                 .arg(form.StatusText(TMainForm::spHotKey))
                 .arg(int(handle != nullptr && handle->isExposed()))
                 .arg(QString(hotKeyTip).replace(u'\n', QStringLiteral(" / "))));
+    } else if (command == QStringLiteral("help")) {
+        const THelpWindow& help = FProgram.HelpWindow();
+        // The page last, since its path may hold spaces.
+        Print(QStringLiteral("help: visible=%1 active=%2 loaded=%3 page=")
+                  .arg(int(help.isVisible()))
+                  .arg(int(help.isActiveWindow()))
+                  .arg(int(help.PageLoaded())) +
+              help.ShownPage());
     } else if (command == QStringLiteral("tray")) {
         const TTrayIcon* tray = FProgram.Desktop().TrayIcon();
         if (tray == nullptr) {

@@ -3,7 +3,8 @@
 // person at the keyboard: "type TEXT" types the text into the editor and presses the send key,
 // "page conference|private" shows a page, "contacts", "state", "last" (the conference console's last line)
 // and "window" (its X11 id, visibility, minimized and active flags, antiboss state, hot key panel, whether
-// it is exposed, the hot key panel's tooltip) print what the window shows, "tray" (whether the icon is
+// it is exposed, the hot key panel's tooltip) print what the window shows, "help" (whether the help window is
+// shown and active, whether its page could be read, the page), "tray" (whether the icon is
 // shown, its place, the count, the tooltip, whether its menu is open and where its Show and Exit items are,
 // in screen coordinates), "menu NAME" opens a menu of the window by its object name (miLanguage) with the
 // menus it hangs in, "screenshot PATH" and "desktop-screenshot PATH" save the window or the whole screen as

@@ -183,7 +183,7 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Private messages",
     "Shift and the arrow keys select text, Ctrl+C copies it, F6 moves to the next pane",
     "Message",
-    "Type your message here. F6 moves to the next pane, Ctrl+Tab to the other page",
+    "Type your message here. Tab or F6 moves to the next pane, Ctrl+Tab to the other page",
     "Contacts",
     "Enter addresses your message to the contact; the Menu key or Shift+F10 opens its menu",
     "Show the contact list",
@@ -220,6 +220,30 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "the lock is kept in your cache folder instead",
     "%s cannot be trusted with the chat's lock (it is missing, another user's, open to others, or a link), "
     "and your cache folder cannot take it either: nothing keeps a second chat from starting",
+    // 186-188: the help window
+    "Murmex Chat Help",
+    "&Close",
+    "The help page cannot be read: %s. Reinstalling the program puts it back.",
+    // 189: the update server's error
+    "The server answered with HTTP status %s.",
+    // 190-191: the port on the wire
+    "UDP port %s on the network",
+    "Until the restart the chat stays on UDP port %s.",
+    // 192-205: the names of the code pages
+    "Thai",
+    "Japanese",
+    "Simplified Chinese",
+    "Korean",
+    "Traditional Chinese",
+    "Central European",
+    "Cyrillic",
+    "Western European",
+    "Greek",
+    "Turkish",
+    "Hebrew",
+    "Arabic",
+    "Baltic",
+    "Vietnamese",
 };
 
 } // namespace murmex

@@ -214,7 +214,8 @@ inline constexpr int kTextTrayIconEnabled = 175;
 inline constexpr int kTextMinimizeToTray = 176;
 
 // The code page: a stored code_page that is no ANSI code page ("%s": the value), the Network tab's choice
-// ("%s": the locale's page), its restart label, and the hint before characters the page cannot carry are
+// ("%s": the locale's page), its restart label (no longer shown: a choice applies at once; the number stays
+// so that language files keep their numbering), and the hint before characters the page cannot carry are
 // sent ("%s": the page).
 inline constexpr int kTextCodePageBad = 177;
 inline constexpr int kTextCodePage = 178;
@@ -233,5 +234,25 @@ inline constexpr int kTextSettingsValueSkipped = 183;
 // the cache folder, or nowhere.
 inline constexpr int kTextGuardFellBack = 184;
 inline constexpr int kTextGuardOff = 185;
+
+// The help window: its title, its button, and what it shows when its page cannot be read ("%s": the page's
+// path).
+inline constexpr int kTextHelpTitle = 186;
+inline constexpr int kTextHelpClose = 187;
+inline constexpr int kTextHelpPageUnreadable = 188;
+
+// The update check's line after text 130 when the server answered with an error ("%s": the status and
+// the server's reason).
+inline constexpr int kTextUpdateServerStatus = 189;
+
+// The port as it goes on the wire: beside the Network tab's udp_port ("%s": the wire port, after the
+// setting's value) and in its restart note ("%s": the wire port the socket keeps until the restart).
+inline constexpr int kTextWirePort = 190;
+inline constexpr int kTextPortUntilRestart = 191;
+
+// The names of the ANSI code pages in the Network tab's list, one text each in the order of kAnsiCodePages
+// (874, 932, 936, 949, 950, 1250 ... 1258).
+inline constexpr int kTextCodePageNameFirst = 192;
+inline constexpr int kCodePageNameCount = 14;
 
 } // namespace murmex

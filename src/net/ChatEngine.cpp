@@ -9,11 +9,10 @@
 #include "platform/CodePageInUse.h"
 #include "platform/Utf8.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <random>
+#include <utility>
 
 namespace murmex {
 
@@ -86,8 +85,12 @@ void TChatEngine::ReportSendError(int code, bool intoView) {
 }
 
 bool TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender) {
-    TChatDatagram datagram =
-        BuildControlDatagram(kind, nick, static_cast<std::uint8_t>(gender), FCodePage.Codec());
+    return SendControlDatagram(kind, nick, gender, FCodePage.Codec());
+}
+
+bool TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender,
+                                      const TAnsiCodec& codec) {
+    TChatDatagram datagram = BuildControlDatagram(kind, nick, static_cast<std::uint8_t>(gender), codec);
     int error = 0;
     if (FTransport.SendDatagram(datagram, error))
         return true;
@@ -127,7 +130,7 @@ void TChatEngine::OnSelfTestTimeout() {
 }
 
 std::u16string TChatEngine::SelfTestAdvice() const {
-    const int wirePort = ntohs(WirePort(FUdpPort));
+    const int wirePort = WirePortNumber(FUdpPort);
     const std::u16string port =
         Utf8ToUtf16(std::to_string(wirePort) + " (udp_port " + std::to_string(FUdpPort) + ")");
     return FormatLangTextOrRaw(Text(kTextSelfTestAdvice), port);
@@ -186,6 +189,10 @@ void TChatEngine::OnListQueryTimeout() {
     // Replies that arrived in time but wait in the queue (a busy machine) still count.
     OnReceiveTick();
     SetChatState(csReady);
+    if (std::exchange(FRegisterAfterRefresh, false) && !FLeft) {
+        StartRegistration(); // its own refresh repairs what this one missed
+        return;
+    }
     // Replies the full queue dropped, or a sender the list lacked: ask again later. A refresh that came
     // out whole ends the repairs.
     if (FTransport.DroppedDatagrams() != FDroppedAtRefresh || FGrewByUnknown)
@@ -240,6 +247,30 @@ void TChatEngine::ChangeUser() {
         FJoined = false;
     }
     StartRegistration();
+}
+
+std::string TChatEngine::WireNick(const TAnsiCodec& codec) const {
+    return std::string(codec.CutToBytes(codec.Encode(UserName()), NickCapacity));
+}
+
+void TChatEngine::CodePageChanged(const TAnsiCodec& before) {
+    if (FLeft || WireNick(before) == WireNick(FCodePage.Codec()))
+        return;
+    if (FChatState == csRegistering) {
+        // The query asked about the old spelling; the new one is asked about from the start.
+        FQueryUniqueTimer->SetEnabled(false);
+        StartRegistration();
+        return;
+    }
+    if (!FJoined)
+        return;
+    SendControlDatagram(mkLeave, UserName(), UserGender(), before);
+    FJoined = false;
+    // A refresh under way ends first: it would take the registration's state for its own.
+    if (FChatState == csInterrogating)
+        FRegisterAfterRefresh = true;
+    else
+        StartRegistration();
 }
 
 void TChatEngine::RefreshContacts() {

@@ -30,6 +30,7 @@
 
 namespace murmex {
 
+class TAnsiCodec;
 class TCodePageInUse;
 class THistoryLog;
 struct TNickSettings;
@@ -123,6 +124,10 @@ public:
     void RefreshContacts();
     // A header-only datagram of this kind with the given nick; a failure becomes error line 109 (false).
     bool SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender);
+    // The session now converts with another code page (before: the one it converted with until now). When
+    // the new page spells the nick in other bytes, the others know this peer by a new nick: the old one
+    // leaves and the new one registers, at once or, during a refresh, as it ends.
+    void CodePageChanged(const TAnsiCodec& before);
 
     // --- Timer handlers (public so a test may run them by hand; normally the timers do) ---
     void OnNickQueryTimeout();
@@ -159,6 +164,10 @@ private:
     // The built-in nick of a first start, before the user chose a nick in this run.
     bool NickUnchosen() const;
     bool CanSendMessages() const;
+    bool SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender,
+                             const TAnsiCodec& codec);
+    // The nick as the datagrams carry it in this page.
+    std::string WireNick(const TAnsiCodec& codec) const;
     TChatDatagram MessageHeader(TMessageKind kind) const;
     void SendPiece(TChatDatagram& datagram, const std::string& piece, bool pauseAfter);
     // intoView: the line scrolls into view even while the user holds the console where it is.
@@ -185,6 +194,7 @@ private:
     bool FNickDialogOpen = false;
     bool FClashShown = false;
     bool FLeft = false;
+    bool FRegisterAfterRefresh = false; // the code page spelled the nick anew during a refresh
 
     TContactList FContacts;
     TContactList FContactSnapshot;

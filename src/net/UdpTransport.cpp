@@ -26,6 +26,10 @@ std::uint16_t WirePort(std::uint32_t udpPort) {
     return htons(static_cast<std::uint16_t>((value >> 8) | (value << 8)));
 }
 
+int WirePortNumber(std::uint32_t udpPort) {
+    return ntohs(WirePort(udpPort));
+}
+
 std::uint32_t ChooseBroadcastAddress(std::u16string& broadcastSetting) {
     static const std::u16string kDefault = u"255.255.255.255";
     std::string text = Utf16ToUtf8(broadcastSetting);

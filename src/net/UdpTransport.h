@@ -15,6 +15,8 @@ namespace murmex {
 // The port goes into socket addresses in its in-memory order, unconverted: 9567 is UDP port 24357 on the
 // wire. The Windows peers do the same, so this must not be "fixed".
 std::uint16_t WirePort(std::uint32_t udpPort);
+// The same port as a number, the one a firewall rule or a packet capture names (24357 for 9567).
+int WirePortNumber(std::uint32_t udpPort);
 
 // The broadcast address a setting names; an invalid setting is reset to "255.255.255.255".
 // Returns the address in network byte order.

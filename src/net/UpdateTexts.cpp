@@ -34,6 +34,18 @@ std::u16string TUpdateTexts::ConnectError() const {
            FText(kTextUpdateCheckConnection);
 }
 
+std::u16string TUpdateTexts::ServerError(int status, std::string_view reason) const {
+    std::u16string shown = Widen(std::to_string(status));
+    std::u16string words;
+    for (char c : reason)
+        if (c >= ' ' && c <= '~' && words.size() < kReasonShown)
+            words += static_cast<char16_t>(c);
+    if (!words.empty())
+        shown += u' ' + words;
+    return FormatLangTextOrRaw(FText(kTextUpdateCantConnect), FServerRoot) + u"\r\n" +
+           FormatLangTextOrRaw(FText(kTextUpdateServerStatus), shown);
+}
+
 std::u16string TUpdateTexts::Result(const TUpdateResult& result) const {
     switch (result.Verdict) {
     case uvIncomplete:

@@ -3,8 +3,10 @@
 // joined by a lone CR, result lines by CR LF.
 #include "net/UpdateInfo.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace murmex {
 
@@ -19,6 +21,10 @@ public:
     std::u16string Connecting() const;   // 128 with the server's address
     std::u16string Getting() const;      // 129
     std::u16string ConnectError() const; // 130 with the server's address, CR LF, 131
+    // 130 with the server's address, CR LF, 183 with the status and as much of the server's reason as
+    // is plain printable ASCII, at most kReasonShown characters of it.
+    std::u16string ServerError(int status, std::string_view reason) const;
+    static constexpr std::size_t kReasonShown = 40;
     // 134 + 131, 132 + the reply's version, or 133 + the own version; empty for an incomplete reply.
     std::u16string Result(const TUpdateResult& result) const;
 

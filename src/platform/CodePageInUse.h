@@ -1,7 +1,7 @@
 #pragma once
 // The code page one chat session converts with. The parts made before the session has read its settings
-// hold this and ask it at each conversion: it is the locale's page until the session chooses, once, before
-// any text converts.
+// hold this and ask it at each conversion: it is the locale's page until the session chooses, before any
+// text converts, and the session chooses again whenever its settings are applied.
 #include "platform/AnsiCodec.h"
 
 #include <atomic>

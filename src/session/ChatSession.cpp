@@ -55,11 +55,19 @@ int TChatSession::ChooseCodePage() {
 }
 
 void TChatSession::ApplySettings() {
+    ApplyCodePage();
     std::u16string broadcast = FSettings.Network.BroadcastIp();
     const std::uint32_t address = ChooseBroadcastAddress(broadcast);
     FSettings.Network.BroadcastIp.Set(broadcast);
     FTransport.SetBroadcastTarget(address);
     ApplyHistorySettings();
+}
+
+void TChatSession::ApplyCodePage() {
+    const TAnsiCodec& before = FCodePage.Codec();
+    FCodePage.Choose(FSettings.Network.CodePage());
+    if (&FCodePage.Codec() != &before)
+        FEngine.CodePageChanged(before);
 }
 
 void TChatSession::ApplyHistorySettings() {

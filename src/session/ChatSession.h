@@ -66,15 +66,17 @@ public:
     TUdpTransport& Transport() { return FTransport; }
     TChatEngine& Engine() { return FEngine; }
     const TChatEngine& Engine() const { return FEngine; }
-    // What the session's 8-bit text is in: chosen by Load from code_page, the locale's page before.
+    // What the session's 8-bit text is in: chosen by Load from code_page and again by every ApplySettings,
+    // the locale's page before.
     const TCodePageInUse& CodePage() const { return FCodePage; }
     std::u16string Text(int number) const { return FLanguage.GetLangText(number); }
 
     // overrides change loaded settings before anything uses them (the peer's command line).
     void Load(const std::function<void(TSettings&)>& overrides = {});
-    // Everything the settings decide that is not a window, each at once: the broadcast address (a bad one is
-    // replaced by the default and stored so), the history file (an open log moves to a new name), its size
-    // limit and whether it is written.
+    // Everything the settings decide that is not a window, each at once: the code page (every conversion from
+    // now on; a nick it spells anew is announced as a new one), the broadcast address (a bad one is replaced
+    // by the default and stored so), the history file (an open log moves to a new name), its size limit and
+    // whether it is written. A front end brings what it converted before up to date after this.
     void ApplySettings();
     void Start(TStartPolicy policy);
     void Stop();
@@ -95,6 +97,7 @@ private:
     void OpenSocket();
     void Join(const TStartPolicy& policy);
     void StartReceiving();
+    void ApplyCodePage();
     void ApplyHistorySettings();
     void LogSessionStart();
     void Leave();

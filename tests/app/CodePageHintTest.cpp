@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(THintCase{"AllCarried", u"h\u00E9llo", false, Qt::Key_unknown, "h\xE9llo"},
                       THintCase{"SendAnyway", u"\u041F\u0440\u0438 \u00E9", true, Qt::Key_Return, "??? \xE9"},
                       THintCase{"ArrowCancels", u"\u041F\u0440\u0438", true, Qt::Key_Left, nullptr},
-                      THintCase{"HomeCancels", u"\U0001F600 ok", true, Qt::Key_Home, nullptr}),
+                      THintCase{"HomeCancels", u"\U0001F600 ok", true, Qt::Key_Home, nullptr},
+                      THintCase{"TabCancels", u"\u041F\u0440\u0438", true, Qt::Key_Tab, nullptr}),
     [](const auto& row) { return std::string(row.param.Name); });
 
 // A cancelled hint asks again at the next send, and a text changed under the hint is asked about anew.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +24,8 @@ namespace murmex {
 namespace {
 
 const std::string kChat = MURMEX_CHAT_BINARY;
-constexpr std::uint32_t kShiftL = 0xFFE1, kControlL = 0xFFE3, kNumLock = 0xFF7F, kEscape = 0xFF1B, kZ = 'z';
+constexpr std::uint32_t kShiftL = 0xFFE1, kControlL = 0xFFE3, kNumLock = 0xFF7F, kEscape = 0xFF1B, kZ = 'z',
+                        kF1 = 0xFFBE;
 
 class DesktopWindowTest : public ::testing::Test {
 protected:
@@ -170,6 +172,28 @@ TEST_F(DesktopWindowTest, TheMenuCommandOpensASubmenuByName) {
     EXPECT_TRUE(Chat->WaitFor({"menu failed: miNoSuchMenu"})) << Chat->Output();
     Chat->Send("menu miLanguage");
     EXPECT_TRUE(Chat->WaitFor({"menu: miLanguage"})) << Chat->Output();
+}
+
+// F1 in the real program opens its help window on the page the build put beside it, as an installed copy
+// finds its own; the picture shows it over the chat's window as the desktop does.
+TEST_F(DesktopWindowTest, F1OpensTheHelpPageFromBesideTheProgram) {
+    StartReady();
+    X.Chord({kF1});
+    ASSERT_TRUE(Chat->AskUntil("help", {"visible=1", "active=1", "loaded=1"})) << Chat->Output();
+    const std::string line = Chat->LastMatch();
+    const std::string page = line.substr(line.find(" page=") + 6);
+    EXPECT_TRUE(std::filesystem::equivalent(page, std::string(MURMEX_BUILD_HELP_DIR) + "/english.html"))
+        << page;
+
+    const std::string shots = std::string(MURMEX_BINARY_DIR) + "/screenshots/help";
+    std::filesystem::create_directories(shots);
+    Chat->Send("desktop-screenshot " + shots + "/help-window.png");
+    EXPECT_TRUE(Chat->WaitFor({"screenshot: "})) << Chat->Output();
+
+    // Esc belongs to the help window while it has the focus: it closes the help, and the chat stays.
+    X.Chord({kEscape});
+    ASSERT_TRUE(Chat->AskUntil("help", {"visible=0"})) << Chat->Output();
+    EXPECT_TRUE(Chat->AskUntil("window", {"visible=1", "antiboss=0"})) << Chat->Output();
 }
 
 } // namespace

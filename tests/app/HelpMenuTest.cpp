@@ -83,9 +83,11 @@ protected:
     test::TUrlCatcher Browser;
 };
 
-// The label as the checker's lines end up there.
+// A message as one line: the checker's line ends and the dialog's wrapping at spaces both become spaces.
 QString LabelText(QString text) {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 TEST_F(HelpMenuTest, CheckForUpdatesRunsOneCheckPerOpeningOfTheOneDialog) {
@@ -136,7 +138,7 @@ TEST_F(HelpMenuTest, CheckForUpdatesRunsOneCheckPerOpeningOfTheOneDialog) {
         ChooseHelpItem(Form->Action(u"miCheckForUpdates"));
         EXPECT_EQ(watch.Shown, 1);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(LabelText(shown), row.Final);
+        EXPECT_EQ(LabelText(shown), LabelText(row.Final));
         EXPECT_EQ(downloadEnabled, row.Download);
         EXPECT_EQ(server.Requests.size() - requestsBefore, row.Reply.isEmpty() ? 0 : 1);
     }

@@ -6,6 +6,7 @@
 #include "lang/TextIds.h"
 #include "ui/desktop/TrayIcon.h"
 #include "ui/dialogs/preferences/PreferencesDialog.h"
+#include "ui/help/HelpWindow.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/update/UpdateDialog.h"
 
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -179,6 +181,10 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
     for (const auto& [name, number] : updateControls)
         child(update, name, number);
 
+    QWidget& help = program.HelpWindow();
+    caption(&help, kTextHelpTitle);
+    child(help, "btClose", kTextHelpClose);
+
     TPreferencesDialog& preferences = program.PreferencesDialog();
     caption(&preferences, kTextPreferencesTitle);
     const std::pair<QWidget*, int> pages[] = {
@@ -186,9 +192,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {preferences.tsNetwork, kTextPageNetwork},   {preferences.tsHistory, kTextPageHistory},
         {preferences.tsAntiboss, kTextPageAntiboss}, {preferences.tsLanguage, kTextPageLanguage}};
     for (const auto& [page, number] : pages)
-        rows.push_back(
-            {page->objectName() + QStringLiteral(" tab"), number,
-             [tabs = preferences.pcPref, tab = page] { return tabs->tabText(tabs->indexOf(tab)); }});
+        rows.push_back({page->objectName() + QStringLiteral(" tab"), number,
+                        [d = &preferences, tab = page] { return d->pcPref->tabText(d->PageIndex(tab)); }});
     const std::pair<const char*, int> preferencesControls[] = {
         {"lblHotkeyToRestore", kTextSystemHotKey},
         {"lblSendMsgKey", kTextSendMessageBy},
@@ -205,9 +210,7 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"lblPort", kTextUdpPort},
         {"btDefIP", kTextDefaultIp},
         {"btDefPort", kTextDefaultPort},
-        {"lblYouHaveToRestart", kTextRestartForUdpPort},
         {"lblCodePage", kTextCodePage},
-        {"lblCodePageRestart", kTextCodePageRestart},
         {"cHistory", kTextEnableHistory},
         {"lblHistoryFileName", kTextHistoryFileName},
         {"cHistoryLimit", kTextHistorySizeLimit},
@@ -218,6 +221,25 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"btCancel", kTextPreferencesCancel}};
     for (const auto& [name, number] : preferencesControls)
         child(preferences, name, number);
+    // Texts that carry numbers (ports, code pages) besides the language's words: the words, with each
+    // number that fills a "%s" put back as one.
+    const auto words = [](const QString& shown) {
+        return QString(shown).replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("%s"));
+    };
+    const QLabel* restart = preferences.lblYouHaveToRestart;
+    rows.push_back({QStringLiteral("lblYouHaveToRestart"), kTextRestartForUdpPort,
+                    [restart] { return restart->text().section(u'\n', 0, 0); }});
+    rows.push_back({QStringLiteral("lblYouHaveToRestart port"), kTextPortUntilRestart,
+                    [restart, words] { return words(restart->text().section(u'\n', 1)); }});
+    const QLabel* wirePort = preferences.lblWirePort;
+    rows.push_back({QStringLiteral("lblWirePort"), kTextWirePort, [wirePort, words] {
+                        return words(wirePort->text().section(QStringLiteral(" \u2014 "), 1));
+                    }});
+    const QComboBox* codePages = preferences.cbCodePage;
+    for (int item = 1; item < codePages->count(); ++item)
+        rows.push_back(
+            {QStringLiteral("cbCodePage item %1").arg(item), kTextCodePageNameFirst + item - 1,
+             [codePages, item] { return codePages->itemText(item).section(QStringLiteral(" \u2014 "), 1); }});
     const QComboBox* actions = preferences.cbAntibossAction;
     for (int action = 0; action < 3; ++action)
         rows.push_back({QStringLiteral("cbAntibossAction item %1").arg(action), kTextAntibossHide + action,

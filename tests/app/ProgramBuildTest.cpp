@@ -1,6 +1,6 @@
 // What building the window program brings along: the files it reads at run time, built where it looks for
 // them, so that tools/build-chat and tools/run-chat, which build the program target alone, give a window
-// with every shipped language.
+// with every shipped language and its help page.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,6 +33,15 @@ TEST(ProgramBuildTest, BuildsTheShippedLanguagesWithTheProgram) {
         EXPECT_NE(commands.find(std::string(MURMEX_BUILD_LANGUAGE_DIR) + "/" + name + ".lng"),
                   std::string::npos)
             << name << ".lng is not made by building murmex-chat";
+}
+
+TEST(ProgramBuildTest, CopiesTheHelpPagesWithTheProgram) {
+    if (std::string(MURMEX_GENERATOR) != "Ninja")
+        GTEST_SKIP() << "reads the build graph of Ninja, not of " << MURMEX_GENERATOR;
+    const std::string commands = CommandsOfTheProgram();
+    for (const char* name : {"english", "german", "russian"})
+        EXPECT_NE(commands.find(std::string(MURMEX_BUILD_HELP_DIR) + "/" + name + ".html"), std::string::npos)
+            << name << ".html is not copied by building murmex-chat";
 }
 
 } // namespace

@@ -73,6 +73,7 @@ protected:
         options.Timers = &Clock;
         options.Now = [] { return std::time_t(1700000000); };
         options.NotificationBus = NotificationBus;
+        options.HelpFolder = HelpFolder;
         Program = std::make_unique<TChatProgram>(options);
         Form = &Program->MainForm();
         Desktop = &Program->Desktop();
@@ -113,6 +114,7 @@ protected:
     test::TTempDir Home;
     TManualClock Clock;
     QString NotificationBus; // the desktop's notification service; none reachable when empty (TestMain)
+    QString HelpFolder;      // the help pages; those beside the test program when empty (none)
     std::unique_ptr<TChatProgram> Program;
     TMainForm* Form = nullptr;
     TDesktopIntegration* Desktop = nullptr;

@@ -50,7 +50,9 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
         bool takesArgument = n == 120 || n == 121 || n == 128 || n == 130 || (n >= 144 && n <= 149) ||
                              n == 151 || n == 169 || n == kTextNotifyPrivateFrom || n == kTextCodePageBad ||
                              n == kTextCodePageAutomatic || n == kTextCodePageLoss ||
-                             n == kTextSettingsValueSkipped || n == kTextGuardFellBack || n == kTextGuardOff;
+                             n == kTextSettingsValueSkipped || n == kTextGuardFellBack ||
+                             n == kTextGuardOff || n == kTextHelpPageUnreadable ||
+                             n == kTextUpdateServerStatus || n == kTextWirePort || n == kTextPortUntilRestart;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

@@ -43,14 +43,6 @@ std::string SourcePath(const TShippedLanguage& language) {
     return std::string(MURMEX_LANGUAGE_SOURCE_DIR) + "/" + language.Name + ".txt";
 }
 
-std::set<std::string> FileNamesEndingIn(const std::string& folder, const std::string& extension) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == extension)
-            names.insert(entry.path().stem().string());
-    return names;
-}
-
 // What a translation must keep of the English text: its printf directives, its access key marks and its
 // web addresses, in order.
 std::vector<std::u16string> KeptParts(const std::u16string& text) {
@@ -73,8 +65,8 @@ TEST(ShippedLanguages, EverySourceIsBuiltAndListedHere) {
     std::set<std::string> listed;
     for (const TShippedLanguage& language : kShipped)
         listed.insert(language.Name);
-    EXPECT_EQ(FileNamesEndingIn(MURMEX_LANGUAGE_SOURCE_DIR, ".txt"), listed);
-    EXPECT_EQ(FileNamesEndingIn(MURMEX_BUILD_LANGUAGE_DIR, ".lng"), listed);
+    EXPECT_EQ(test::FileStemsIn(MURMEX_LANGUAGE_SOURCE_DIR, ".txt"), listed);
+    EXPECT_EQ(test::FileStemsIn(MURMEX_BUILD_LANGUAGE_DIR, ".lng"), listed);
 }
 
 // A program built one folder below the build tree's src/ looks for them where the build put them.

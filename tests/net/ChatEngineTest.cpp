@@ -447,6 +447,87 @@ TEST_F(ChatEngine, ChangingOnlyTheGenderLeavesWithTheOldOne) {
     EXPECT_TRUE(Segment.Traffic().empty());
 }
 
+// (kind, nick bytes) of every datagram on the segment, in order.
+std::vector<std::pair<std::uint8_t, std::string>> Sent(const TMemorySegment& segment) {
+    std::vector<std::pair<std::uint8_t, std::string>> sent;
+    for (const auto& datagram : segment.Traffic())
+        sent.emplace_back(datagram.Kind(), datagram.Nick());
+    return sent;
+}
+
+struct TPageSwitchCase {
+    const char* Name;
+    int SwitchAfterMs; // since the start of the registration
+    bool LeftBefore;   // the session ended before the switch
+    bool LeavesFirst;  // the old spelling was announced and leaves
+    bool Registers;    // the new spelling registers (and refreshes)
+};
+
+class ChatEnginePageSwitch : public ChatEngine, public ::testing::WithParamInterface<TPageSwitchCase> {};
+
+// A code page that spells the nick in other bytes, whenever it comes: the old spelling leaves if it was
+// announced, the new one registers once the registration or refresh under way allows, and the others keep
+// the new spelling alone.
+TEST_P(ChatEnginePageSwitch, TheOldSpellingLeavesAndTheNewOneRegisters) {
+    const TPageSwitchCase& row = GetParam();
+    const std::u16string nick = u"\u0420\u0435\u0433\u0438\u043d\u0430";
+    const std::string western = AnsiCodecOf(1252).Encode(nick);
+    const std::string cyrillic = AnsiCodecOf(1251).Encode(nick);
+    TTestPeer observer(Segment, Clock, u"Ann");
+    observer.StartAndSettle();
+    TTestPeer peer(Segment, Clock, nick);
+    peer.CodePage.Choose(1252);
+    peer.Start();
+    Clock.Advance(row.SwitchAfterMs);
+    if (row.LeftBefore)
+        peer.Engine.Leave();
+    Segment.ClearTraffic();
+
+    peer.CodePage.Choose(1251);
+    peer.Engine.CodePageChanged(AnsiCodecOf(1252));
+    std::vector<std::pair<std::uint8_t, std::string>> atOnce;
+    if (row.LeavesFirst)
+        atOnce.emplace_back(mkLeave, western);
+    if (row.Registers && peer.Engine.ChatState() != csInterrogating)
+        atOnce.emplace_back(mkNickQuery, cyrillic);
+    EXPECT_EQ(Sent(Segment), atOnce);
+
+    Clock.Advance(3000);
+    std::size_t withOldSpelling = 0;
+    for (const auto& [kind, sender] : Sent(Segment))
+        withOldSpelling += sender == western && kind != mkLeave;
+    EXPECT_EQ(withOldSpelling, 0u);
+    EXPECT_EQ(Segment.CountOf(mkEnter), row.Registers ? 1u : 0u);
+    EXPECT_EQ(observer.Engine.Contacts().Find(western), nullptr) << "no ghost of the old spelling";
+    EXPECT_EQ(observer.Engine.Contacts().Find(cyrillic) != nullptr, row.Registers);
+    if (!row.LeftBefore) {
+        EXPECT_TRUE(peer.Engine.Joined());
+        EXPECT_EQ(peer.Engine.ChatState(), csReady);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ChatEnginePageSwitch,
+                         ::testing::Values(TPageSwitchCase{"WhileRegistering", 100, false, false, true},
+                                           TPageSwitchCase{"DuringTheFirstRefresh",
+                                                           TChatEngine::kQueryUniqueMs + 100, false, true,
+                                                           true},
+                                           TPageSwitchCase{"WhenReady", 2000, false, true, true},
+                                           TPageSwitchCase{"AfterTheSessionsEnd", 2000, true, false, false}),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// A page that spells the nick in the same bytes sends nothing.
+TEST_F(ChatEngine, PageSwitchThatSpellsTheNickAlikeSendsNothing) {
+    TTestPeer peer(Segment, Clock, u"Ann");
+    peer.CodePage.Choose(1252);
+    peer.StartAndSettle();
+    Segment.ClearTraffic();
+    peer.CodePage.Choose(1251);
+    peer.Engine.CodePageChanged(AnsiCodecOf(1252));
+    Clock.Advance(3000);
+    EXPECT_TRUE(Segment.Traffic().empty());
+    EXPECT_TRUE(peer.Engine.Joined());
+}
+
 TEST_F(ChatEngine, F5TwiceStartsOneRefresh) {
     TTestPeer a(Segment, Clock, u"Ann");
     a.StartAndSettle();

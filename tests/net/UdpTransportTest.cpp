@@ -83,6 +83,8 @@ TEST(WirePort, IsTheSettingInMemoryOrder) {
     EXPECT_EQ(ntohs(WirePort(9567)), 24357);
     EXPECT_EQ(ntohs(WirePort(24357)), 9567);
     EXPECT_EQ(WirePort(0x1255F), WirePort(0x255F)) << "only the low 16 bits count";
+    for (std::uint32_t port : {7000u, 9567u, 24357u, 65535u, 0x1255Fu})
+        EXPECT_EQ(WirePortNumber(port), ntohs(WirePort(port))) << port;
 }
 
 // Parsing only: no socket is opened here.

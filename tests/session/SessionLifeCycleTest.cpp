@@ -300,5 +300,95 @@ TEST(SessionLifeCycle, StartAndStopRunOnceWhoeverCallsThem) {
     EXPECT_FALSE(late.Session.Transport().IsOpen());
 }
 
+// A session on code page 1252, registered and past its first refresh.
+void StartOnWesternPage(TTestFrontEnd& front, const std::u16string& nick) {
+    front.Load([&nick](TSettings& settings) {
+        settings.Nick.UserName.Set(nick);
+        settings.Network.CodePage.Set(1252);
+    });
+    front.Session.Start(front.Policy(false, false));
+    front.Clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kQueryUpdateMs + TChatEngine::kRecTimerMs);
+    ASSERT_EQ(front.Session.Engine().ChatState(), csReady);
+    ASSERT_TRUE(front.Session.Engine().Joined());
+}
+
+void ApplyCodePage(TTestFrontEnd& front, int codePage) {
+    front.Session.Settings().Network.CodePage.Set(codePage);
+    front.Session.ApplySettings();
+}
+
+struct TCodePageSwitchCase {
+    const char* Name;
+    const char16_t* Nick;
+    bool SpelledAnew; // the nick's bytes in 1251 are not those in 1252
+};
+
+class SessionCodePageSwitch : public ::testing::TestWithParam<TCodePageSwitchCase> {};
+
+// The others know a peer by its nick's bytes: a page that spells the nick anew is a new nick to them, so
+// the old spelling leaves and the new one registers (and refreshes, as every registration does); one that
+// spells it alike changes nothing on the wire.
+TEST_P(SessionCodePageSwitch, AppliesAtOnceAndAnnouncesANickSpelledAnew) {
+    const TCodePageSwitchCase& row = GetParam();
+    TTestFrontEnd front;
+    StartOnWesternPage(front, row.Nick);
+    TListener listener;
+    listener.HeardSoFar();
+
+    ApplyCodePage(front, 1251);
+    EXPECT_EQ(front.Session.CodePage().Codec().CodePage(), 1251);
+    front.Clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kQueryUpdateMs + TChatEngine::kRecTimerMs);
+    std::vector<std::pair<int, std::string>> expected;
+    if (row.SpelledAnew) {
+        const std::string before = AnsiCodecOf(1252).Encode(row.Nick);
+        const std::string after = AnsiCodecOf(1251).Encode(row.Nick);
+        ASSERT_NE(before, after);
+        expected = {{mkLeave, before},
+                    {mkNickQuery, after},
+                    {mkEnter, after},
+                    {mkListQuery, ""},
+                    {mkListReply, after}};
+        std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(listener.HeardSoFar(), expected);
+    EXPECT_EQ(front.Session.Engine().ChatState(), csReady);
+    EXPECT_TRUE(front.Session.Engine().Joined());
+}
+
+INSTANTIATE_TEST_SUITE_P(Nicks, SessionCodePageSwitch,
+                         ::testing::Values(TCodePageSwitchCase{"SpelledAlike", u"Ann", false},
+                                           TCodePageSwitchCase{
+                                               "SpelledAnew", u"\u0420\u0435\u0433\u0438\u043d\u0430", true}),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// What arrives after the switch is read in the new page.
+TEST(SessionLifeCycle, ANewCodePageReadsWhatArrivesFromThenOn) {
+    TTestFrontEnd front;
+    StartOnWesternPage(front, u"Ann");
+    std::vector<TChatLine> lines;
+    front.Session.Engine().Hooks.AddChatLine = [&lines](const TChatLine& line) { lines.push_back(line); };
+    TListener listener;
+    const TAnsiCodec& cyrillic = AnsiCodecOf(1251);
+    const auto say = [&](const std::u16string& text) {
+        TChatDatagram datagram =
+            BuildControlDatagram(mkConference, u"\u0411\u043e\u0440\u0438\u0441", gnMale, cyrillic);
+        PutText(cyrillic.Encode(text), datagram, cyrillic);
+        int error = 0;
+        ASSERT_TRUE(listener.Net.SendDatagram(datagram, error)) << error;
+        for (int i = 0; i < 50 && lines.empty(); ++i)
+            front.Io.RunReady(100);
+    };
+    say(u"\u041f\u0440\u0438\u0432\u0435\u0442");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Nick, AnsiCodecOf(1252).Decode(cyrillic.Encode(u"\u0411\u043e\u0440\u0438\u0441")));
+
+    ApplyCodePage(front, 1251);
+    lines.clear();
+    say(u"\u041f\u0440\u0438\u0432\u0435\u0442");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Nick, u"\u0411\u043e\u0440\u0438\u0441");
+    EXPECT_EQ(lines[0].Text, u"\u041f\u0440\u0438\u0432\u0435\u0442");
+}
+
 } // namespace
 } // namespace murmex

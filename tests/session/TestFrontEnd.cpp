@@ -6,29 +6,9 @@
 
 namespace murmex::test {
 
-namespace {
-
-const char* StateName(TChatState state) {
-    switch (state) {
-    case csReady:
-        return "ready";
-    case csConnecting:
-        return "connecting";
-    case csStarting:
-        return "starting";
-    case csRegistering:
-        return "registering";
-    case csInterrogating:
-        return "interrogating";
-    }
-    return "unknown";
-}
-
-} // namespace
-
 TTestFrontEnd::TTestFrontEnd() {
     TChatHooks& hooks = Session.Engine().Hooks;
-    hooks.SetChatState = [this](TChatState state) { Note(StateName(state)); };
+    hooks.SetChatState = [this](TChatState state) { Note(std::string(ChatStateName(state))); };
     hooks.ShowNickDialog = [this](bool) {
         Note("nick dialog");
         if (OnNickDialog)

@@ -4,6 +4,7 @@
 #include "ui/console/RtfWriter.h"
 
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -205,6 +206,10 @@ void TRichConsole::mouseMoveEvent(QMouseEvent* event) {
     viewport()->setCursor(FLinkPress.IsLinkAt(event->position().toPoint()) ? Qt::PointingHandCursor
                                                                            : Qt::IBeamCursor);
     QTextEdit::mouseMoveEvent(event);
+}
+
+void TRichConsole::inputMethodEvent(QInputMethodEvent* event) {
+    event->ignore();
 }
 
 QByteArray TRichConsole::ToRtf() const {

@@ -2,7 +2,8 @@
 // A message console: a rich text view that receives whole lines at its end, each line a row of coloured
 // parts, with link text, URL detection, a click notification for links, a notification ahead of every
 // vertical-scroll action, and saving as RTF or plain text. Text is only ever inserted as plain text with
-// character formats, so nothing a peer sends is taken as markup.
+// character formats, so nothing a peer sends is taken as markup. It takes no typing, composed text
+// included: what stood there would look sent and never be.
 #include "ui/console/ConsoleLines.h"
 #include "ui/console/ConsoleScroll.h"
 #include "ui/console/LinkPress.h"
@@ -95,6 +96,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A read-only text edit still takes an input method's text.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     void SetCursorKeepingView(const QTextCursor& cursor);

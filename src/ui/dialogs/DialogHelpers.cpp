@@ -7,6 +7,7 @@
 #include "platform/Utf8.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -20,14 +21,14 @@ namespace {
 // GetUserNameA's buffer held 253 characters with the terminating zero.
 constexpr std::size_t kUserNameBytes = 252;
 
+} // namespace
+
 QRect WorkAreaFor(const QWidget* mainForm) {
     const QScreen* screen = mainForm ? mainForm->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
-
-} // namespace
 
 QPoint CenteredOverMain(const QRect& mainFrame, const QSize& dialogFrame, const QRect& workArea) {
     const int x = mainFrame.left() + (mainFrame.width() - dialogFrame.width()) / 2;
@@ -47,6 +48,17 @@ void CenterOverMainForm(QWidget* dialog, const QWidget* mainForm) {
     const QRect mainFrame = mainForm ? mainForm->frameGeometry() : workArea;
     // move() places the frame, so the frame's size is the one to centre.
     dialog->move(CenteredOverMain(mainFrame, dialog->frameGeometry().size(), workArea));
+}
+
+int TitleBarWidth(const QString& title) {
+    // The window manager draws the title in a font of its own, which no program can ask for; title bars
+    // commonly use the desktop's font, bold.
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // Title bar buttons are about as wide as the bar is high, a little more than a line of its text.
+    const int button = metrics.height() + 2 * kGridY;
+    return metrics.horizontalAdvance(title) + 4 * button + 2 * kGridX;
 }
 
 void IndentControl(QWidget* control, int n) {

@@ -21,8 +21,9 @@ class TAnsiCodec;
 // Where a dialog of the given frame size goes: centred over the main window's frame when it then lies
 // wholly inside the work area, else centred in the work area.
 QPoint CenteredOverMain(const QRect& mainFrame, const QSize& dialogFrame, const QRect& workArea);
-// Moves the dialog there, with the available geometry of the main window's screen as the work area
-// (the primary screen's when there is no main window).
+// The available geometry of the main window's screen (the primary screen's when there is no main window).
+QRect WorkAreaFor(const QWidget* mainForm);
+// Moves the dialog there, with WorkAreaFor(mainForm) as the work area.
 void CenterOverMainForm(QWidget* dialog, const QWidget* mainForm);
 
 // A dialog of a fixed size: a title and a close button, nothing to minimise or maximise. Without the
@@ -30,6 +31,10 @@ void CenterOverMainForm(QWidget* dialog, const QWidget* mainForm);
 inline constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint |
                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                      Qt::MSWindowsFixedSizeDialogHint;
+
+// The client width a window needs for its title bar to show the title whole: the title in the desktop's
+// font, made bold as window managers draw it, and room for the window's icon and three buttons.
+int TitleBarWidth(const QString& title);
 
 // The layout grid: horizontal positions step by 16, vertical gaps by 4, a right margin of 16.
 inline constexpr int kGridX = 16;

@@ -5,6 +5,8 @@
 #include "platform/AnsiCodec.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/LoneDialogGuard.h"
+#include "ui/dialogs/ScreenRoom.h"
+#include "ui/dialogs/ScrollBody.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,19 +76,22 @@ QString TrimBlanks(const QString& text) {
 TNickDialog::TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHistoryHooks historyHooks,
                          const TAnsiCodec& codec, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FNick(nick), FHistorySettings(history), FHistoryHooks(std::move(historyHooks)),
-      FCodec(codec), FButtonSize(buttonSize), FMainForm(mainForm) {
+      FCodec(&codec), FButtonSize(buttonSize), FMainForm(mainForm),
+      FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     setObjectName(QStringLiteral("NickDialog"));
     setWindowFlags(kFixedDialogFlags);
     TLoneDialogGuard::Install(this); // it may come before the main window is shown
     setModal(true);
     Beep = [] { QApplication::beep(); };
 
-    lblNic = Make<QLabel>(this, "lblNic");
-    edNic = Make<QLineEdit>(this, "edNic");
+    Body = new TScrollBody(this, "Body", "BodyContent");
+    QWidget* body = Body->Content();
+    lblNic = Make<QLabel>(body, "lblNic");
+    edNic = Make<QLineEdit>(body, "edNic");
     edNic->setMaxLength(kMaxNickLength);
     lblNic->setBuddy(edNic);
 
-    gbGender = Make<QGroupBox>(this, "gbGender");
+    gbGender = Make<QGroupBox>(body, "gbGender");
     rbUndefined = Make<QRadioButton>(gbGender, "rbUndefined");
     rbMale = Make<QRadioButton>(gbGender, "rbMale");
     rbFemale = Make<QRadioButton>(gbGender, "rbFemale");
@@ -95,7 +100,7 @@ TNickDialog::TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHi
     imMale = MakePicture(gbGender, "imMale", QStringLiteral(":/icons/contact-male.svg"), 2);
     imFemale = MakePicture(gbGender, "imFemale", QStringLiteral(":/icons/contact-female.svg"), 3);
 
-    gbHistory = Make<QGroupBox>(this, "gbHistory");
+    gbHistory = Make<QGroupBox>(body, "gbHistory");
     cbEnableHistory = Make<QCheckBox>(gbHistory, "cbEnableHistory");
     lblHistoryFileName = Make<QLabel>(gbHistory, "lblHistoryFileName");
     edHistoryFileName = Make<QLineEdit>(gbHistory, "edHistoryFileName");
@@ -103,8 +108,8 @@ TNickDialog::TNickDialog(TNickSettings& nick, THistorySettings& history, TNickHi
     btHistoryFileSelect = Make<QToolButton>(gbHistory, "btHistoryFileSelect");
     btHistoryFileSelect->setText(QStringLiteral("..."));
 
-    cbSaveSettings = Make<QCheckBox>(this, "cbSaveSettings");
-    HLine = Make<QFrame>(this, "HLine");
+    cbSaveSettings = Make<QCheckBox>(body, "cbSaveSettings");
+    HLine = Make<QFrame>(body, "HLine");
     HLine->setFrameShape(QFrame::HLine);
     HLine->setFrameShadow(QFrame::Sunken);
     HLine->resize(HLine->width(), 2);
@@ -161,7 +166,6 @@ void TNickDialog::LayoutControls() {
                              static_cast<QWidget*>(cbSaveSettings), static_cast<QWidget*>(HLine)})
         control->setGeometry(kMargin, control->y(), clientWidth - 2 * kMargin, control->height());
     btRegister->resize(FButtonSize);
-    btRegister->move((clientWidth - FButtonSize.width()) / 2, btRegister->y());
     for (QWidget* control :
          {static_cast<QWidget*>(lblNic), static_cast<QWidget*>(edNic), static_cast<QWidget*>(cbSaveSettings)})
         FitHeight(control);
@@ -207,8 +211,14 @@ void TNickDialog::LayoutControls() {
         PlaceBelow(cbSaveSettings, HLine, 2);
         lowest = HLine;
     }
-    PlaceBelow(lowest, btRegister, 2);
-    setFixedSize(clientWidth, btRegister->y() + FButtonSize.height() + kMargin);
+    // The controls scroll where the screen is too small for them; the button stays below them.
+    const QSize room = FRoom->ClientRoom();
+    const QSize shown =
+        Body->Fit(QSize(clientWidth, lowest->y() + lowest->height()),
+                  QSize(room.width(), room.height() - 2 * kGridY - FButtonSize.height() - kMargin));
+    Body->move(0, 0);
+    btRegister->move((shown.width() - FButtonSize.width()) / 2, shown.height() + 2 * kGridY);
+    setFixedSize(shown.width(), btRegister->y() + FButtonSize.height() + kMargin);
 }
 
 void TNickDialog::showEvent(QShowEvent* event) {
@@ -230,7 +240,7 @@ void TNickDialog::showEvent(QShowEvent* event) {
     const bool builtInNick = edNic->text().toStdU16String() == FNick.UserName.Default();
     if (edNic->text().isEmpty() || (builtInNick && FNick.FirstRun())) {
         edNic->setText(
-            QString::fromStdU16String(FCodec.Decode(GetWindowsUserName(FCodec))).left(kMaxNickLength));
+            QString::fromStdU16String(FCodec->Decode(GetWindowsUserName(*FCodec))).left(kMaxNickLength));
         // A history file not chosen yet is named after the nick proposed, not the one it stands in for.
         if (!FNickOnly && FHistoryHooks.HistoryFileForNick &&
             TrimBlanks(QString::fromStdU16String(FHistorySettings.FileName())).isEmpty())

@@ -21,6 +21,8 @@ class QToolButton;
 namespace murmex {
 
 class TAnsiCodec;
+class TScreenRoom;
+class TScrollBody;
 
 // What the dialog asks of the history log; each may be left unbound.
 struct TNickHistoryHooks {
@@ -48,6 +50,9 @@ public:
 
     bool NickOnly() const { return FNickOnly; }
     void SetNickOnly(bool nickOnly) { FNickOnly = nickOnly; }
+    // The session chose another code page: the login name is proposed in that one from now on.
+    void SetCodec(const TAnsiCodec& codec) { FCodec = &codec; }
+    const TAnsiCodec& Codec() const { return *FCodec; }
 
     // Puts the captions on the controls (texts 43, 4, 34..42).
     void ApplyTexts(const TTextLookup& text);
@@ -76,10 +81,13 @@ private:
     TNickSettings& FNick;
     THistorySettings& FHistorySettings;
     TNickHistoryHooks FHistoryHooks;
-    const TAnsiCodec& FCodec;
+    const TAnsiCodec* FCodec;
     QSize FButtonSize;
     QWidget* FMainForm;
+    TScreenRoom* FRoom;
     bool FNickOnly = false;
+
+    TScrollBody* Body; // everything but the button, which stays in sight on the smallest screen
 
     QLabel* lblNic;
     QLineEdit* edNic;

@@ -96,6 +96,11 @@ void TContactListView::ItemAdded(const TContact& contact, int iconIndex) {
     insertItem(static_cast<int>(place), row.Item);
 }
 
+void TContactListView::DecodeCaptions() {
+    for (TRow* row : FOrder)
+        row->Item->setText(QString::fromStdU16String(FCodec().Decode(row->Contact.Nick)));
+}
+
 void TContactListView::ItemRemoved(const std::string& nick) {
     TRow* row = RowOfContact(nick);
     if (row == nullptr)

@@ -43,6 +43,9 @@ public:
     void SetSortMode(TContactSortMode mode) override;
     void Resort() override;
     TContactSortMode SortMode() const { return FSortMode; }
+    // The code page in use changed: every caption is decoded anew from its contact's nick. The rows stay
+    // where they are, as their order and identity are the wire's bytes, whatever the page.
+    void DecodeCaptions();
 
     // Row operations by caption, for a view without a contact list; the row's contact is made from the
     // caption and the icon (gender, hidden, ignored). A nick appears at most once.

@@ -156,6 +156,11 @@ void TFontCommands::Store() {
         StoreFont(FEditor.font(), FEditor.FontQColor());
 }
 
+void TFontCommands::FollowCodePage() {
+    FCharset = CodePageCharset();
+    Store();
+}
+
 void TFontCommands::StoreFont(const QFont& font, const QColor& color) {
     TFontSettings& stored = *FSettings;
     stored.MsgColor.Set(static_cast<std::int32_t>(ToColorRef(color)));

@@ -54,6 +54,9 @@ public:
     QColor ApplyStored();
     // The editor's font and colour into the settings.
     void Store();
+    // The code page in use changed: the font's character set becomes the new page's, as if the font had
+    // been chosen under it, and is stored so.
+    void FollowCodePage();
 
 signals:
     // A command changed the editor's font: the editor area's minimum height follows it.

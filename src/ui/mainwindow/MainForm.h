@@ -264,6 +264,12 @@ private:
     // The controls the stored placement and layout are taken from and given to.
     TPlacementParts PlacementParts();
     void ApplyWindowSettings();
+    // After the session chose another code page: what the window converted, measured or asked under the old
+    // one (the editor's marks, the code-page hint, the contact captions, the host name, the font's character
+    // set) follows the new one.
+    void FollowCodePage();
+    // The host name in its panel, decoded in the code page in use.
+    void ShowHostName();
     // The empty editor's placeholder names the send key in force.
     void ShowSendKeyHint();
     // The address panel's tooltip carries the self-test's advice while the test stands failed.

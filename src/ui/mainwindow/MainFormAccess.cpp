@@ -28,12 +28,11 @@ QString WithoutAccelerator(QString text) {
 
 void TMainForm::SetUpKeyboard() {
     for (QTextEdit* console : {FUi.edGeneral, FUi.edPrivate}) {
-        // A tab stop for reading, selecting and copying; Tab leaves it even where typing is allowed.
+        // A tab stop for reading, selecting and copying: the caret moves and selects, and types nothing.
         console->setFocusPolicy(Qt::StrongFocus);
         console->setTabChangesFocus(true);
+        console->setTextInteractionFlags(console->textInteractionFlags() | Qt::TextSelectableByKeyboard);
     }
-    FUi.edGeneral->setTextInteractionFlags(FUi.edGeneral->textInteractionFlags() |
-                                           Qt::TextSelectableByKeyboard);
     setTabOrder(FUi.edGeneral, FUi.edPrivate);
     setTabOrder(FUi.edPrivate, FUi.edMsg);
     setTabOrder(FUi.edMsg, FUi.lvClients);
@@ -82,6 +81,8 @@ void TMainForm::ApplyAccessibleTexts() {
         item.Control->setAccessibleName(Text(item.Name));
         item.Control->setAccessibleDescription(Text(item.Description));
     }
+    // The keys that leave the editor are the first thing a keyboard user needs, and the eye finds them here.
+    FUi.edMsg->setToolTip(Text(kTextA11yEditorHint));
     // A toolbar button is named by its hint and described by its menu twin, with the twin's shortcut.
     const std::pair<QToolButton*, QString> buttons[] = {
         {FUi.btFontSizeMinus, Action(u"miFontSizeMinus")->text()},

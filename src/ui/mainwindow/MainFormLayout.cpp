@@ -154,6 +154,8 @@ void TMainForm::BuildControls() {
         console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         console->setFocusPolicy(Qt::ClickFocus); // not a tab stop
         console->setUndoRedoEnabled(false);
+        // A console only shows: text typed into it would look sent and never be.
+        console->setReadOnly(true);
         console->setContextMenuPolicy(Qt::CustomContextMenu);
         sheetLayout->addWidget(console);
         FUi.PageCtrlMessages->addTab(sheet, QString());
@@ -164,8 +166,6 @@ void TMainForm::BuildControls() {
     FUi.tsPrivate->setObjectName(QStringLiteral("tsPrivate"));
     FUi.edGeneral->setObjectName(QStringLiteral("edGeneral"));
     FUi.edPrivate->setObjectName(QStringLiteral("edPrivate"));
-    FUi.edGeneral->setReadOnly(true);
-    FUi.edPrivate->setReadOnly(false); // typing there is allowed, nothing typed there is sent
 
     FUi.TabCtrlMsgEdit = new QFrame(FUi.SplitterV);
     FUi.TabCtrlMsgEdit->setObjectName(QStringLiteral("TabCtrlMsgEdit"));

@@ -131,7 +131,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             FUi.PageCtrlMessages->setCurrentIndex(1 - FUi.PageCtrlMessages->currentIndex());
             return true;
         }
-        // F6 is the way out of the editor, where Tab is a character.
+        // F6 goes round the three panes, the shown page's console among them, wherever the focus is.
         if (key->key() == Qt::Key_F6 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             FocusNextPane();
             return true;

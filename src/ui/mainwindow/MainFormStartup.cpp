@@ -127,7 +127,20 @@ void TMainForm::ApplySettings() {
     if (!HasChat())
         return;
     FParts.Session->ApplySettings();
+    FollowCodePage();
     ApplyWindowSettings();
+}
+
+void TMainForm::FollowCodePage() {
+    if (&FCodePageMarker->Codec() == &Codec())
+        return;
+    FCodePageMarker->SetCodec(Codec());
+    // A question about what the old page could not carry is answered by the new one.
+    CancelCodePageHint();
+    FUi.lvClients->DecodeCaptions();
+    ShowHostName();
+    // Before the stored font goes on the editor again, which takes the stored character set.
+    FFontCommands->FollowCodePage();
 }
 
 void TMainForm::ShowSendKeyHint() {
@@ -156,6 +169,10 @@ void TMainForm::ShowConnection() {
     DoAdjustLayout();
     UpdateEditorMinHeight();
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
+    ShowHostName();
+}
+
+void TMainForm::ShowHostName() {
     SetStatusText(spHostName, QString::fromStdU16String(FParts.Session->CodePage().FromAnsi(
                                   FParts.Session->Transport().LocalHostName())));
 }

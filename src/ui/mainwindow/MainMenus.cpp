@@ -119,14 +119,12 @@ void TMainMenus::BuildActions(bool languages) {
     FLanguageGroup->setExclusive(true);
     FLanguageGroup->addAction(builtIn);
 
-    QAction* help = a.Add("miHelpContents", QKeySequence(Qt::Key_F1));
-    help->setIcon(Picture("help-contents", "help"));
-    help->setEnabled(false); // there is no help to open
+    a.Add("miHelpContents", QKeySequence(Qt::Key_F1))->setIcon(Picture("help-contents", "help"));
     a.Add("miMurmexChatOnTheWeb")->setIcon(Picture("applications-internet", "web"));
     a.Add("miCheckForUpdates");
     a.Add("miAbout")->setIcon(Picture("help-about", "about"));
-    // The program enables these three once it has made the about box and the update dialog.
-    for (const char* name : {"miMurmexChatOnTheWeb", "miCheckForUpdates", "miAbout"})
+    // The program enables these once it has made the help window, the about box and the update dialog.
+    for (const char* name : {"miHelpContents", "miMurmexChatOnTheWeb", "miCheckForUpdates", "miAbout"})
         a.Action(QString::fromLatin1(name))->setEnabled(false);
 
     // The popups' items: their twins' pictures, but none of their shortcuts.

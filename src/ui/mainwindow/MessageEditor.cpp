@@ -14,7 +14,7 @@ TMessageEditor::TMessageEditor(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
     setFrameShape(QFrame::NoFrame);
-    setTabChangesFocus(false);
+    setTabChangesFocus(true);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int pos, int, int added) { EnforceMaxLength(pos, added); });
 }
@@ -124,11 +124,45 @@ TEditorAnchor TMessageEditor::HintAnchor() const {
     return {topRight.x(), topRight.y(), width()};
 }
 
-void TMessageEditor::keyPressEvent(QKeyEvent* event) {
-    int key = event->key();
+int TMessageEditor::KeyAfterHook(const QKeyEvent& event) const {
+    int key = event.key();
     // A held Ctrl repeats on some keyboards; only its first press is a key-down.
-    if (FKeyDown && !(key == Qt::Key_Control && event->isAutoRepeat()))
-        FKeyDown(key, event->modifiers());
+    if (FKeyDown && !(key == Qt::Key_Control && event.isAutoRepeat()))
+        FKeyDown(key, event.modifiers());
+    return key;
+}
+
+bool TMessageEditor::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* press = static_cast<QKeyEvent*>(event);
+        if (press->key() == Qt::Key_Tab || press->key() == Qt::Key_Backtab) {
+            TabKey(*press);
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+// A tab character in a chat message is not worth a keyboard trap: Tab and Shift+Tab leave the editor as
+// they leave every other control, and no Tab with any other key held types one either. The key-down hook
+// sees it first, as it sees every key (a key other than the send key cancels a pending question).
+void TMessageEditor::TabKey(QKeyEvent& event) {
+    if (KeyAfterHook(event) == 0) {
+        event.accept();
+        return;
+    }
+    // With Ctrl or Alt held it is not the editor's key (the window's Ctrl+Tab switches the pages).
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        event.ignore();
+        return;
+    }
+    const bool back = event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
+    focusNextPrevChild(!back);
+    event.accept();
+}
+
+void TMessageEditor::keyPressEvent(QKeyEvent* event) {
+    const int key = KeyAfterHook(*event);
     if (key == 0) {
         event->accept();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The message editor edMsg: plain text in one font, caret and selection by character position (a line
-// break counts as one), a length limit, and a key hook that sees every key before the editor does.
+// break counts as one), a length limit, and a key hook that sees every key before the editor does. Tab
+// moves the focus on, as in every other control; a tab reaches the text only by pasting.
 // It is also the editor the chat engine's send paths read and write.
 #include "net/IMessageEditor.h"
 
@@ -73,11 +74,15 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void ShowFontColor();
+    // The key as the key-down hook leaves it: 0 when the hook consumed it.
+    int KeyAfterHook(const QKeyEvent& event) const;
+    void TabKey(QKeyEvent& event);
     void EnforceMaxLength(int pos, int added);
 
     TKeyDownHook FKeyDown;

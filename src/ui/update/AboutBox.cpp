@@ -3,6 +3,8 @@
 #include "lang/TextIds.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/LoneDialogGuard.h"
+#include "ui/dialogs/ScreenRoom.h"
+#include "ui/dialogs/ScrollBody.h"
 #include "ui/update/LinkLabel.h"
 #include "ui/update/WebLinks.h"
 
@@ -73,20 +75,24 @@ TAboutBox::TAboutBox(const std::string& ownVersionText, QWidget* mainForm)
     setObjectName(QStringLiteral("FormAbout"));
     TLoneDialogGuard::Install(this);
     setWindowTitle(QStringLiteral("About Murmex Chat"));
-    setFixedSize(kClientWidth, kClientHeight);
     setFocusPolicy(Qt::StrongFocus);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
 
-    LeftImage = new QLabel(this);
+    Body = new TScrollBody(this, "Body", "BodyContent");
+    QWidget* body = Body->Content();
+    FRoom = new TScreenRoom(this, mainForm, [this] { FitScreen(); });
+    FitScreen();
+
+    LeftImage = new QLabel(body);
     LeftImage->setObjectName(QStringLiteral("LeftImage"));
     LeftImage->setTextFormat(Qt::PlainText);
     LeftImage->setGeometry(0, 0, kLeftImageWidth, kClientHeight);
     LeftImage->setPixmap(PaintLeftImage(LeftImage->size()));
 
-    PanelMain = new QWidget(this);
+    PanelMain = new QWidget(body);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
     PanelMain->setGeometry(kLeftImageWidth, 0, kClientWidth - kLeftImageWidth, kClientHeight);
 
@@ -128,6 +134,10 @@ TAboutBox::TAboutBox(const std::string& ownVersionText, QWidget* mainForm)
         label->move(left, kFooterTop);
         left += label->width();
     }
+}
+
+void TAboutBox::FitScreen() {
+    setFixedSize(Body->Fit(QSize(kClientWidth, kClientHeight), FRoom->ClientRoom()));
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

@@ -10,6 +10,8 @@ class QLabel;
 namespace murmex {
 
 class TLinkLabel;
+class TScreenRoom;
+class TScrollBody;
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -26,7 +28,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Its own size, or what the screen has room for.
+    void FitScreen();
+
     QWidget* FMainForm;
+    TScreenRoom* FRoom;
+    TScrollBody* Body; // the whole box, scrolled on a screen smaller than it
     QLabel* LeftImage;
     QWidget* PanelMain;
     QLabel* ImageTrademark;

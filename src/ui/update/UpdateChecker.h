@@ -1,7 +1,8 @@
 #pragma once
 // One check for a newer version at a time, on the user-interface thread: a small state machine on timers
-// around one HTTP GET of "version.shtml" below the update server's root address. Abandoning a check
-// aborts its request at once; nothing of it is reported afterwards.
+// around one HTTP GET of "version.shtml" below the update server's root address. Only an answer with
+// status 200 is read as version lines; any other is the server's error. Abandoning a check aborts its
+// request at once; nothing of it is reported afterwards.
 #include "net/UpdateTexts.h"
 
 #include <QByteArray>
@@ -9,10 +10,9 @@
 #include <QString>
 #include <QTimer>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace murmex {
+
+class THttpGet;
 
 // The root address the build was configured with (MURMEX_UPDATE_SERVER), with its trailing "/".
 QString DefaultUpdateServer();
@@ -56,25 +56,18 @@ private:
     void Show(const std::u16string& text);
     void PauseElapsed();
     void SendRequest();
-    void Redirected(const QUrl& target);
-    void ShowGetting();
-    void ReadSome();
-    void RequestFinished();
-    void Conclude();
+    void Answered(int status, const QByteArray& reason);
+    void Conclude(const QByteArray& reply);
     void FailToConnect();
     void End(const QString& downloadUrl);
-    void DropReply();
 
     TTextLookup FText;
     TVersionNumbers FOwnVersion;
     TUpdateCheckOptions FOptions;
-    QNetworkAccessManager* FNetwork;
+    THttpGet* FGet;
     QTimer FPause;
     QTimer FReplyLimit;
     TStep FStep = stIdle;
-    QNetworkReply* FReply = nullptr;
-    QByteArray FData;
-    bool FGettingShown = false;
 };
 
 } // namespace murmex

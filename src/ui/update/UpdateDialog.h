@@ -13,6 +13,8 @@ class QPushButton;
 
 namespace murmex {
 
+class TScreenRoom;
+
 class TUpdateDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +29,9 @@ public:
 
     // Puts the captions on the controls (texts 122..125).
     void ApplyTexts(const TTextLookup& text);
+    // Wide enough for the three buttons and for the title bar to show the whole caption, and for the
+    // longest word of the messages shown since the dialog opened; the message wraps at its spaces. All of
+    // it within what the screen has room for.
     void LayoutControls();
 
     // The address the last check that named one delivered; it stays across openings.
@@ -47,9 +52,12 @@ private:
 
     QSize FButtonSize;
     QWidget* FMainForm;
+    TScreenRoom* FRoom;
     TUpdateChecker* FChecker;
     QString FDownloadUrl;
     bool FCheckedThisOpening = false;
+    QString FMessage;         // the message shown, its lines ended by LF
+    QSize FMessageNeed{0, 0}; // the widest word and the height the messages of this opening took
 
     QLabel* L;
     QFrame* Bevel;

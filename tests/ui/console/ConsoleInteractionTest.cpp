@@ -1,10 +1,16 @@
 // The console under the mouse: selection kept across incoming lines, scrolling held while the scroll box
-// is dragged, link clicks, and what the window does with a click.
+// is dragged, link clicks, what the window does with a click, and no typing.
 #include "ui/console/ConsoleActions.h"
 #include "ui/console/ConsoleTestSupport.h"
 #include "ui/console/ConsoleWriter.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -132,6 +138,36 @@ TEST_F(ConsoleInteractionTest, UnfocusedSelectionIsKeptAndTheConsoleStillScrolls
     EXPECT_EQ(Console->SelStart(), 7);
     EXPECT_EQ(Console->SelLength(), 3);
     EXPECT_EQ(Bar()->value(), Bar()->maximum());
+}
+
+// Nothing typed, composed, pasted or dropped gets into a console: it would look sent and never be.
+TEST_F(ConsoleInteractionTest, TakesNoTyping) {
+    Fill(2);
+    Console->setFocus();
+    Console->SetSelStart(2);
+    const QString text = Console->Text();
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClicks(Console.get(), QStringLiteral("typed"));
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers{}},
+                                         std::pair{Qt::Key_V, Qt::KeyboardModifiers{Qt::ControlModifier}}})
+        QTest::keyClick(Console.get(), key, modifiers);
+    EXPECT_EQ(Console->Text(), text);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("composed"));
+    QCoreApplication::sendEvent(Console.get(), &composed);
+    EXPECT_EQ(Console->Text(), text);
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("dropped"));
+    const QPoint at = CharCenter(*Console, 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Console->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Console->viewport(), &drop);
+    EXPECT_EQ(Console->Text(), text);
+    // Reading stays: the mouse still selects.
+    QTest::mouseDClick(Console->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Console->SelText(), "line");
 }
 
 class ConsoleLinkTest : public ConsoleInteractionTest {

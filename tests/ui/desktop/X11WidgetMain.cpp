@@ -16,6 +16,10 @@
 #include <vector>
 #include <xcb/xcb.h>
 
+#ifndef MURMEX_XVFB_SCREEN
+#define MURMEX_XVFB_SCREEN "1024x768x24"
+#endif
+
 namespace murmex::test {
 
 namespace {
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
         // A message bus on a private socket, for this process alone.
         bus = std::make_unique<THelperProcess>(
             std::vector<const char*>{"/usr/bin/dbus-daemon", "--session", "--nofork"}, true);
-        x = std::make_unique<murmex::test::TXvfbServer>();
+        x = std::make_unique<murmex::test::TXvfbServer>(MURMEX_XVFB_SCREEN);
         if (x->IsRunning() && x->StartWindowManager()) {
             murmex::test::Shared = x.get();
             setenv("DISPLAY", x->Display().c_str(), 1);
@@ -102,6 +106,9 @@ int main(int argc, char** argv) {
     }
     if (murmex::test::Shared == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#ifdef MURMEX_SCALE_FACTOR
+    setenv("QT_SCALE_FACTOR", MURMEX_SCALE_FACTOR, 1);
+#endif
     int result = 0;
     {
         QApplication app(argc, argv);

@@ -17,7 +17,7 @@
 
 namespace murmex::test {
 
-TXvfbServer::TXvfbServer() {
+TXvfbServer::TXvfbServer(const char* screen) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return;
@@ -27,7 +27,7 @@ TXvfbServer::TXvfbServer() {
         dup2(fds[1], 3);                  // dup2 clears close-on-exec on the copy
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen,
               static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -13,7 +13,8 @@ namespace murmex::test {
 
 class TXvfbServer {
 public:
-    TXvfbServer();
+    // screen: Xvfb's "-screen 0" geometry, WIDTHxHEIGHTxDEPTH.
+    explicit TXvfbServer(const char* screen = "1024x768x24");
     ~TXvfbServer();
     TXvfbServer(const TXvfbServer&) = delete;
     TXvfbServer& operator=(const TXvfbServer&) = delete;

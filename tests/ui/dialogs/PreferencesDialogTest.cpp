@@ -2,6 +2,7 @@
 // file check, the restart label, the language choice and how spin values become settings.
 #include "PreferencesFixture.h"
 
+#include "lang/TextIds.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Utf8.h"
 
@@ -154,7 +155,7 @@ TEST_F(PreferencesDialogTest, ShowsEveryStoredSetting) {
     EXPECT_EQ(Dialog->edHistoryFile->text(), QStringLiteral("/x/y.history"));
     EXPECT_EQ(Dialog->cbAntibossAction->currentText(), QStringLiteral("Minimize chat to taskbar"));
     EXPECT_EQ(Dialog->cbAntibossHotkey->currentText(), QStringLiteral("<Pause>"));
-    EXPECT_EQ(Dialog->pcPref->currentWidget(), Dialog->tsGeneral);
+    EXPECT_EQ(Dialog->PageAt(Dialog->pcPref->currentIndex()), Dialog->tsGeneral);
 
     Click(Dialog->btOK);
     EXPECT_EQ(Store->GetInt(ciSnapThreshold), 30);
@@ -223,7 +224,7 @@ TEST_F(PreferencesDialogTest, UnusableHistoryFileKeepsTheDialogOpenOnTheHistoryT
     const QString name = QString::fromStdString(Dir.Path() + "/no such folder/<b>x</b>.history");
     TypeInto(Dialog->edHistoryFile, name);
     SetChecked(Dialog->cHistory, true);
-    Dialog->pcPref->setCurrentWidget(Dialog->tsGeneral);
+    Dialog->pcPref->setCurrentIndex(Dialog->PageIndex(Dialog->tsGeneral));
     Dialog->cbSendMsgKey->setFocus();
     const auto before = Snapshot(*Store);
 
@@ -251,7 +252,7 @@ TEST_F(PreferencesDialogTest, UnusableHistoryFileKeepsTheDialogOpenOnTheHistoryT
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(buttons, 1);
     EXPECT_TRUE(Dialog->isVisible());
-    EXPECT_EQ(Dialog->pcPref->currentWidget(), Dialog->tsHistory);
+    EXPECT_EQ(Dialog->PageAt(Dialog->pcPref->currentIndex()), Dialog->tsHistory);
     EXPECT_EQ(Dialog->focusWidget(), Dialog->edHistoryFile);
     EXPECT_FALSE(Dialog->SettingsStored());
     EXPECT_EQ(Snapshot(*Store), before);
@@ -324,30 +325,91 @@ TEST_F(PreferencesDialogTest, RestartLabelComparesWithThePortInUse) {
     }
 }
 
+// The visible label of a page that shows exactly this text; nullptr when there is none.
+const QLabel* LabelShowing(const QWidget* page, const QString& text) {
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->isVisibleTo(page) && label->text() == text)
+            return label;
+    return nullptr;
+}
+
+struct TWirePortRow {
+    int Stored;
+    const char* Typed; // null: nothing typed
+    const char* Line;  // what the Network tab says of the port
+};
+
+// The setting's value is the port's bytes in memory order, so the port a firewall rule must open is
+// another: the tab names it beside the field, for the value OK would store, as it is typed.
+TEST_F(PreferencesDialogTest, NetworkTabShowsThePortOnTheWireAsItIsTyped) {
+    const TWirePortRow rows[] = {
+        {9567, nullptr, "9567 — UDP port 24357 on the network"},
+        {24357, nullptr, "24357 — UDP port 9567 on the network"},
+        {9567, "9568", "9568 — UDP port 24613 on the network"},
+        {9567, "7000.5", "7000 — UDP port 22555 on the network"}, // rounded half to even, as stored
+        {9567, "1e6", "65535 — UDP port 65535 on the network"},   // brought into range, as stored
+        {9567, "x", "7000 — UDP port 22555 on the network"},
+    };
+    for (const TWirePortRow& row : rows) {
+        SCOPED_TRACE(row.Typed ? row.Typed : std::to_string(row.Stored));
+        Store->SetInt(ciUdpPort, row.Stored);
+        Store->SaveAll();
+        Restart(row.Stored);
+        Open();
+        if (row.Typed)
+            TypeInto(Dialog->sePort, QString::fromUtf8(row.Typed));
+        const QLabel* line = LabelShowing(Dialog->tsNetwork, QString::fromUtf8(row.Line));
+        ASSERT_NE(line, nullptr);
+        // Under the port's column, ending where the field ends, above the code page.
+        EXPECT_GT(line->y(), Dialog->btDefPort->geometry().bottom());
+        EXPECT_EQ(line->geometry().right(), Dialog->sePort->geometry().right());
+        EXPECT_LT(line->geometry().bottom(), Dialog->lblCodePage->y());
+    }
+    Click(Dialog->btDefPort);
+    EXPECT_NE(LabelShowing(Dialog->tsNetwork, QStringLiteral("9567 — UDP port 24357 on the network")),
+              nullptr);
+}
+
+// The restart note says which port the socket keeps until then, as the network sees it.
+TEST_F(PreferencesDialogTest, RestartNoteNamesThePortKeptUntilTheRestart) {
+    for (const auto& [opened, wire] : {std::pair{9567, "24357"}, std::pair{8123, "47903"}}) {
+        Store->SetInt(ciUdpPort, opened);
+        Store->SaveAll();
+        Restart(opened);
+        Open();
+        TypeInto(Dialog->sePort, QStringLiteral("12000"));
+        ASSERT_TRUE(Dialog->lblYouHaveToRestart->isVisible());
+        EXPECT_EQ(
+            Dialog->lblYouHaveToRestart->text(),
+            QStringLiteral("You have to restart program to enable UDP port settings\nUntil the restart the "
+                           "chat stays on UDP port ") +
+                QLatin1String(wire) + u'.');
+    }
+}
+
 struct TCodePageRow {
     int InUse; // the page the session chose at start; 0: the locale's
     int Stored;
     int Chosen; // -1: nothing chosen
-    bool Shown;
     int StoredAfter;
 };
 
-TEST_F(PreferencesDialogTest, CodePageChoiceStoresThePageAndAsksForARestartWhenItChanges) {
+// A new page applies as the dialog closes: whatever is chosen, nothing on the tab asks for a restart.
+TEST_F(PreferencesDialogTest, CodePageChoiceStoresThePageAndNeedsNoRestart) {
     const int locale = LocaleAnsiCodePage();
     const int other = locale == 1251 ? 1250 : 1251;
     const TCodePageRow rows[] = {
-        {0, 0, -1, false, 0},          {0, 0, other, true, other},
-        {other, other, 0, true, 0},    {other, other, -1, false, other},
-        {0, 0, locale, false, locale}, {0, 437, -1, false, 0},
+        {0, 0, -1, 0},          {0, 0, other, other}, {other, other, 0, 0}, {other, other, -1, other},
+        {0, 0, locale, locale}, {0, 437, -1, 0},
     };
     for (const TCodePageRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.InUse) + " " + std::to_string(row.Stored) + " " +
+                     std::to_string(row.Chosen));
         CodePage.Choose(row.InUse);
         Store->SetInt(ciCodePage, row.Stored);
         Store->SaveAll();
         Restart();
         Open();
-        EXPECT_EQ(Dialog->cbCodePage->itemText(0).toStdU16String(),
-                  u"Automatic (" + Utf8ToUtf16(std::to_string(locale)) + u")");
         if (row.Chosen >= 0) {
             ShowPageOf(Dialog->cbCodePage);
             Dialog->cbCodePage->setFocus();
@@ -355,12 +417,45 @@ TEST_F(PreferencesDialogTest, CodePageChoiceStoresThePageAndAsksForARestartWhenI
             for (int i = 0; i < std::abs(steps); ++i)
                 QTest::keyClick(Dialog->cbCodePage, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
         }
-        EXPECT_EQ(Dialog->lblCodePageRestart->isVisibleTo(Dialog->tsNetwork), row.Shown)
-            << row.InUse << " " << row.Stored << " " << row.Chosen;
+        for (const QLabel* label : Dialog->tsNetwork->findChildren<QLabel*>())
+            EXPECT_FALSE(label->isVisibleTo(Dialog->tsNetwork) &&
+                         label->text().contains(QStringLiteral("restart"), Qt::CaseInsensitive))
+                << label->objectName().toStdString() << ": " << label->text().toStdString();
         Click(Dialog->btOK);
-        EXPECT_EQ(Store->GetInt(ciCodePage), row.StoredAfter)
-            << row.InUse << " " << row.Stored << " " << row.Chosen;
+        EXPECT_EQ(Store->GetInt(ciCodePage), row.StoredAfter);
     }
+}
+
+// Every page of the list by its number and its name; automatic names the locale's.
+TEST_F(PreferencesDialogTest, CodePageListNamesEveryPage) {
+    const std::pair<int, const char*> named[] = {
+        {874, "874 — Thai"},
+        {932, "932 — Japanese"},
+        {936, "936 — Simplified Chinese"},
+        {949, "949 — Korean"},
+        {950, "950 — Traditional Chinese"},
+        {1250, "1250 — Central European"},
+        {1251, "1251 — Cyrillic"},
+        {1252, "1252 — Western European"},
+        {1253, "1253 — Greek"},
+        {1254, "1254 — Turkish"},
+        {1255, "1255 — Hebrew"},
+        {1256, "1256 — Arabic"},
+        {1257, "1257 — Baltic"},
+        {1258, "1258 — Vietnamese"},
+    };
+    Open();
+    QComboBox* list = Dialog->cbCodePage;
+    ASSERT_EQ(list->count(), 15);
+    EXPECT_EQ(list->itemData(0).toInt(), 0);
+    for (const auto& [page, text] : named) {
+        ASSERT_GE(list->findData(page), 1) << page;
+        EXPECT_EQ(list->itemText(list->findData(page)), QString::fromUtf8(text));
+    }
+    EXPECT_EQ(list->itemText(0),
+              QStringLiteral("Automatic (") + list->itemText(list->findData(LocaleAnsiCodePage())) + u')');
+    // The list is as wide as its longest name.
+    EXPECT_GE(list->width(), list->sizeHint().width());
 }
 
 TEST_F(PreferencesDialogTest, DefaultButtonsPutBackAddressAndPort) {
@@ -516,7 +611,12 @@ TEST_F(PreferencesDialogTest, CaptionsComeFromTheLanguage) {
     EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("T44"));
     EXPECT_EQ(Dialog->pcPref->tabText(5), QStringLiteral("T50"));
     EXPECT_EQ(Dialog->cHistory->text(), QStringLiteral("T39"));
-    EXPECT_EQ(Dialog->lblYouHaveToRestart->text(), QStringLiteral("T63"));
+    EXPECT_EQ(Dialog->lblYouHaveToRestart->text(), QStringLiteral("T63\nT%1").arg(kTextPortUntilRestart));
+    EXPECT_TRUE(Dialog->lblWirePort->text().endsWith(QStringLiteral(" \u2014 T%1").arg(kTextWirePort)))
+        << Dialog->lblWirePort->text().toStdString();
+    EXPECT_EQ(Dialog->cbCodePage->itemText(Dialog->cbCodePage->findData(1251)),
+              QStringLiteral("1251 \u2014 T%1").arg(kTextCodePageNameFirst + 6));
+    EXPECT_EQ(Dialog->cbCodePage->itemText(0), QStringLiteral("T%1").arg(kTextCodePageAutomatic));
     EXPECT_EQ(Dialog->cbAntibossAction->itemText(2), QStringLiteral("T69"));
     EXPECT_EQ(Dialog->cbSendMsgKey->itemText(0), QStringLiteral("<Ctrl>+<Enter>")); // fixed texts
     EXPECT_EQ(Dialog->cbAntibossHotkey->itemText(1), QStringLiteral("<F12>"));

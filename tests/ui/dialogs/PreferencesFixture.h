@@ -55,8 +55,8 @@ protected:
         Store->OpenKey(kSettingsKeyPath);
         Store->LoadAll();
         Settings = std::make_unique<TSettings>(*Store);
-        Dialog = std::make_unique<TPreferencesDialog>(*Settings, Lang, Log, openedPort, CodePage.Codec(),
-                                                      QSize(92, 24), nullptr);
+        Dialog =
+            std::make_unique<TPreferencesDialog>(*Settings, Lang, Log, openedPort, QSize(92, 24), nullptr);
     }
     std::string SettingsFile() const { return Dir.File("settings.reg"); }
 

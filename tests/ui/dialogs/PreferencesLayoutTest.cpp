@@ -99,7 +99,7 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
     for (int i = 0; i < d.pcPref->count(); ++i) {
         d.pcPref->setCurrentIndex(i);
         QApplication::processEvents();
-        QWidget* page = d.pcPref->widget(i);
+        QWidget* page = d.PageAt(i);
         const QRect inside = page->rect().adjusted(kGridX, kGridX, -kRightMargin, -kGridX);
         std::vector<QWidget*> controls;
         for (QWidget* control : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

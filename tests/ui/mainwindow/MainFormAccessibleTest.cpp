@@ -88,6 +88,8 @@ TEST_F(MainFormAccessibleTest, EveryControlIsNamedAndDescribedFromTheTexts) {
             EXPECT_EQ(access->text(QAccessible::Description), description)
                 << row.Control->objectName().toStdString();
         }
+        // The editor's keys are for the eye too.
+        EXPECT_EQ(Form->Editor()->toolTip(), T(kTextA11yEditorHint));
         // A status panel is named by its hint; what it shows is its description.
         for (int panel = 0; panel < TMainForm::spCount; ++panel) {
             Form->SetStatusText(panel, QStringLiteral("value %1").arg(panel));

@@ -1,20 +1,49 @@
 #include "LocalHttpServer.h"
 
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 
 namespace murmex::test {
 
-TLocalHttpServer::TLocalHttpServer(THandler handler) : FHandler(std::move(handler)) {
-    connect(&FServer, &QTcpServer::newConnection, this, &TLocalHttpServer::Accept);
-    FServer.listen(QHostAddress::LocalHost, 0);
+namespace {
+
+QByteArray Fixture(const char* name) {
+    QFile file(QStringLiteral(MURMEX_TEST_DATA "/tls/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TLocalHttpServer::TLocalHttpServer(THandler handler, bool tls) : FHandler(std::move(handler)), FTls(tls) {
+    if (tls) {
+        auto* server = new QSslServer;
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(Certificate());
+        configuration.setPrivateKey(QSslKey(Fixture("localhost.key"), QSsl::Rsa));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(configuration);
+        FServer.reset(server);
+    } else {
+        FServer = std::make_unique<QTcpServer>();
+    }
+    connect(FServer.get(), &QTcpServer::pendingConnectionAvailable, this, &TLocalHttpServer::Accept);
+    FServer->listen(QHostAddress::LocalHost, 0);
 }
 
 QString TLocalHttpServer::Root() const {
-    return QStringLiteral("http://127.0.0.1:%1/").arg(FServer.serverPort());
+    return QStringLiteral("%1://127.0.0.1:%2/")
+        .arg(FTls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(FServer->serverPort());
+}
+
+QSslCertificate TLocalHttpServer::Certificate() {
+    return QSslCertificate(Fixture("localhost.crt"));
 }
 
 void TLocalHttpServer::Accept() {
-    while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+    while (QTcpSocket* socket = FServer->nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, this, &TLocalHttpServer::ClientGone);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {

@@ -1,12 +1,15 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the update check: each request gets the bytes its handler returns,
-// then the connection is closed; an empty answer keeps the connection open and silent.
+// then the connection is closed; an empty answer keeps the connection open and silent. Over TLS it shows
+// the certificate of tests/data/tls (for 127.0.0.1, its own issuer), which a client trusts only when told.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QTcpServer>
 #include <functional>
+#include <memory>
 
 namespace murmex::test {
 
@@ -15,10 +18,12 @@ class TLocalHttpServer : public QObject {
 public:
     using THandler = std::function<QByteArray(const QByteArray& path)>;
 
-    explicit TLocalHttpServer(THandler handler);
+    explicit TLocalHttpServer(THandler handler, bool tls = false);
 
-    // "http://127.0.0.1:<port>/".
+    // "http://127.0.0.1:<port>/", or https.
     QString Root() const;
+    // The certificate the TLS server shows.
+    static QSslCertificate Certificate();
     void SetHandler(THandler handler) { FHandler = std::move(handler); }
 
     // The head of every request received, in order.
@@ -32,7 +37,8 @@ private:
     void Accept();
 
     THandler FHandler;
-    QTcpServer FServer;
+    bool FTls;
+    std::unique_ptr<QTcpServer> FServer;
 };
 
 // A whole HTTP/1.1 answer; contentLength < 0 means the body's own length.

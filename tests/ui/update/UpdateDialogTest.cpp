@@ -4,12 +4,14 @@
 #include "UrlCatcher.h"
 
 #include "lang/DefaultTexts.h"
+#include "lang/TextIds.h"
 #include "ui/update/UpdateDialog.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,6 +56,18 @@ QString Latest() {
 QString Corrupted() {
     return Text(134) + QStringLiteral("\r\n") + Text(131);
 }
+QString ServerError(const QString& root, const QString& status) {
+    return Text(130).replace(QLatin1String("%s"), root) + QStringLiteral("\r\n") +
+           Text(kTextUpdateServerStatus).replace(QLatin1String("%s"), status);
+}
+
+// A label's text as one line: the message's own line ends and the dialog's wrapping both become spaces.
+QString Flat(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
 
 QLabel* Message(const QDialog& dialog) {
     return dialog.findChild<QLabel*>(QStringLiteral("L"));
@@ -71,8 +85,9 @@ struct TReplyRow {
     const char* Name;
     TLocalHttpServer::THandler Serve;
     // The last message: the result; the connection error before (Unreached) or after (ReadFails) text
-    // 129; or text 129 itself when the reply says nothing.
-    enum { Result, Unreached, ReadFails, Silent } Ends;
+    // 129; the server's error after text 129 (Final: the status it shows); or text 129 itself when the
+    // reply says nothing.
+    enum { Result, Unreached, ReadFails, ServerFault, Silent } Ends;
     QString Final;
     QString Url; // the address Download gets; empty: Download stays disabled
     int ReplyLimitMs = 10000;
@@ -145,10 +160,49 @@ std::vector<TReplyRow> ReplyRows() {
         {"binary", Always(HttpAnswer(200, binary)), TReplyRow::Result, Corrupted(),
          QString::fromLatin1(binary.mid(88, 20))},
         {"binary with a zero byte", Always(HttpAnswer(200, Binary(true))), TReplyRow::Silent, Text(129), {}},
-        {"404 page", Always(HttpAnswer(404, kNotFoundPage)), TReplyRow::Result, Corrupted(),
-         QStringLiteral("<h1>Not Found</h1>")},
-        {"500 page with version lines", Always(HttpAnswer(500, kNewer)), TReplyRow::Result,
+        // An error page is the server's error, whatever it holds; nothing of it is offered for download.
+        {"404 page",
+         Always(HttpAnswer(404, kNotFoundPage)),
+         TReplyRow::ServerFault,
+         QStringLiteral("404 Status"),
+         {},
+         10000,
+         "server-error"},
+        {"500 page with version lines",
+         Always(HttpAnswer(500, kNewer)),
+         TReplyRow::ServerFault,
+         QStringLiteral("500 Status"),
+         {}},
+        {"204 without a body",
+         Always("HTTP/1.1 204 No Content\r\n\r\n"),
+         TReplyRow::ServerFault,
+         QStringLiteral("204 No Content"),
+         {}},
+        {"301 without a Location",
+         Always(HttpAnswer(301, kNewer)),
+         TReplyRow::ServerFault,
+         QStringLiteral("301 Status"),
+         {}},
+        {"reason with control characters, cut",
+         Always("HTTP/1.1 503 Down\x01\x7f for " + QByteArray(60, 'x') + "\r\nContent-Length: 0\r\n\r\n"),
+         TReplyRow::ServerFault,
+         QStringLiteral("503 Down for ") + QString(31, u'x'),
+         {}},
+        {"chunked",
+         Always("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n1\r\n0\r\n0\r\n" +
+                QByteArray::number(kNewer.size() - 7, 16) + "\r\n" + kNewer.mid(7) + "\r\n0\r\n\r\n"),
+         TReplyRow::Result, Newer("1.0 (build 212)"), url},
+        {"broken chunks",
+         Always("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n" + kNewer),
+         TReplyRow::ReadFails,
+         {},
+         {}},
+        {"HTTP/1.0 ended by the close", Always("HTTP/1.0 200 OK\r\n\r\n" + kNewer), TReplyRow::Result,
          Newer("1.0 (build 212)"), url},
+        {"100 Continue first", Always("HTTP/1.1 100 Continue\r\n\r\n" + HttpAnswer(200, kNewer)),
+         TReplyRow::Result, Newer("1.0 (build 212)"), url},
+        {"empty body", Always(HttpAnswer(200, {})), TReplyRow::Silent, Text(129), {}},
+        {"no HTTP at all", Always("SSH-2.0-OpenSSH_9.2\r\n"), TReplyRow::Unreached, {}, {}},
         {"five redirects", Hops(5, HttpAnswer(200, kNewer)), TReplyRow::Result, Newer("1.0 (build 212)"),
          url},
         {"six redirects", Hops(6, HttpAnswer(200, kNewer)), TReplyRow::Unreached, {}, {}},
@@ -182,14 +236,15 @@ TEST_F(UpdateDialogTest, EachReplyEndsInItsMessage) {
             expected << Text(129);
         if (row.Ends == TReplyRow::Result)
             expected << row.Final;
+        else if (row.Ends == TReplyRow::ServerFault)
+            expected << ServerError(server.Root(), row.Final);
         else if (row.Ends != TReplyRow::Silent)
             expected << CannotConnect(server.Root());
         QStringList shown;
         for (const QList<QVariant>& signal : status)
             shown << signal.at(0).toString();
         EXPECT_EQ(shown, expected);
-        QString lines = expected.back();
-        EXPECT_EQ(Message(dialog)->text(), lines.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        EXPECT_EQ(Flat(Message(dialog)->text()), Flat(expected.back()));
         EXPECT_EQ(finished.at(0).at(0).toString(), row.Url);
         EXPECT_TRUE(Button(dialog, "btRetry")->isEnabled());
         EXPECT_EQ(Button(dialog, "btDownload")->isEnabled(), !row.Url.isEmpty());
@@ -211,8 +266,7 @@ TEST_F(UpdateDialogTest, NoServerListeningIsAConnectionError) {
     QSignalSpy finished(&dialog.Checker(), &TUpdateChecker::Finished);
     dialog.open();
     ASSERT_TRUE(finished.wait(15000));
-    QString lines = CannotConnect(root);
-    EXPECT_EQ(Message(dialog)->text(), lines.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    EXPECT_EQ(Flat(Message(dialog)->text()), Flat(CannotConnect(root)));
     EXPECT_TRUE(Button(dialog, "btRetry")->isEnabled());
     EXPECT_FALSE(Button(dialog, "btDownload")->isEnabled());
     const QString shots = QStringLiteral(MURMEX_BINARY_DIR "/screenshots/update");
@@ -320,27 +374,78 @@ TEST_F(UpdateDialogTest, ActivationDoesNotStartASecondCheck) {
     dialog.reject();
 }
 
-TEST_F(UpdateDialogTest, LayoutFollowsTheButtonSize) {
-    for (const QSize buttons : {QSize(92, 24), QSize(116, 30)}) {
-        TUpdateDialog dialog(DefaultText, kOwn, buttons, nullptr,
-                             Quick(QStringLiteral("http://127.0.0.1:9/")));
-        const int width = 3 * buttons.width() + 32;
-        const QLabel* label = Message(dialog);
-        EXPECT_EQ(label->geometry(), QRect(0, 0, width, 90));
-        EXPECT_EQ(label->textFormat(), Qt::PlainText);
-        EXPECT_TRUE(label->wordWrap());
-        const QWidget* bevel = dialog.findChild<QWidget*>(QStringLiteral("Bevel"));
-        EXPECT_EQ(bevel->geometry().topLeft(), QPoint(8, 90));
-        EXPECT_EQ(bevel->width(), width - 16);
-        const int top = bevel->geometry().bottom() + 1 + 8;
-        EXPECT_EQ(Button(dialog, "btDownload")->geometry(), QRect(QPoint(8, top), buttons));
-        EXPECT_EQ(Button(dialog, "btRetry")->geometry(),
-                  QRect(QPoint((width - buttons.width()) / 2, top), buttons));
-        EXPECT_EQ(Button(dialog, "btCancel")->geometry(),
-                  QRect(QPoint(width - 8 - buttons.width(), top), buttons));
-        EXPECT_TRUE(Button(dialog, "btCancel")->isDefault());
-        EXPECT_EQ(dialog.size(), QSize(width, top + buttons.height() + 8));
-        EXPECT_EQ(dialog.windowTitle(), Text(122));
+// The system's proxy, as the desktop's environment names it: asked for the whole address, which it fetches.
+// The address is one on this machine, so that a request the proxy missed would stay here too.
+TEST_F(UpdateDialogTest, TheSystemsHttpProxyIsAskedForTheWholeAddress) {
+    struct TProxyVariable {
+        explicit TProxyVariable(const QString& proxy) : Kept(qgetenv("http_proxy")) {
+            qputenv("http_proxy", proxy.toLatin1());
+        }
+        ~TProxyVariable() {
+            if (Kept.isEmpty())
+                qunsetenv("http_proxy");
+            else
+                qputenv("http_proxy", Kept);
+        }
+        QByteArray Kept;
+    };
+    TLocalHttpServer proxy(Always(HttpAnswer(200, kNewer)));
+    const TProxyVariable variable(proxy.Root());
+    const QString root = QStringLiteral("http://127.0.0.2:9/murmex/");
+    TUpdateDialog dialog(DefaultText, kOwn, kButtons, nullptr, Quick(root));
+    QSignalSpy finished(&dialog.Checker(), &TUpdateChecker::Finished);
+    dialog.open();
+    ASSERT_TRUE(finished.wait(15000));
+    EXPECT_EQ(finished.front().at(0).toString(), QString::fromLatin1(kUrl));
+    ASSERT_EQ(proxy.Requests.size(), 1);
+    EXPECT_TRUE(
+        proxy.Requests.front().startsWith("GET http://127.0.0.2:9/murmex/version.shtml HTTP/1.1\r\n"));
+    EXPECT_TRUE(proxy.Requests.front().contains("\r\nHost: 127.0.0.2:9\r\n"));
+    dialog.reject();
+}
+
+// Over TLS: the server's certificate must be trusted (here while a row trusts it), and no redirect leads
+// from https down to http.
+TEST_F(UpdateDialogTest, OverTlsOnlyATrustedServerIsReadAndNoRedirectLeadsDownToHttp) {
+    struct TTrust {
+        explicit TTrust(bool on) : Kept(QSslConfiguration::defaultConfiguration()) {
+            if (!on)
+                return;
+            QSslConfiguration trusting = Kept;
+            trusting.addCaCertificate(TLocalHttpServer::Certificate());
+            QSslConfiguration::setDefaultConfiguration(trusting);
+        }
+        ~TTrust() { QSslConfiguration::setDefaultConfiguration(Kept); }
+        QSslConfiguration Kept;
+    };
+    TLocalHttpServer plain(Always(HttpAnswer(200, kNewer)));
+    const struct {
+        const char* Name;
+        bool Trusted;
+        TLocalHttpServer::THandler Serve;
+        bool Read; // else the connection error, text 129 never shown
+    } rows[] = {
+        {"trusted", true, Always(HttpAnswer(200, kNewer)), true},
+        {"redirect within https", true, Hops(2, HttpAnswer(200, kNewer)), true},
+        {"not trusted", false, Always(HttpAnswer(200, kNewer)), false},
+        {"redirect to http", true, Always(Redirect(plain.Root().toLatin1() + "version.shtml")), false},
+    };
+    ASSERT_FALSE(TLocalHttpServer::Certificate().isNull());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TTrust trust(row.Trusted);
+        TLocalHttpServer server(row.Serve, true);
+        ASSERT_TRUE(server.Root().startsWith(QLatin1String("https://")));
+        TUpdateDialog dialog(DefaultText, kOwn, kButtons, nullptr, Quick(server.Root()));
+        QSignalSpy status(&dialog.Checker(), &TUpdateChecker::StatusChanged);
+        QSignalSpy finished(&dialog.Checker(), &TUpdateChecker::Finished);
+        dialog.open();
+        ASSERT_TRUE(finished.wait(15000));
+        EXPECT_EQ(status.back().at(0).toString(),
+                  row.Read ? Newer("1.0 (build 212)") : CannotConnect(server.Root()));
+        EXPECT_EQ(finished.front().at(0).toString(), row.Read ? QString::fromLatin1(kUrl) : QString());
+        EXPECT_TRUE(plain.Requests.isEmpty());
+        dialog.reject();
     }
 }
 

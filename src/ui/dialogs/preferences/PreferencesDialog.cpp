@@ -1,11 +1,16 @@
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "lang/LangControl.h"
+#include "lang/LangFormat.h"
+#include "net/UdpTransport.h"
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
+#include "platform/Utf8.h"
 #include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/HistoryFileDialog.h"
+#include "ui/dialogs/ScreenRoom.h"
+#include "ui/dialogs/ScrollBody.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
@@ -18,9 +23,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <cmath>
+#include <string>
 
 namespace murmex {
 
@@ -50,9 +57,9 @@ TFloatSpinEdit* MakeSpin(QWidget* parent, const char* name, double min, double m
 }
 
 QWidget* MakePage(QTabWidget* tabs, const char* name) {
-    auto* page = Make<QWidget>(tabs, name);
-    tabs->addTab(page, QString());
-    return page;
+    auto* area = new TScrollBody(tabs, (std::string(name) + "Area").c_str(), name);
+    tabs->addTab(area, QString());
+    return area->Content();
 }
 
 bool IsBlank(const QString& text) {
@@ -62,10 +69,10 @@ bool IsBlank(const QString& text) {
 } // namespace
 
 TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history,
-                                       int openedPort, const TAnsiCodec& codecInUse, QSize buttonSize,
-                                       QWidget* mainForm)
+                                       int openedPort, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
-      FOpenedPort(openedPort), FCodecInUse(codecInUse), FButtonSize(buttonSize), FMainForm(mainForm) {
+      FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm),
+      FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
         return RunHistoryFileDialog(this, choice);
     };
@@ -134,21 +141,20 @@ void TPreferencesDialog::CreateNetworkTab() {
     lblPort = MakeLabel(tsNetwork, "lblPort");
     sePort = MakeSpin(tsNetwork, "sePort", 7000, 65535);
     btDefPort = Make<QPushButton>(tsNetwork, "btDefPort");
+    lblWirePort = MakeLabel(tsNetwork, "lblWirePort");
+    lblWirePort->setWordWrap(true);
+    lblWirePort->setAlignment(Qt::AlignRight | Qt::AlignTop); // under the port's column, ending where it ends
     lblYouHaveToRestart = MakeLabel(tsNetwork, "lblYouHaveToRestart");
     lblYouHaveToRestart->setWordWrap(true);
     lblYouHaveToRestart->hide();
     lblCodePage = MakeLabel(tsNetwork, "lblCodePage");
     cbCodePage = Make<QComboBox>(tsNetwork, "cbCodePage");
-    // Its first item names the locale's page in the language's words, so it measures again after a switch.
+    // Its items name the pages in the language's words, so it measures again after a switch.
     cbCodePage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbCodePage->addItem(QString(), 0);
     for (int page : kAnsiCodePages)
         cbCodePage->addItem(QString::number(page), page);
     lblCodePage->setBuddy(cbCodePage);
-    lblCodePageRestart = MakeLabel(tsNetwork, "lblCodePageRestart");
-    lblCodePageRestart->setWordWrap(true);
-    lblCodePageRestart->hide();
-    connect(cbCodePage, &QComboBox::currentIndexChanged, this, &TPreferencesDialog::CodePageChanged);
     for (QPushButton* button : {btDefIP, btDefPort})
         button->setAutoDefault(false);
     connect(btDefIP, &QPushButton::clicked, this,
@@ -196,6 +202,18 @@ void TPreferencesDialog::CreateLanguageTab() {
     lbLanguage->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+QWidget* TPreferencesDialog::PageAt(int index) const {
+    const auto* area = qobject_cast<const QScrollArea*>(pcPref->widget(index));
+    return area ? area->widget() : nullptr;
+}
+
+int TPreferencesDialog::PageIndex(const QWidget* page) const {
+    for (int i = 0; i < pcPref->count(); ++i)
+        if (PageAt(i) == page)
+            return i;
+    return -1;
+}
+
 bool TPreferencesDialog::Execute() {
     return exec() == QDialog::Accepted;
 }
@@ -212,8 +230,11 @@ void TPreferencesDialog::showEvent(QShowEvent* event) {
 void TPreferencesDialog::Activate() {
     FSettingsStored = false;
     setFont(QApplication::font());
-    pcPref->setCurrentWidget(tsGeneral);
+    pcPref->setCurrentIndex(PageIndex(tsGeneral));
     LayoutControls();
+    // Pages that scroll open at their top left.
+    for (int i = 0; i < pcPref->count(); ++i)
+        static_cast<TScrollBody*>(pcPref->widget(i))->ScrollHome();
 }
 
 void TPreferencesDialog::BlinkChanged() {
@@ -253,14 +274,21 @@ void TPreferencesDialog::AntibossChanged() {
 }
 
 void TPreferencesDialog::PortChanged() {
+    ShowWirePort();
     // Compared as numbers: a typed value beyond any port must not wrap round into the port in use.
     lblYouHaveToRestart->setVisible(std::nearbyint(sePort->Value()) != static_cast<double>(FOpenedPort));
 }
 
-void TPreferencesDialog::CodePageChanged() {
-    // The codec is chosen once at start; a choice that comes to the page in use needs no restart.
-    const int chosen = cbCodePage->currentData().toInt();
-    lblCodePageRestart->setVisible((chosen != 0 ? chosen : LocaleAnsiCodePage()) != FCodecInUse.CodePage());
+void TPreferencesDialog::ShowWirePort() {
+    // The value OK would store, so that the line never names a port the setting cannot take.
+    lblWirePort->setText(WirePortLine(StoredSpinValue(sePort)));
+}
+
+QString TPreferencesDialog::WirePortLine(int udpPort) const {
+    const std::u16string wire =
+        Utf8ToUtf16(std::to_string(WirePortNumber(static_cast<std::uint32_t>(udpPort))));
+    return QString::number(udpPort) + QStringLiteral(" \u2014 ") +
+           QString::fromStdU16String(FormatLangTextOrRaw(FWirePortText, wire));
 }
 
 void TPreferencesDialog::SelectHistoryFile() {
@@ -293,7 +321,7 @@ bool TPreferencesDialog::HistoryFileAccepted() {
     box.setObjectName(QStringLiteral("HistoryFileWarning"));
     box.setTextFormat(Qt::PlainText); // the name as typed, never as markup
     box.exec();
-    pcPref->setCurrentWidget(tsHistory);
+    pcPref->setCurrentIndex(PageIndex(tsHistory));
     edHistoryFile->setFocus(Qt::OtherFocusReason);
     return false;
 }

@@ -21,23 +21,23 @@ class QToolButton;
 
 namespace murmex {
 
-class TAnsiCodec;
 class THistoryLog;
 class TSettings;
 class TFloatSpinEdit;
 class THotKeyEdit;
 class TLangControl;
+class TScreenRoom;
 
 class TPreferencesDialog : public QDialog {
     Q_OBJECT
 public:
     using TTextLookup = std::function<std::u16string(int)>;
 
-    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart;
-    // codecInUse: likewise the code page's codec chosen at start. buttonSize: the standard dialog button
-    // (ButtonWidth x ButtonHeight). mainForm: parent and the window the dialog is centred over.
+    // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart
+    // (a new code page applies at once, so only the port asks for one). buttonSize: the standard dialog
+    // button (ButtonWidth x ButtonHeight). mainForm: parent and the window the dialog is centred over.
     TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history, int openedPort,
-                       const TAnsiCodec& codecInUse, QSize buttonSize, QWidget* mainForm);
+                       QSize buttonSize, QWidget* mainForm);
 
     // Modal; true when closed with OK, the settings then stored.
     bool Execute();
@@ -52,6 +52,11 @@ public:
 
     // Shows the history file chooser (the desktop's file dialog unless replaced, as tests do).
     THistoryFileChooser ChooseHistoryFileName;
+
+    // Each tab holds its page in a scroll area, for screens too small for the pages: the page at a tab's
+    // index, and the index of a page's tab (-1 for none).
+    QWidget* PageAt(int index) const;
+    int PageIndex(const QWidget* page) const;
 
     // Integer settings take a spin edit's value rounded to the nearest whole number, a half to the even one.
     static int RoundHalfEven(double value);
@@ -78,7 +83,10 @@ private:
     void HistoryChanged();
     void AntibossChanged();
     void PortChanged();
-    void CodePageChanged();
+    void ShowWirePort();
+    // "9567 — UDP port 24357 on the network": the setting's value, then the port a firewall rule or a
+    // packet capture names.
+    QString WirePortLine(int udpPort) const;
     void SelectHistoryFile();
     bool HistoryFileAccepted();
     void StoreLanguage();
@@ -98,14 +106,15 @@ private:
     TLangControl& FLanguages;
     THistoryLog& FHistory;
     int FOpenedPort;
-    const TAnsiCodec& FCodecInUse;
     QSize FButtonSize;
     QWidget* FMainForm;
+    TScreenRoom* FRoom;
     bool FSettingsStored = false;
     std::vector<std::string> FLanguagePaths;
     QString FWarningCaption;
     QString FWarningText;
     QString FWarningReenter;
+    std::u16string FWirePortText; // the language's words for the port on the wire
 
 public:
     // The controls, by the names the settings table gives them (tests and the main window find them).
@@ -142,10 +151,10 @@ public:
     QLabel* lblPort;
     TFloatSpinEdit* sePort;
     QPushButton* btDefPort;
+    QLabel* lblWirePort; // the port on the wire, as the field's value changes
     QLabel* lblYouHaveToRestart;
     QLabel* lblCodePage;
     QComboBox* cbCodePage; // item data: the code page, 0 for automatic
-    QLabel* lblCodePageRestart;
 
     QCheckBox* cHistory;
     QLabel* lblHistoryFileName;

@@ -1,9 +1,11 @@
 // The Preferences dialog's layout: the program's grid (left edges in steps of 16, gaps in steps of 4, a right
-// margin of 16), with every control as wide and high as its text needs in the desktop's font, and the
-// dialog as wide as its widest row.
+// margin of 16), with every control as wide and high as its text needs in the desktop's font; the dialog as
+// wide as its widest row, and no larger than the screen has room for.
 #include "ui/dialogs/preferences/PreferencesDialog.h"
 
 #include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/ScreenRoom.h"
+#include "ui/dialogs/ScrollBody.h"
 #include "ui/widgets/FloatSpinEdit.h"
 #include "ui/widgets/HotKeyEdit.h"
 
@@ -79,6 +81,17 @@ int SpinWidthFor(const TFloatSpinEdit* spin, int least, std::initializer_list<do
 
 int HintWidth(const QWidget* widget) {
     return widget->sizeHint().width();
+}
+
+// The height a word-wrapped label needs at this width for the longer of its text and a sample, so that a
+// text that changes as the user types never outgrows its place.
+int WrappedHeight(QLabel* label, const QString& sample, int width) {
+    const QString shown = label->text();
+    const int own = label->heightForWidth(width);
+    label->setText(sample);
+    const int sampled = label->heightForWidth(width);
+    label->setText(shown);
+    return std::max(own, sampled);
 }
 
 // What the page control's frame and tab row take from its size: measured on the page control itself
@@ -217,19 +230,20 @@ int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {
     PlaceBelow(sePort, btDefPort, 1);
     btDefIP->setGeometry(kGridX, btDefPort->y(), std::max(bw, HintWidth(btDefIP)), buttonHeight);
 
-    PutAtOrBelow(btDefIP, lblCodePage, 1, 0, 4);
+    // The port on the wire, right under the port's column; the widest value sets its height.
+    const int labelWidth = pageWidth - kGridX - kRightMargin;
+    lblWirePort->setGeometry(kGridX, Bottom(btDefPort) + kGridY, labelWidth,
+                             WrappedHeight(lblWirePort, WirePortLine(65535), labelWidth));
+
+    PutAtOrBelow(lblWirePort, lblCodePage, 1, 0, 3);
     lblCodePage->resize(HintWidth(lblCodePage), lblCodePage->height());
     PutBelow(lblCodePage, cbCodePage, 1, 1);
     cbCodePage->resize(std::max(2 * FButtonSize.width(), HintWidth(cbCodePage)), cbCodePage->height());
 
-    // The two restart labels stand at the page's foot, the port's lowest, so both fit when both show.
-    const int labelWidth = pageWidth - kGridX - kRightMargin;
+    // The restart label stands at the page's foot.
     const int labelHeight = lblYouHaveToRestart->heightForWidth(labelWidth);
     lblYouHaveToRestart->setGeometry(kGridX, pageHeight - kGridX - labelHeight, labelWidth, labelHeight);
-    const int codePageHeight = lblCodePageRestart->heightForWidth(labelWidth);
-    lblCodePageRestart->setGeometry(kGridX, lblYouHaveToRestart->y() - kGridY - codePageHeight, labelWidth,
-                                    codePageHeight);
-    return Bottom(cbCodePage) + 2 * kGridY + codePageHeight + kGridY + labelHeight;
+    return Bottom(cbCodePage) + 2 * kGridY + labelHeight;
 }
 
 int TPreferencesDialog::LayoutHistory(int) {
@@ -271,9 +285,11 @@ void TPreferencesDialog::LayoutLanguage(int pageWidth, int pageHeight) {
 }
 
 void TPreferencesDialog::LayoutControls() {
-    const QSize buttons(
-        std::max({FButtonSize.width(), HintWidth(btOK), HintWidth(btCancel)}),
-        std::max({FButtonSize.height(), btOK->sizeHint().height(), btCancel->sizeHint().height()}));
+    const QSize room = FRoom->ClientRoom();
+    QSize buttons(std::max({FButtonSize.width(), HintWidth(btOK), HintWidth(btCancel)}),
+                  std::max({FButtonSize.height(), btOK->sizeHint().height(), btCancel->sizeHint().height()}));
+    // Two buttons side by side on the narrowest screen.
+    buttons.setWidth(std::max(1, std::min(buttons.width(), (room.width() - 3 * kDialogMargin) / 2)));
     int dialogWidth = IsNormalDpi() ? 360 : 420;
     const QSize frame = TabFrame(pcPref);
 
@@ -298,8 +314,18 @@ void TPreferencesDialog::LayoutControls() {
     LayoutNetwork(pageWidth, pageHeight);
     LayoutLanguage(pageWidth, pageHeight);
 
+    // Where the screen has less room than the dialog needs, the pages scroll and the tabs get scroll
+    // buttons; the buttons below stay in sight.
+    const QSize pageRoom(room.width() - 2 * kDialogMargin - frame.width(),
+                         room.height() - 3 * kDialogMargin - buttons.height() - frame.height());
+    QSize shown;
+    for (int i = 0; i < pcPref->count(); ++i)
+        shown = static_cast<TScrollBody*>(pcPref->widget(i))->Fit(QSize(pageWidth, pageHeight), pageRoom);
+    dialogWidth = shown.width() + frame.width() + 2 * kDialogMargin;
+    pcPref->setUsesScrollButtons(pcPref->tabBar()->sizeHint().width() + frame.width() >
+                                 dialogWidth - 2 * kDialogMargin);
     pcPref->setGeometry(kDialogMargin, kDialogMargin, dialogWidth - 2 * kDialogMargin,
-                        pageHeight + frame.height());
+                        shown.height() + frame.height());
     btCancel->setGeometry(dialogWidth - kDialogMargin - buttons.width(), Bottom(pcPref) + kDialogMargin,
                           buttons.width(), buttons.height());
     btOK->setGeometry(btCancel->x() - kDialogMargin - buttons.width(), btCancel->y(), buttons.width(),

@@ -5,6 +5,7 @@
 #include "lang/LangControl.h"
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/UdpTransport.h"
 #include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Utf8.h"
@@ -19,10 +20,21 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
+#include <iterator>
 
 namespace murmex {
 
 namespace {
+
+static_assert(std::size(kAnsiCodePages) == kCodePageNameCount, "one name for every code page");
+
+// "1251 — Cyrillic": the number, which is what a Windows peer's settings and every table name, and
+// the language's name for it.
+QString NamedCodePage(int page, const TPreferencesDialog::TTextLookup& text) {
+    const auto* at = std::find(std::begin(kAnsiCodePages), std::end(kAnsiCodePages), page);
+    const int name = kTextCodePageNameFirst + static_cast<int>(at - std::begin(kAnsiCodePages));
+    return QString::number(page) + QStringLiteral(" \u2014 ") + QString::fromStdU16String(text(name));
+}
 
 // A stored index the list does not have selects nothing, as a list control given such an index does.
 void SelectIndex(QComboBox* list, int index) {
@@ -54,7 +66,6 @@ void TPreferencesDialog::LoadFromSettings() {
     PortChanged(); // the text may be the same as before, so no change of text tells the label
     // A stored value that is no ANSI code page is automatic, as the session treats it.
     cbCodePage->setCurrentIndex(std::max(0, cbCodePage->findData(FSettings.Network.CodePage())));
-    CodePageChanged();
 
     seFileSizeLimit->SetValue(FSettings.History.FsizeLimit());
     cHistoryLimit->setChecked(FSettings.History.Limited());
@@ -148,7 +159,7 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     setWindowTitle(t(kTextPreferencesTitle));
     const QWidget* pages[] = {tsGeneral, tsView, tsNetwork, tsHistory, tsAntiboss, tsLanguage};
     for (int i = 0; i < 6; ++i)
-        pcPref->setTabText(pcPref->indexOf(const_cast<QWidget*>(pages[i])), t(kTextPageGeneral + i));
+        pcPref->setTabText(PageIndex(pages[i]), t(kTextPageGeneral + i));
     lblHotkeyToRestore->setText(t(kTextSystemHotKey));
     lblSendMsgKey->setText(t(kTextSendMessageBy));
     cSaveUserSettings->setText(t(kTextDontShowRegistration));
@@ -164,12 +175,20 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     lblPort->setText(t(kTextUdpPort));
     btDefIP->setText(t(kTextDefaultIp));
     btDefPort->setText(t(kTextDefaultPort));
-    lblYouHaveToRestart->setText(t(kTextRestartForUdpPort));
+    FWirePortText = text(kTextWirePort);
+    ShowWirePort();
+    // What the socket keeps until the restart, the port on the wire that a firewall rule names.
+    const std::u16string portInUse =
+        Utf8ToUtf16(std::to_string(WirePortNumber(static_cast<std::uint32_t>(FOpenedPort))));
+    lblYouHaveToRestart->setText(
+        t(kTextRestartForUdpPort) + u'\n' +
+        QString::fromStdU16String(FormatLangTextOrRaw(text(kTextPortUntilRestart), portInUse)));
     lblCodePage->setText(t(kTextCodePage));
     cbCodePage->setItemText(
-        0, QString::fromStdU16String(FormatLangTextOrRaw(text(kTextCodePageAutomatic),
-                                                         Utf8ToUtf16(std::to_string(LocaleAnsiCodePage())))));
-    lblCodePageRestart->setText(t(kTextCodePageRestart));
+        0, QString::fromStdU16String(FormatLangTextOrRaw(
+               text(kTextCodePageAutomatic), NamedCodePage(LocaleAnsiCodePage(), text).toStdU16String())));
+    for (int i = 1; i < cbCodePage->count(); ++i)
+        cbCodePage->setItemText(i, NamedCodePage(cbCodePage->itemData(i).toInt(), text));
     cHistory->setText(t(kTextEnableHistory));
     lblHistoryFileName->setText(t(kTextHistoryFileName));
     cHistoryLimit->setText(t(kTextHistorySizeLimit));
