@@ -212,6 +212,8 @@ private:
 
     void BuildControls();
     void BuildToolBar();
+    // The desktop's palette changed: the controls with a style sheet take it too.
+    void FollowPalette();
     void SetUpKeyboard();
     void ApplyAccessibleTexts();
     void AnnounceMessage(int page);
