@@ -146,6 +146,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     window.RaisePage = [form](TConsole console) { form->RaisePage(console); };
     window.FocusEditor = [form] { form->FocusEditor(); };
     window.ClearAll = [form] { form->EditCommands().ClearAll(); };
+    window.ShowNote = [form](const QString& text) { form->ShowConferenceNote(text); };
     TDesktopParts parts;
     parts.Timers = &FTimers;
     parts.Settings = &Settings().Desktop;

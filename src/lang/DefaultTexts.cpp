@@ -244,10 +244,17 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Arabic",
     "Baltic",
     "Vietnamese",
-    // 206-207: the extension port
+    // 206-208: how the window comes back from the antiboss action
+    "Antiboss hid the chat from the desktop and the taskbar. The hot key %s brings it back, and so does "
+    "starting murmex-chat again.",
+    "Antiboss minimized the chat instead of hiding it: no system hot key is registered here to bring a "
+    "hidden chat back. Its taskbar button brings it back, and so does starting murmex-chat again.",
+    "Antiboss minimized the chat instead of hiding it: no system hot key is registered here to bring a "
+    "hidden chat back. Its tray icon brings it back, and so does starting murmex-chat again.",
+    // 209-210: the extension port
     "Murmex Chat for Linux, extension %s",
     "Murmex Chat peers also talk on UDP port %s",
-    // 208: who would see "?"
+    // 211: who would see "?"
     "Contacts that will see \"?\" (of all): %s",
 };
 

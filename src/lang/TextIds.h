@@ -255,11 +255,18 @@ inline constexpr int kTextPortUntilRestart = 191;
 inline constexpr int kTextCodePageNameFirst = 192;
 inline constexpr int kCodePageNameCount = 14;
 
+// The first return of the window from the antiboss action in a run, in the Conference console: hidden, the
+// hot key ("%s") brings it back; minimized instead, since no hot key is registered, without and with an
+// icon in the tray.
+inline constexpr int kTextAntibossBackByHotKey = 206;
+inline constexpr int kTextAntibossMinimizedBackByStart = 207;
+inline constexpr int kTextAntibossMinimizedBackByTray = 208;
+
 // The extension port: the tooltip of a contact that is one of ours ("%s": the extension level it speaks),
 // and the Network tab's line for the port ("%s": the port on the wire).
-inline constexpr int kTextContactOurs = 206;
-inline constexpr int kTextExtensionPort = 207;
+inline constexpr int kTextContactOurs = 209;
+inline constexpr int kTextExtensionPort = 210;
 // After text 181 in the hint before sending: how many contacts (not ours) would see "?" ("%s": "3 / 12").
-inline constexpr int kTextLossWho = 208;
+inline constexpr int kTextLossWho = 211;
 
 } // namespace murmex

@@ -114,6 +114,8 @@ TEST_F(DesktopWindowTest, AntibossHidesAndTheHotKeyBringsItBackVisibleOnTheWire)
     PressHotKey();
     ExpectOnScreen(true, "back from antiboss");
     EXPECT_TRUE(Chat->AskUntil("window", {"antiboss=0"}));
+    // The first return says which key brings the chat back.
+    EXPECT_TRUE(Chat->AskUntil("last", {"The hot key Shift+Ctrl+Z brings it back"})) << Chat->Output();
     EXPECT_TRUE(Wire.WaitFor(mkVisible, "Ann"));
     Wire.AskForList();
     ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));

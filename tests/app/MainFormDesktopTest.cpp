@@ -1,5 +1,5 @@
 // The window's desktop settings as the program applies them, and the antiboss command's three actions with
-// what they put on the loopback wire.
+// what they put on the loopback wire, where no hot key can be registered.
 #include "app/StartupFixture.h"
 
 #include "lang/TextIds.h"
@@ -145,40 +145,35 @@ protected:
     test::TWireWatch Wire{WirePort(static_cast<std::uint32_t>(Port()))};
 };
 
-TEST_F(AntibossTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
+// Offscreen, as under Wayland, no hot key is registered: hidden, the chat would come back by a second start
+// alone. Esc minimizes it instead, the peers see it as present as ever, and the first return says in the
+// Conference console how it comes back. Where the key is registered, AntibossProgramTest shows the hiding.
+TEST_F(AntibossTest, WithoutAHotKeyHideMinimizesAndTheReturnSaysHowTheChatComesBack) {
     StartWith([](TConfigStore& config) { config.SetInt(ciAntibossAction, 0); });
     ASSERT_TRUE(Wire.Bound());
+    ASSERT_FALSE(Desktop->SysHotKeyGrabbed());
     PressAntibossKey();
-    EXPECT_FALSE(Form->isVisible());
-    EXPECT_TRUE(Desktop->HiddenByAntiboss());
-    EXPECT_TRUE(Wire.WaitFor(mkHidden, "Ann"));
+    EXPECT_TRUE(Form->isVisible()) << "its taskbar button stays";
+    EXPECT_TRUE(Form->isMinimized());
+    EXPECT_FALSE(Desktop->HiddenByAntiboss());
+    Run(60);
+    EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
     TChatDatagram reply;
     Wire.AskForList();
     Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
     ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
-    EXPECT_TRUE(reply.IsHiddenMarker());
+    EXPECT_FALSE(reply.IsHiddenMarker());
 
-    Desktop->DoSysHotkey();
+    const QString said =
+        QString::fromStdU16String(Program->Session().Text(kTextAntibossMinimizedBackByStart));
+    EXPECT_FALSE(Lines(Form->Console(TConsole::Conference)).join(u'\n').contains(said));
+    Desktop->DoSysHotkey(); // a second start
     EXPECT_TRUE(Form->isVisible());
     EXPECT_FALSE(Form->isMinimized());
-    EXPECT_FALSE(Desktop->HiddenByAntiboss());
-    EXPECT_TRUE(Wire.WaitFor(mkVisible, "Ann"));
-    Wire.AskForList();
-    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
-    ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
-    EXPECT_FALSE(reply.IsHiddenMarker());
-    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("draft")) << "hiding loses nothing";
-}
-
-TEST_F(AntibossTest, BeforeTheChatIsReadyNothingIsAnnounced) {
-    StartWith([](TConfigStore& config) { config.SetInt(ciAntibossAction, 0); }, false);
-    PressAntibossKey();
-    EXPECT_FALSE(Form->isVisible());
-    EXPECT_TRUE(Desktop->HiddenByAntiboss());
-    Desktop->DoSysHotkey();
-    EXPECT_TRUE(Form->isVisible());
-    EXPECT_FALSE(Desktop->HiddenByAntiboss());
-    EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
+    ASSERT_FALSE(Lines(Form->Console(TConsole::Conference)).isEmpty());
+    EXPECT_TRUE(Lines(Form->Console(TConsole::Conference)).last().endsWith(said))
+        << Lines(Form->Console(TConsole::Conference)).last().toStdString();
+    EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("draft")) << "minimizing loses nothing";
     EXPECT_FALSE(Wire.Heard(mkVisible, "Ann"));
 }
 

@@ -39,7 +39,8 @@ class TrayWindowTest : public ::testing::Test {
 protected:
     static int Port() { return 26000 + (getpid() * 11) % 20000; }
 
-    void Prepare(bool withTray, bool minimizeToTray) {
+    // hotKey 0: no system hot key at all, as where none can be registered.
+    void Prepare(bool withTray, bool minimizeToTray, int hotKey = 24666) {
         if (access(kChat.c_str(), X_OK) != 0)
             GTEST_SKIP() << "murmex-chat is not built";
         if (!X.IsRunning() || !X.StartWindowManager())
@@ -47,9 +48,10 @@ protected:
         if (withTray && !X.StartTray())
             GTEST_SKIP() << "trayer could not be started";
         ASSERT_TRUE(Wire.Bound());
-        test::SeedDesktopChatHome(Home, Port(), [minimizeToTray](TConfigStore& config) {
+        test::SeedDesktopChatHome(Home, Port(), [minimizeToTray, hotKey](TConfigStore& config) {
             config.SetBool(ciTrayIconEnabled, true);
             config.SetBool(ciMinimizeToTray, minimizeToTray);
+            config.SetInt(ciHotKey, hotKey);
         });
     }
 
@@ -222,6 +224,22 @@ TEST_F(TrayWindowTest, MinimizedToTheTrayTheIconBringsItBackAndTheMenuExits) {
     X.Click(exit.X, exit.Y, kLeft);
     EXPECT_EQ(Chat->Wait(10), 0) << Chat->Output();
     EXPECT_TRUE(Wire.WaitFor(mkLeave, "Ann"));
+}
+
+// No hot key registered: hidden, the chat would come back by a second start alone. The antiboss key
+// minimizes it instead (into the tray here), the icon stays, a click on it brings the window back, and the
+// Conference console says, once, what does.
+TEST_F(TrayWindowTest, WithoutAHotKeyAntibossMinimizesIntoTheTrayAndTheIconBringsItBack) {
+    Prepare(true, true, 0);
+    StartReady();
+    X.Chord({kEscape});
+    ExpectWindow(false, false, "minimized into the tray by antiboss");
+    ASSERT_TRUE(Chat->AskUntil("window", {"visible=0 ", "antiboss=0"})) << Chat->Output();
+    ASSERT_TRUE(Chat->AskUntil("tray", {"shown=1"})) << "the icon stays, a way back";
+    ClickIcon(kLeft);
+    ExpectWindow(true, true, "back from the tray");
+    EXPECT_TRUE(Chat->AskUntil("last", {"Its tray icon brings it back"})) << Chat->Output();
+    EXPECT_FALSE(Wire.Heard(mkHidden, "Ann")) << "never hidden, so never announced";
 }
 
 TEST_F(TrayWindowTest, WithoutATrayMinimizingKeepsTheTaskbarButton) {

@@ -25,7 +25,8 @@ protected:
     TUdpTransport Bob;
 };
 
-TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivationAndFrozenWhileHidden) {
+// Frozen while hidden by the antiboss action: AntibossProgramTest, where a hot key can be registered.
+TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivation) {
     SeedSettings(false, true, u"Ann");
     Start();
     ShowAndSettle();
@@ -52,15 +53,6 @@ TEST_F(WindowTitleTest, NickAndUnreadCountClearedOnActivationAndFrozenWhileHidde
     Activate(*Form);
     ASSERT_TRUE(Form->isActiveWindow());
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
-
-    // Hidden by the antiboss action: the title stays as it was, whatever arrives.
-    Activate(other);
-    Program->Settings().Desktop.AntibossAction.Set(0);
-    Desktop->DoAntiboss();
-    ASSERT_TRUE(Desktop->HiddenByAntiboss());
-    SendFromBob(mkConference, "while hidden");
-    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
-    EXPECT_EQ(Desktop->UnreadCount(), 0);
 }
 
 } // namespace

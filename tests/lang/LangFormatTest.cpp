@@ -53,7 +53,7 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
             n == kTextCodePageLoss || n == kTextSettingsValueSkipped || n == kTextGuardFellBack ||
             n == kTextGuardOff || n == kTextHelpPageUnreadable || n == kTextUpdateServerStatus ||
             n == kTextWirePort || n == kTextPortUntilRestart || n == kTextContactOurs ||
-            n == kTextExtensionPort || n == kTextLossWho;
+            n == kTextExtensionPort || n == kTextLossWho || n == kTextAntibossBackByHotKey;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Readable QString values in test failure messages.
+// Readable QString and QColor values in test failure messages.
+#include <QColor>
 #include <QString>
 
 #include <ostream>
@@ -7,5 +8,9 @@
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+// Colours as #rrggbb.
+inline void PrintTo(const QColor& colour, std::ostream* out) {
+    *out << colour.name().toStdString();
 }
 QT_END_NAMESPACE

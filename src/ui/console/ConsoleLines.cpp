@@ -26,20 +26,6 @@ QString NormalizeText(QString text) {
     return text;
 }
 
-QTextCharFormat PartFormat(std::uint32_t color, bool link, const QString& href) {
-    QTextCharFormat format;
-    bool automatic = false;
-    const QColor qcolor = ConsoleColor(color, &automatic);
-    if (!automatic)
-        format.setForeground(qcolor);
-    if (link) {
-        format.setAnchor(true);
-        format.setAnchorHref(href);
-        format.setFontUnderline(true);
-    }
-    return format;
-}
-
 } // namespace
 
 QColor ConsoleColor(std::uint32_t color, bool* automatic) {
@@ -50,7 +36,22 @@ QColor ConsoleColor(std::uint32_t color, bool* automatic) {
     return FromColorRef(color);
 }
 
-TConsoleLines::TConsoleLines(QTextEdit& view) : FView(view) {}
+TConsoleLines::TConsoleLines(QTextEdit& view) : FView(view), FColors(view) {}
+
+QTextCharFormat TConsoleLines::PartFormat(std::uint32_t color, bool link, const QString& href) {
+    QTextCharFormat format;
+    FColors.Apply(format, color);
+    if (link) {
+        format.setAnchor(true);
+        format.setAnchorHref(href);
+        format.setFontUnderline(true);
+    }
+    return format;
+}
+
+void TConsoleLines::PaletteChanged() {
+    FColors.PaletteChanged(*FView.document());
+}
 
 int TConsoleLines::LineCount() const {
     if (!FHasLines && FView.document()->isEmpty())

@@ -3,6 +3,8 @@
 // cut from the top, so a line is never cut in half. Only a line's first row starts at the left edge: its
 // continuation lines and wrapped rows are indented, so no text inside a line can pass for a line of its own
 // with a time stamp in front.
+#include "ui/console/ConsoleColors.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -45,6 +47,9 @@ public:
     qreal ContinuationIndent() const;
     // The view's font changed: the indent is measured again when next needed.
     void FontChanged() { FIndent = -1; }
+    // The view's palette changed: coloured text is shown readable on its base colour again.
+    void PaletteChanged();
+    TConsoleColors& Colors() { return FColors; }
     // Lines added between these two are one edit of the document; they may nest.
     void BeginBatch();
     void EndBatch();
@@ -60,11 +65,13 @@ public:
     void SetAutoUrlDetect(bool on) { FAutoUrlDetect = on; }
 
 private:
+    QTextCharFormat PartFormat(std::uint32_t color, bool link, const QString& href);
     void InsertPart(QTextCursor& cursor, const TConsolePart& part);
     void InsertText(QTextCursor& cursor, const QString& text, const TConsolePart& part);
     QTextBlockFormat LineFormat(bool continuation) const;
 
     QTextEdit& FView;
+    TConsoleColors FColors;
     bool FHasLines = false; // tells an empty first line from an empty console
     bool FAutoUrlDetect = true;
     mutable qreal FIndent = -1; // measured from the font when first needed

@@ -9,10 +9,9 @@
 #include <vector>
 
 namespace murmex {
-namespace {
 
-// Runs fn over the formats of every piece of start..end and writes each piece back.
-template <typename Fn> void ForEachFormatIn(QTextDocument& document, int start, int end, Fn fn) {
+void ChangeFormatsOfRange(QTextDocument& document, int start, int end,
+                          const std::function<bool(QTextCharFormat&)>& change) {
     struct TPiece {
         int Start, End;
         QTextCharFormat Format;
@@ -24,14 +23,16 @@ template <typename Fn> void ForEachFormatIn(QTextDocument& document, int start, 
             const QTextFragment fragment = it.fragment();
             const int from = std::max(start, fragment.position());
             const int to = std::min(end, fragment.position() + fragment.length());
-            if (from < to)
-                pieces.push_back({from, to, fragment.charFormat()});
+            QTextCharFormat format = fragment.charFormat();
+            if (from < to && change(format))
+                pieces.push_back({from, to, std::move(format)});
         }
     }
+    if (pieces.empty())
+        return;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    for (TPiece& piece : pieces) {
-        fn(piece.Format);
+    for (const TPiece& piece : pieces) {
         cursor.setPosition(piece.Start);
         cursor.setPosition(piece.End, QTextCursor::KeepAnchor);
         cursor.setCharFormat(piece.Format);
@@ -39,14 +40,12 @@ template <typename Fn> void ForEachFormatIn(QTextDocument& document, int start, 
     cursor.endEditBlock();
 }
 
-} // namespace
-
 void SetFontOfRange(QTextDocument& document, int start, int end, const QFont& font, bool sizeOnly) {
-    ForEachFormatIn(document, start, end, [&](QTextCharFormat& format) {
+    ChangeFormatsOfRange(document, start, end, [&](QTextCharFormat& format) {
         if (font.pointSizeF() > 0)
             format.setFontPointSize(font.pointSizeF());
         if (sizeOnly)
-            return;
+            return true;
         format.setFontFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
         format.setFontFixedPitch(font.fixedPitch());
         format.setFontStyleHint(font.styleHint());
@@ -54,24 +53,17 @@ void SetFontOfRange(QTextDocument& document, int start, int end, const QFont& fo
         format.setFontItalic(font.italic());
         format.setFontStrikeOut(font.strikeOut());
         format.setFontUnderline(font.underline() || format.isAnchor());
-    });
-}
-
-void SetColorOfRange(QTextDocument& document, int start, int end, const std::optional<QColor>& color) {
-    ForEachFormatIn(document, start, end, [&](QTextCharFormat& format) {
-        if (color)
-            format.setForeground(*color);
-        else
-            format.clearForeground();
+        return true;
     });
 }
 
 void SetLinkOfRange(QTextDocument& document, int start, int end, bool link) {
-    ForEachFormatIn(document, start, end, [&](QTextCharFormat& format) {
+    ChangeFormatsOfRange(document, start, end, [&](QTextCharFormat& format) {
         format.setAnchor(link);
         if (!link)
             format.clearProperty(QTextFormat::AnchorHref);
         format.setFontUnderline(link);
+        return true;
     });
 }
 

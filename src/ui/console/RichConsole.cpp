@@ -45,6 +45,8 @@ void TRichConsole::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         FLines.FontChanged();
     QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        FLines.PaletteChanged();
 }
 
 QString TRichConsole::Line(int index) const {
@@ -152,10 +154,11 @@ void TRichConsole::SetSelColor(std::uint32_t color) {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    bool automatic = false;
-    const QColor qcolor = ColorOf(color, &automatic);
-    SetColorOfRange(*document(), cursor.selectionStart(), cursor.selectionEnd(),
-                    automatic ? std::nullopt : std::optional<QColor>(qcolor));
+    ChangeFormatsOfRange(*document(), cursor.selectionStart(), cursor.selectionEnd(),
+                         [this, color](QTextCharFormat& format) {
+                             FLines.Colors().Apply(format, color);
+                             return true;
+                         });
 }
 
 void TRichConsole::SetSelLink(bool link) {

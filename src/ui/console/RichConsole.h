@@ -54,7 +54,8 @@ public:
     void SetSelLength(int length);            // from SelStart on, as far as the text goes
     void SetSelection(int start, int length); // both at once
 
-    // Attributes of the selection (nothing happens without one).
+    // Attributes of the selection (nothing happens without one). The colour is shown readable on the
+    // console's base colour, as every line's is.
     void SetSelColor(std::uint32_t color);
     void SetSelLink(bool link);
     void SetSelFont(const QFont& font); // name, size and style; not the colour

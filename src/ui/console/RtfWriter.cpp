@@ -1,5 +1,7 @@
 #include "ui/console/RtfWriter.h"
 
+#include "ui/console/ConsoleColors.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -167,9 +169,8 @@ QByteArray DocumentToRtf(const QTextDocument& document) {
             run.Text = fragment.text();
             run.FontName = font.family();
             run.PointSize = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
-            if (format.hasProperty(QTextFormat::ForegroundBrush) &&
-                format.foreground().style() != Qt::NoBrush)
-                run.Color = format.foreground().color();
+            // A record of the conversation: each colour as it was sent, not as a dark desktop shows it.
+            run.Color = TConsoleColors::Written(format);
             run.Bold = font.bold();
             run.Italic = font.italic();
             run.Underline = font.underline() || format.isAnchor();

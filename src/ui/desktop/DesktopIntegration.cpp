@@ -110,6 +110,7 @@ void TDesktopIntegration::WindowActivationChanged(bool active) {
     // The user brought the window back by other means (the taskbar, a click): the next toggle minimizes.
     FToggledAway = false;
     ClearUnread();
+    CameBackFromAntiboss();
 }
 
 void TDesktopIntegration::WindowMinimized() {
@@ -233,13 +234,25 @@ void TDesktopIntegration::DoSysHotkey() {
         SetHidden(false); // announced only in csReady
     if (FView.FocusEditor)
         FView.FocusEditor();
+    // The window manager may be slow to activate the window, or (a window that stayed active while
+    // minimized) not report it again.
+    CameBackFromAntiboss();
 }
 
 void TDesktopIntegration::DoAntiboss() {
     switch (FParts.Settings->AntibossAction()) {
     case 0:
+        if (!FSysHotKey->IsGrabbed()) {
+            // Hidden, the chat would come back by a second start alone, and a stray key would look like a
+            // crash: minimized, it keeps a way back in view.
+            FToggledAway = true;
+            FAntibossAway = TAntibossAway::Minimized;
+            MinimizeWindow();
+            break;
+        }
         // Off the desktop and the taskbar; the hot key or a second start brings it back.
         FToggledAway = true;
+        FAntibossAway = TAntibossAway::Hidden;
         FView.Window->hide();
         // A note still on the desktop would give the hidden chat away.
         if (FNotifier != nullptr)
@@ -256,6 +269,23 @@ void TDesktopIntegration::DoAntiboss() {
         break;
     default:
         break;
+    }
+}
+
+void TDesktopIntegration::CameBackFromAntiboss() {
+    const TAntibossAway away = std::exchange(FAntibossAway, TAntibossAway::None);
+    // Once a run: a stored flag would be one more value in a settings file that other copies share, and a
+    // user who has seen it once this run knows.
+    if (away == TAntibossAway::None || FWayBackTold || !FView.ShowNote)
+        return;
+    FWayBackTold = true;
+    if (away == TAntibossAway::Hidden) {
+        const std::u16string key = QString::fromStdString(FSysHotKey->HotKey().Text()).toStdU16String();
+        FView.ShowNote(QString::fromStdU16String(
+            FormatLangTextOrRaw(Text(kTextAntibossBackByHotKey).toStdU16String(), key)));
+    } else {
+        FView.ShowNote(
+            Text(FTray->IsShown() ? kTextAntibossMinimizedBackByTray : kTextAntibossMinimizedBackByStart));
     }
 }
 

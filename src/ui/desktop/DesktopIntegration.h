@@ -40,6 +40,8 @@ struct TDesktopWindow {
     std::function<void()> FocusEditor;
     // antiboss_action 2 empties the window instead of hiding it.
     std::function<void()> ClearAll;
+    // A line in the Conference console: how the window comes back from the antiboss command.
+    std::function<void(const QString& text)> ShowNote;
 };
 
 // What the integration is handed rather than owns; all of it must outlive the integration.
@@ -90,7 +92,8 @@ public:
     // The system hot key, the tray icon's click, or a second copy of the program: minimize, or restore and
     // come to the front.
     void DoSysHotkey();
-    // The antiboss command, by antiboss_action: off the desktop and the taskbar, minimized, or Clear All.
+    // The antiboss command, by antiboss_action: off the desktop and the taskbar (minimized instead where no
+    // hot key is registered to bring it back), minimized, or Clear All.
     void DoAntiboss();
     // The tray menu's Show: the window back, to the front.
     void ShowFromTray();
@@ -127,6 +130,12 @@ private:
     // Our own minimizing: straight into the tray where it goes there, else as an icon on the taskbar.
     void MinimizeWindow();
     void SetHidden(bool hidden);
+    // The window is back from the antiboss command's hiding (or the minimizing that stood in for it): the
+    // first time in a run, the Conference console says what brings it back.
+    void CameBackFromAntiboss();
+
+    // What the antiboss command did with the window, until the window is back.
+    enum class TAntibossAway { None, Hidden, Minimized };
 
     TDesktopWindow FView;
     TDesktopParts FParts;
@@ -136,6 +145,8 @@ private:
     TTrayIcon* FTray = nullptr;            // a child of the integration
     int FUnread = 0;
     bool FToggledAway = false; // the last toggle or antiboss action took the window off the screen
+    TAntibossAway FAntibossAway = TAntibossAway::None;
+    bool FWayBackTold = false;
 };
 
 } // namespace murmex

@@ -147,6 +147,8 @@ public:
     void RaisePage(TConsole console);
     // The focus to the message editor (where the desktop's way back leaves the user).
     void FocusEditor();
+    // A notice of the desktop's in the Conference console, with the time.
+    void ShowConferenceNote(const QString& text);
     void SavePlacement();
     void RestorePlacement();
     void RestoreLayout();
@@ -210,6 +212,8 @@ private:
 
     void BuildControls();
     void BuildToolBar();
+    // The desktop's palette changed: the controls with a style sheet take it too.
+    void FollowPalette();
     void SetUpKeyboard();
     void ApplyAccessibleTexts();
     void AnnounceMessage(int page);

@@ -6,6 +6,8 @@
 #include "persist/Settings.h"
 #include "platform/ShortcutValue.h"
 #include "session/ChatSession.h"
+#include "ui/console/ConsoleWriter.h"
+#include "ui/console/RichConsole.h"
 #include "ui/mainwindow/ChatTabs.h"
 
 #include <QAction>
@@ -38,6 +40,13 @@ void TMainForm::RaisePage(TConsole console) {
     FUi.PageCtrlMessages->setCurrentIndex(console == TConsole::Private ? TChatTabs::kPrivatePage
                                                                        : TChatTabs::kConferencePage);
     FocusEditor();
+}
+
+void TMainForm::ShowConferenceNote(const QString& text) {
+    if (!HasChat())
+        return;
+    if (auto* conference = qobject_cast<TRichConsole*>(FUi.edGeneral))
+        FParts.Writer->AddNoticeLine(*conference, true, AutoScroll(), text);
 }
 
 void TMainForm::SetHotKeyAvailable(bool available) {

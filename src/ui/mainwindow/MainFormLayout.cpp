@@ -234,6 +234,16 @@ void TMainForm::BuildControls() {
     statusBar()->setMinimumHeight(20);
 }
 
+// A control with a style sheet keeps the palette it was first polished with, and so does everything inside
+// it: the message pages would keep a light console on a desktop turned dark. Given its sheet again, it takes
+// the palette now in force.
+void TMainForm::FollowPalette() {
+    for (QWidget* styled :
+         {static_cast<QWidget*>(FUi.PageCtrlMessages), static_cast<QWidget*>(FUi.ToolBarMain)})
+        if (styled != nullptr)
+            styled->setStyleSheet(styled->styleSheet());
+}
+
 void TMainForm::BuildToolBar() {
     // Each button shows its menu twin's picture; ConnectCommands gives it the twin's command and state.
     FUi.btFontSizeMinus =

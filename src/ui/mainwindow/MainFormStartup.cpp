@@ -217,6 +217,8 @@ void TMainForm::StoreWindowSettings() {
 
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        FollowPalette();
     NoteDesktopChange(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         RequestStart();

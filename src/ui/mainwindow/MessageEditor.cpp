@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MessageEditor.h"
 
 #include "ui/qt/ColorRef.h"
+#include "ui/qt/ReadableColor.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -61,9 +62,27 @@ QString TMessageEditor::SelText() const {
 
 void TMessageEditor::SetFontColor(const QColor& color) {
     FColor = color;
+    ShowFontColor();
+}
+
+QColor TMessageEditor::ShownFontColor() const {
+    return palette().color(QPalette::Active, QPalette::Text);
+}
+
+void TMessageEditor::ShowFontColor() {
+    const QColor shown = MessageColorOn(palette().color(QPalette::Active, QPalette::Base), FColor);
+    // Setting the palette is itself a change of palette: a colour already set is left alone.
+    if (palette().isBrushSet(QPalette::Active, QPalette::Text) && ShownFontColor() == shown)
+        return;
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, color);
+    colours.setColor(QPalette::Text, shown);
     setPalette(colours);
+}
+
+void TMessageEditor::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ShowFontColor();
 }
 
 // Windows peers send, show and log CR LF between lines, as their editor gives it; Qt's gives LF.

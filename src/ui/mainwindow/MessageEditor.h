@@ -47,9 +47,12 @@ public:
 
     void SetKeyDownHook(TKeyDownHook hook) { FKeyDown = std::move(hook); }
 
-    // The text colour of the whole editor (msg_color).
+    // The text colour of the whole editor (msg_color): what is sent and kept. The editor shows it readable
+    // on its base colour (a black msg_color on a dark desktop is shown light), also after a change of
+    // palette.
     void SetFontColor(const QColor& color);
     QColor FontQColor() const { return FColor; }
+    QColor ShownFontColor() const;
 
     // What the send paths read and write: CR LF between lines, as the Windows peers' editor gives it.
     // Positions count UTF-16 characters from 0, a line break as one.
@@ -70,11 +73,13 @@ public:
     TEditorAnchor HintAnchor() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void ShowFontColor();
     // The key as the key-down hook leaves it: 0 when the hook consumed it.
     int KeyAfterHook(const QKeyEvent& event) const;
     void TabKey(QKeyEvent& event);

@@ -9,10 +9,6 @@ namespace murmex {
 // Each component c becomes c + (255 - c) * p / 100, rounded to the nearest integer, halves to even.
 QColor Lighten(const QColor& colour, int percent);
 
-// preferred where it stands out from background (contrast ratio at least 4.5), else black or white,
-// whichever stands out more: a dark theme's white text must not land on the light tints.
-QColor ReadableOn(const QColor& background, const QColor& preferred);
-
 struct TMenuColors {
     explicit TMenuColors(const QPalette& palette);
 

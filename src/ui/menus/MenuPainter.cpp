@@ -3,6 +3,7 @@
 #include "ui/menus/ColorTable.h"
 #include "ui/menus/MenuDisabledImages.h"
 #include "ui/menus/MenuGlyphs.h"
+#include "ui/qt/ReadableColor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,145 +1,22 @@
 // The desktop integration's rules over a plain main window on the offscreen platform, without a chat: what
 // is counted and noted while the user looks elsewhere, the title, the tray icon, the toggle and the antiboss
-// command. Notes go to a notification server of the test's own on a bus of its own.
-#include "ui/desktop/DesktopIntegration.h"
-#include "NotificationServer.h"
-#include "lang/DefaultTexts.h"
-#include "persist/Settings.h"
-#include "platform/CodePageInUse.h"
-#include "platform/ManualClock.h"
-#include "support/TempDir.h"
+// command where no hot key can be registered. Where one is, the rules of a hidden chat are
+// DesktopAntibossHideTest's, on a private X server.
+#include "DesktopIntegrationFixture.h"
+#include "lang/TextIds.h"
 #include "ui/desktop/DesktopNotifier.h"
-#include "ui/desktop/TrayIcon.h"
 #include "windowrules/WindowSnap.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QMainWindow>
-#include <QTest>
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace murmex {
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = test::kDesktopWaitMs;
 
-// What the main window reports to the integration, read off a plain window's events as TMainForm does.
-class TWindowReports final : public QObject {
-public:
-    TWindowReports(QWidget& window, TDesktopIntegration& desktop) : FWindow(window), FDesktop(desktop) {
-        window.installEventFilter(this);
-    }
-    ~TWindowReports() override { FWindow.removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &FWindow && event->type() == QEvent::ActivationChange)
-            FDesktop.WindowActivationChanged(FWindow.isActiveWindow());
-        if (watched == &FWindow && event->type() == QEvent::WindowStateChange && FWindow.isMinimized())
-            FDesktop.WindowMinimized();
-        return false;
-    }
-
-private:
-    QWidget& FWindow;
-    TDesktopIntegration& FDesktop;
-};
-
-class DesktopIntegrationTest : public ::testing::Test {
-public:
-    DesktopIntegrationTest() {
-        Settings.Nick.UserName.Set(u"Ann");
-        Window.setWindowTitle(QStringLiteral("Murmex Chat"));
-    }
-    ~DesktopIntegrationTest() override {
-        Reports.reset();
-        Desktop.reset();
-    }
-
-    // The integration over the window, as the program makes it; the window shown and active.
-    void Start(bool withTimers = true) {
-        TDesktopWindow window;
-        window.Window = &Window;
-        window.RaisePage = [this](TConsole console) { RaisedPages.push_back(console); };
-        window.FocusEditor = [this] { ++EditorFocused; };
-        window.ClearAll = [this] { ++Cleared; };
-        TDesktopParts parts;
-        parts.Timers = withTimers ? &Clock : nullptr;
-        parts.Settings = &Settings.Desktop;
-        parts.Nick = &Settings.Nick;
-        parts.LangText = [](int number) { return QString::fromLatin1(DefaultTexts.at(number)); };
-        parts.NotificationBus = NotificationBus;
-        parts.HiddenByAntiboss = [this] { return Hidden; };
-        parts.SetHiddenByAntiboss = [this](bool hidden) {
-            Hidden = hidden;
-            Told.push_back(hidden);
-        };
-        Desktop = std::make_unique<TDesktopIntegration>(std::move(window), std::move(parts));
-        Reports = std::make_unique<TWindowReports>(Window, *Desktop);
-        Desktop->ApplySettings();
-        Desktop->ApplyTexts();
-        Window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
-        Activate(Window);
-        ASSERT_TRUE(Window.isActiveWindow());
-        Desktop->UpdateWindowTitle(); // the nick registered
-    }
-    static void Settle() {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    static void Activate(QWidget& window) {
-        window.activateWindow();
-        Settle();
-    }
-    void LookElsewhere() {
-        if (!Other.isVisible()) {
-            Other.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other));
-        }
-        Activate(Other);
-        ASSERT_FALSE(Window.isActiveWindow());
-    }
-    void Receive(const std::u16string& nick, const std::u16string& text, bool isPrivate = false,
-                 bool own = false) {
-        TChatLine line;
-        line.Console = isPrivate ? TConsole::Private : TConsole::Conference;
-        line.Nick = nick;
-        line.Text = text;
-        line.IsPrivate = isPrivate;
-        line.IsOwn = own;
-        Desktop->MessageShown(line);
-    }
-    // antiboss_action 0: off the desktop, and the chat told.
-    void HideByAntiboss() {
-        Settings.Desktop.AntibossAction.Set(0);
-        Desktop->DoAntiboss();
-        ASSERT_TRUE(Desktop->HiddenByAntiboss());
-    }
-    TTrayIcon& Tray() { return *Desktop->TrayIcon(); }
-
-    test::TTempDir Home;
-    TCodePageInUse CodePage;
-    TConfigStore Store{Home.File("settings.reg"), CodePage};
-    TSettings Settings{Store};
-    TManualClock Clock;
-    // No session bus of the desktop's: the notification tests bring one of their own.
-    QString NotificationBus = QString::fromStdString("unix:path=" + Home.File("no-bus"));
-    QMainWindow Window;
-    QWidget Other;
-    bool Hidden = false;
-    std::vector<bool> Told; // what the chat was told of the antiboss state
-    std::vector<TConsole> RaisedPages;
-    int EditorFocused = 0;
-    int Cleared = 0;
-    std::unique_ptr<TDesktopIntegration> Desktop;
-    std::unique_ptr<TWindowReports> Reports;
-};
+class DesktopIntegrationTest : public test::DesktopIntegrationFixture {};
 
 TEST(WindowTitleText, NamesCountProgramAndNick) {
     EXPECT_EQ(WindowTitleText(QStringLiteral("Ann"), 3), QStringLiteral("(3) Murmex Chat \u2014 Ann"));
@@ -169,15 +46,6 @@ TEST_F(DesktopIntegrationTest, CountsWhatArrivesWhileTheChatIsNotInViewUntilItIs
     Activate(Window);
     EXPECT_EQ(Desktop->UnreadCount(), 0);
     EXPECT_EQ(Window.windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
-
-    // Hidden by the antiboss action: nothing is counted and the title stays as it was.
-    LookElsewhere();
-    Settings.Nick.UserName.Set(u"Carl");
-    HideByAntiboss();
-    Receive(u"Bob", u"while hidden");
-    Desktop->UpdateWindowTitle();
-    EXPECT_EQ(Desktop->UnreadCount(), 0);
-    EXPECT_EQ(Window.windowTitle(), QStringLiteral("Murmex Chat \u2014 Ann"));
 }
 
 TEST_F(DesktopIntegrationTest, TheSettingAndTheAntibossActionDecideWhetherTheIconIsWanted) {
@@ -189,11 +57,11 @@ TEST_F(DesktopIntegrationTest, TheSettingAndTheAntibossActionDecideWhetherTheIco
     EXPECT_TRUE(Tray().Wanted());
     EXPECT_FALSE(Tray().IsShown()) << "offscreen has no tray";
 
-    HideByAntiboss();
-    EXPECT_FALSE(Tray().Wanted()) << "a hidden chat gives itself away by no icon";
-    Desktop->ApplySettings();
-    EXPECT_FALSE(Tray().Wanted()) << "nor after the settings are applied again";
-    Desktop->DoSysHotkey();
+    // Minimized by the antiboss action, since no hot key could bring a hidden chat back: the icon is one
+    // more way back.
+    Settings.Desktop.AntibossAction.Set(0);
+    Desktop->DoAntiboss();
+    EXPECT_FALSE(Desktop->HiddenByAntiboss());
     EXPECT_TRUE(Tray().Wanted());
 
     Settings.Desktop.TrayIconEnabled.Set(false);
@@ -262,13 +130,6 @@ TEST_F(DesktopIntegrationTest, TheToggleMinimizesThenBringsTheWindowBackWithTheE
     EXPECT_FALSE(Window.isMinimized());
     EXPECT_EQ(EditorFocused, 1);
     EXPECT_TRUE(Told.empty()) << "the chat was never hidden";
-
-    HideByAntiboss();
-    Desktop->DoSysHotkey();
-    Settle();
-    EXPECT_TRUE(Window.isVisible());
-    EXPECT_FALSE(Desktop->HiddenByAntiboss());
-    EXPECT_EQ(Told, (std::vector<bool>{true, false}));
 }
 
 struct TAntibossCase {
@@ -302,8 +163,10 @@ TEST_P(DesktopAntibossTest, TheCommandRunsTheChosenAction) {
     EXPECT_EQ(Window.isMinimized(), row.ToggleMinimizes);
 }
 
+// No hot key can be registered here: hidden, the chat could only come back by a second start, so it is
+// minimized instead, its taskbar button in place.
 const TAntibossCase kAntibossCases[] = {
-    {"Hide", 0, false, false, true, 0, false},
+    {"HideMinimizesWithoutAHotKey", 0, true, true, false, 0, false},
     {"Minimize", 1, true, true, false, 0, false},
     {"ClearAll", 2, true, false, false, 1, true},
     {"UnknownActionDoesNothing", 5, true, false, false, 0, true},
@@ -311,6 +174,72 @@ const TAntibossCase kAntibossCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, DesktopAntibossTest, ::testing::ValuesIn(kAntibossCases),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+struct TWayBackCase {
+    const char* Name;
+    std::function<void(DesktopIntegrationTest&)> ComeBack;
+};
+
+class AntibossWayBackTest : public DesktopIntegrationTest,
+                            public ::testing::WithParamInterface<TWayBackCase> {};
+
+// Minimized by the antiboss action for want of a hot key: the first time the window is back, whichever way,
+// the Conference console says how the chat comes back; later returns say nothing more.
+TEST_P(AntibossWayBackTest, TheFirstReturnSaysOnceHowTheChatComesBack) {
+    Settings.Desktop.AntibossAction.Set(0);
+    Start();
+    ASSERT_FALSE(Desktop->SysHotKeyGrabbed()) << "offscreen grabs nothing";
+    for (int time = 0; time < 2; ++time) {
+        Desktop->DoAntiboss();
+        Settle();
+        ASSERT_TRUE(Window.isMinimized()) << time;
+        // The user works elsewhere meanwhile.
+        LookElsewhere();
+        EXPECT_EQ(Notes.size(), std::size_t(time)) << "nothing is said while the chat is away";
+        GetParam().ComeBack(*this);
+        EXPECT_TRUE(Window.isVisible()) << time;
+        EXPECT_FALSE(Window.isMinimized()) << time;
+        ASSERT_EQ(Notes.size(), 1u) << time;
+    }
+    EXPECT_EQ(Notes[0], Text(kTextAntibossMinimizedBackByStart));
+    // A later antiboss action that only minimizes does not say it again.
+    Settings.Desktop.AntibossAction.Set(1);
+    Desktop->DoAntiboss();
+    Settle();
+    GetParam().ComeBack(*this);
+    EXPECT_EQ(Notes.size(), 1u);
+    EXPECT_TRUE(Told.empty()) << "never hidden, so never announced";
+}
+
+const TWayBackCase kWayBackCases[] = {
+    // The window manager restores it and gives it the focus.
+    {"TaskbarButton",
+     [](DesktopIntegrationTest& test) {
+         test.Window.showNormal();
+         test.Activate(test.Window);
+     }},
+    {"SecondStart",
+     [](DesktopIntegrationTest& test) {
+         test.Desktop->DoSysHotkey();
+         test.Settle();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, AntibossWayBackTest, ::testing::ValuesIn(kWayBackCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// Action 1 asks for minimizing: the taskbar button is in view, nothing to say.
+TEST_F(DesktopIntegrationTest, MinimizedByAntibossTheReturnSaysNothing) {
+    Settings.Desktop.AntibossAction.Set(1);
+    Start();
+    Desktop->DoAntiboss();
+    Settle();
+    LookElsewhere();
+    Window.showNormal();
+    Activate(Window);
+    ASSERT_TRUE(Window.isActiveWindow());
+    EXPECT_TRUE(Notes.empty());
+}
 
 TEST_F(DesktopIntegrationTest, TheSettingsGiveTheHotKeyAndTheSnapping) {
     Settings.Desktop.HotKey.Set(0x2000 | 0x70);
@@ -339,23 +268,7 @@ TEST_F(DesktopIntegrationTest, WithoutTimersNothingSnapsAndNothingIsNotedYetTheC
 
 // --- Notes on the desktop ---
 
-class DesktopNotesTest : public DesktopIntegrationTest {
-public:
-    void Start() {
-        NotificationBus = Bus.Address();
-        ASSERT_FALSE(NotificationBus.isEmpty()) << "dbus-daemon did not start";
-        Server.emplace(Bus.Address());
-        ASSERT_TRUE(Server->Registered);
-        DesktopIntegrationTest::Start();
-        LookElsewhere();
-    }
-    bool WaitForCalls(std::size_t count) {
-        return QTest::qWaitFor([&] { return Server->Calls.size() >= count; }, kWaitMs);
-    }
-
-    test::TTestBus Bus{Home};
-    std::optional<test::TNotificationServer> Server;
-};
+class DesktopNotesTest : public test::DesktopNotesFixture {};
 
 struct TSilentCase {
     const char* Name;
@@ -384,13 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSilentCase{
                           "SettingOff",
                           [](DesktopNotesTest& test) { test.Settings.Desktop.NotifyEnabled.Set(false); },
-                          [](DesktopNotesTest& test) { test.Settings.Desktop.NotifyEnabled.Set(true); }},
-                      TSilentCase{"HiddenByAntiboss", [](DesktopNotesTest& test) { test.HideByAntiboss(); },
-                                  [](DesktopNotesTest& test) {
-                                      test.Desktop->DoSysHotkey();
-                                      ASSERT_FALSE(test.Desktop->HiddenByAntiboss());
-                                      test.LookElsewhere();
-                                  }}),
+                          [](DesktopNotesTest& test) { test.Settings.Desktop.NotifyEnabled.Set(true); }}),
     [](const ::testing::TestParamInfo<TSilentCase>& row) { return std::string(row.param.Name); });
 
 // The own lines, and the own broadcasts that come back, are no news to the user; they still count.
@@ -404,18 +311,6 @@ TEST_F(DesktopNotesTest, TheOwnLinesAreNotNoted) {
     EXPECT_EQ(Server->Calls.size(), 1u);
     EXPECT_EQ(Server->Calls[0].Body, QStringLiteral("seen"));
     EXPECT_EQ(Desktop->UnreadCount(), 3);
-}
-
-TEST_F(DesktopNotesTest, HidingByAntibossTakesTheNotesOffTheDesktop) {
-    Start();
-    Receive(u"Bob", u"one");
-    Receive(u"Carl", u"two", true);
-    ASSERT_TRUE(WaitForCalls(2));
-    Settings.Desktop.AntibossAction.Set(0);
-    Desktop->DoAntiboss();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Server->Closed.size() >= 2; }, kWaitMs));
-    std::sort(Server->Closed.begin(), Server->Closed.end());
-    EXPECT_EQ(Server->Closed, (std::vector<uint>{Server->Calls[0].Id, Server->Calls[1].Id}));
 }
 
 // A click on a note brings the window back for the console of its message; the activation takes the notes

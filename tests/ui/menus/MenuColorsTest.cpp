@@ -1,6 +1,7 @@
 // The painter's colours: the lightening rule and what a light and a dark desktop give.
 #include "ui/menus/MenuColors.h"
 #include "MenuTestSupport.h"
+#include "ui/qt/ReadableColor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 // Menus for the painter's tests: shown on the offscreen platform and read back as pictures.
+#include "ui/QtPrint.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -9,13 +11,6 @@
 #include <ostream>
 
 class QMenu;
-
-QT_BEGIN_NAMESPACE
-// Colours in failure messages as #rrggbb.
-inline void PrintTo(const QColor& colour, std::ostream* out) {
-    *out << colour.name().toStdString();
-}
-QT_END_NAMESPACE
 
 namespace murmex::test {
 
