@@ -256,6 +256,10 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "Murmex Chat peers also talk on UDP port %s",
     // 211: who would see "?"
     "Contacts that will see \"?\" (of all): %s",
+    // 212-214: the extension port's own setting
+    "Extension port (on the wire):",
+    "Automatic (chat's port + 1)",
+    "Until the restart the extension stays on UDP port %s.",
 };
 
 } // namespace murmex

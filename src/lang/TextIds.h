@@ -268,5 +268,10 @@ inline constexpr int kTextContactOurs = 209;
 inline constexpr int kTextExtensionPort = 210;
 // After text 181 in the hint before sending: how many contacts (not ours) would see "?" ("%s": "3 / 12").
 inline constexpr int kTextLossWho = 211;
+// The Network tab's field for the extension port, its check box for automatic (ext_port 0), and the restart
+// note's line for the extension port the socket keeps ("%s": the port on the wire).
+inline constexpr int kTextExtPortField = 212;
+inline constexpr int kTextExtPortAutomatic = 213;
+inline constexpr int kTextExtPortUntilRestart = 214;
 
 } // namespace murmex

@@ -210,6 +210,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"lblPort", kTextUdpPort},
         {"btDefIP", kTextDefaultIp},
         {"btDefPort", kTextDefaultPort},
+        {"lblExtPort", kTextExtPortField},
+        {"cExtPortAuto", kTextExtPortAutomatic},
         {"lblCodePage", kTextCodePage},
         {"cHistory", kTextEnableHistory},
         {"lblHistoryFileName", kTextHistoryFileName},
@@ -230,7 +232,9 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
     rows.push_back({QStringLiteral("lblYouHaveToRestart"), kTextRestartForUdpPort,
                     [restart] { return restart->text().section(u'\n', 0, 0); }});
     rows.push_back({QStringLiteral("lblYouHaveToRestart port"), kTextPortUntilRestart,
-                    [restart, words] { return words(restart->text().section(u'\n', 1)); }});
+                    [restart, words] { return words(restart->text().section(u'\n', 1, 1)); }});
+    rows.push_back({QStringLiteral("lblYouHaveToRestart extension port"), kTextExtPortUntilRestart,
+                    [restart, words] { return words(restart->text().section(u'\n', 2)); }});
     const QLabel* wirePort = preferences.lblWirePort;
     rows.push_back({QStringLiteral("lblWirePort"), kTextWirePort, [wirePort, words] {
                         return words(wirePort->text().section(QStringLiteral(" \u2014 "), 1));

@@ -53,7 +53,8 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
             n == kTextCodePageLoss || n == kTextSettingsValueSkipped || n == kTextGuardFellBack ||
             n == kTextGuardOff || n == kTextHelpPageUnreadable || n == kTextUpdateServerStatus ||
             n == kTextWirePort || n == kTextPortUntilRestart || n == kTextContactOurs ||
-            n == kTextExtensionPort || n == kTextLossWho || n == kTextAntibossBackByHotKey;
+            n == kTextExtensionPort || n == kTextLossWho || n == kTextAntibossBackByHotKey ||
+            n == kTextExtPortUntilRestart;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

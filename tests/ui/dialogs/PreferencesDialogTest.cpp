@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <tuple>
 
 namespace murmex::test {
 namespace {
@@ -372,7 +373,8 @@ TEST_F(PreferencesDialogTest, NetworkTabShowsThePortOnTheWireAsItIsTyped) {
 
 // The restart note says which port the socket keeps until then, as the network sees it.
 TEST_F(PreferencesDialogTest, RestartNoteNamesThePortKeptUntilTheRestart) {
-    for (const auto& [opened, wire] : {std::pair{9567, "24357"}, std::pair{8123, "47903"}}) {
+    for (const auto& [opened, wire, ext] :
+         {std::tuple{9567, "24357", "24358"}, std::tuple{8123, "47903", "47904"}}) {
         Store->SetInt(ciUdpPort, opened);
         Store->SaveAll();
         Restart(opened);
@@ -383,7 +385,9 @@ TEST_F(PreferencesDialogTest, RestartNoteNamesThePortKeptUntilTheRestart) {
             Dialog->lblYouHaveToRestart->text(),
             QStringLiteral("You have to restart program to enable UDP port settings\nUntil the restart the "
                            "chat stays on UDP port ") +
-                QLatin1String(wire) + u'.');
+                QLatin1String(wire) +
+                QStringLiteral(".\nUntil the restart the extension stays on UDP port ") + QLatin1String(ext) +
+                u'.');
     }
 }
 
@@ -611,7 +615,10 @@ TEST_F(PreferencesDialogTest, CaptionsComeFromTheLanguage) {
     EXPECT_EQ(Dialog->windowTitle(), QStringLiteral("T44"));
     EXPECT_EQ(Dialog->pcPref->tabText(5), QStringLiteral("T50"));
     EXPECT_EQ(Dialog->cHistory->text(), QStringLiteral("T39"));
-    EXPECT_EQ(Dialog->lblYouHaveToRestart->text(), QStringLiteral("T63\nT%1").arg(kTextPortUntilRestart));
+    EXPECT_EQ(Dialog->lblYouHaveToRestart->text(),
+              QStringLiteral("T63\nT%1\nT%2").arg(kTextPortUntilRestart).arg(kTextExtPortUntilRestart));
+    EXPECT_EQ(Dialog->lblExtPort->text(), QStringLiteral("T%1").arg(kTextExtPortField));
+    EXPECT_EQ(Dialog->cExtPortAuto->text(), QStringLiteral("T%1").arg(kTextExtPortAutomatic));
     EXPECT_TRUE(Dialog->lblWirePort->text().endsWith(QStringLiteral(" \u2014 T%1").arg(kTextWirePort)))
         << Dialog->lblWirePort->text().toStdString();
     EXPECT_EQ(Dialog->lblExtensionPort->text(), QStringLiteral("T%1").arg(kTextExtensionPort));

@@ -50,6 +50,8 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
         {"btDefIP", 61, d.btDefIP->text()},
         {"btDefPort", 62, d.btDefPort->text()},
         {"lblYouHaveToRestart", 63, d.lblYouHaveToRestart->text().section(u'\n', 0, 0)},
+        {"lblExtPort", kTextExtPortField, d.lblExtPort->text()},
+        {"cExtPortAuto", kTextExtPortAutomatic, d.cExtPortAuto->text()},
         {"lblCodePage", kTextCodePage, d.lblCodePage->text()},
         {"tsHistory", 48, d.pcPref->tabText(d.PageIndex(d.tsHistory))},
         {"cHistory", 39, d.cHistory->text()},
@@ -85,7 +87,8 @@ TEST_F(PreferencesLanguageTest, EveryLabelledControlTakesTheTextAndTheAntibossCh
     };
     // The numbers stay, the words are Russian: the port kept until the restart (9567 on the wire is
     // 24357), the port typed, the code pages by name.
-    EXPECT_EQ(d.lblYouHaveToRestart->text().section(u'\n', 1), filled(kTextPortUntilRestart, "24357"));
+    EXPECT_EQ(d.lblYouHaveToRestart->text().section(u'\n', 1, 1), filled(kTextPortUntilRestart, "24357"));
+    EXPECT_EQ(d.lblYouHaveToRestart->text().section(u'\n', 2), filled(kTextExtPortUntilRestart, "24358"));
     d.sePort->SetText(QStringLiteral("9568"));
     EXPECT_EQ(d.lblWirePort->text(), QStringLiteral("9568 \u2014 ") + filled(kTextWirePort, "24613"));
     // The extension port follows the chat's on the wire (ext_port 0: automatic).

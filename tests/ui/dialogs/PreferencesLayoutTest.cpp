@@ -113,7 +113,7 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
                 << name << " " << control->width() << " < " << control->sizeHint().width();
             // Left edges on the grid, but for the port column and the browse button, placed from the right.
             const bool fromRight = control == d.lblPort || control == d.sePort || control == d.btDefPort ||
-                                   control == d.btHistoryFileSelect;
+                                   control == d.seExtPort || control == d.btHistoryFileSelect;
             if (!fromRight) {
                 EXPECT_EQ(control->x() % kGridX, 0) << name;
             } else {
@@ -146,6 +146,15 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
     EXPECT_EQ(d.edIP->height(), d.sePort->height() - 1);
     EXPECT_EQ(d.btDefIP->y(), d.btDefPort->y());
     EXPECT_EQ(d.lblYouHaveToRestart->geometry().bottom() + 1, d.tsNetwork->height() - 16);
+    // The extension port's field under the line of its port, in the chat's port column, its caption on
+    // its row, automatic under it, all above the code page.
+    EXPECT_GT(d.seExtPort->y(), d.lblExtensionPort->geometry().bottom());
+    EXPECT_EQ(d.seExtPort->width(), d.sePort->width());
+    EXPECT_EQ(d.lblExtPort->y(), d.seExtPort->y());
+    EXPECT_LT(d.lblExtPort->geometry().right(), d.seExtPort->x());
+    EXPECT_GT(d.cExtPortAuto->y(), d.seExtPort->geometry().bottom());
+    EXPECT_LT(d.cExtPortAuto->geometry().bottom(), d.lblCodePage->y());
+    EXPECT_EQ(d.lblExtPort->parentWidget(), d.tsNetwork);
     // The buttons: 8 below the page control, Cancel 8 from the right, OK 8 left of it, 8 below them.
     EXPECT_EQ(d.btCancel->y(), d.pcPref->geometry().bottom() + 1 + 8);
     EXPECT_EQ(d.btCancel->geometry().right() + 1, d.width() - 8);

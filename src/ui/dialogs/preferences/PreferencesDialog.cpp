@@ -73,7 +73,10 @@ bool IsBlank(const QString& text) {
 TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history,
                                        int openedPort, QSize buttonSize, QWidget* mainForm)
     : QDialog(mainForm), FSettings(settings), FLanguages(languages), FHistory(history),
-      FOpenedPort(openedPort), FButtonSize(buttonSize), FMainForm(mainForm),
+      FOpenedPort(openedPort),
+      FOpenedExtPort(
+          ntohs(ExtensionWirePort(static_cast<std::uint32_t>(openedPort), settings.Network.ExtPort()))),
+      FButtonSize(buttonSize), FMainForm(mainForm),
       FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
     ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
         return RunHistoryFileDialog(this, choice);
@@ -149,6 +152,12 @@ void TPreferencesDialog::CreateNetworkTab() {
     lblExtensionPort = MakeLabel(tsNetwork, "lblExtensionPort");
     lblExtensionPort->setWordWrap(true);
     lblExtensionPort->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    lblExtPort = MakeLabel(tsNetwork, "lblExtPort");
+    seExtPort = MakeSpin(tsNetwork, "seExtPort", 1, 65535);
+    lblExtPort->setBuddy(seExtPort);
+    cExtPortAuto = Make<QCheckBox>(tsNetwork, "cExtPortAuto");
+    cExtPortAuto->setChecked(true); // ext_port's default, until the settings load
+    seExtPort->setEnabled(false);
     lblYouHaveToRestart = MakeLabel(tsNetwork, "lblYouHaveToRestart");
     lblYouHaveToRestart->setWordWrap(true);
     lblYouHaveToRestart->hide();
@@ -167,6 +176,8 @@ void TPreferencesDialog::CreateNetworkTab() {
     connect(btDefPort, &QPushButton::clicked, this,
             [this] { sePort->SetValue(FSettings.Network.UdpPort.Default()); });
     connect(sePort, &TFloatSpinEdit::TextChanged, this, &TPreferencesDialog::PortChanged);
+    connect(seExtPort, &TFloatSpinEdit::TextChanged, this, &TPreferencesDialog::PortChanged);
+    connect(cExtPortAuto, &QCheckBox::toggled, this, &TPreferencesDialog::ExtPortAutomaticChanged);
 }
 
 void TPreferencesDialog::CreateHistoryTab() {
@@ -281,18 +292,32 @@ void TPreferencesDialog::AntibossChanged() {
 void TPreferencesDialog::PortChanged() {
     ShowWirePort();
     // Compared as numbers: a typed value beyond any port must not wrap round into the port in use.
-    lblYouHaveToRestart->setVisible(std::nearbyint(sePort->Value()) != static_cast<double>(FOpenedPort));
+    const bool chatMoves = std::nearbyint(sePort->Value()) != static_cast<double>(FOpenedPort);
+    const int extPort =
+        ntohs(ExtensionWirePort(static_cast<std::uint32_t>(StoredSpinValue(sePort)), ExtPortSetting()));
+    lblYouHaveToRestart->setVisible(chatMoves || extPort != FOpenedExtPort);
+}
+
+void TPreferencesDialog::ExtPortAutomaticChanged() {
+    // Leaving automatic starts from the port it gave, so that unticking alone changes nothing on the wire.
+    if (!cExtPortAuto->isChecked() && !seExtPort->isEnabled())
+        seExtPort->SetValue(ntohs(ExtensionWirePort(static_cast<std::uint32_t>(StoredSpinValue(sePort)), 0)));
+    seExtPort->setEnabled(!cExtPortAuto->isChecked());
+    PortChanged();
+}
+
+int TPreferencesDialog::ExtPortSetting() const {
+    return cExtPortAuto->isChecked() ? 0 : StoredSpinValue(seExtPort);
 }
 
 void TPreferencesDialog::ShowWirePort() {
     // The value OK would store, so that the line never names a port the setting cannot take.
     lblWirePort->setText(WirePortLine(StoredSpinValue(sePort)));
-    lblExtensionPort->setText(ExtensionPortLine(StoredSpinValue(sePort)));
+    lblExtensionPort->setText(ExtensionPortLine(StoredSpinValue(sePort), ExtPortSetting()));
 }
 
-QString TPreferencesDialog::ExtensionPortLine(int udpPort) const {
-    const int port =
-        ntohs(ExtensionWirePort(static_cast<std::uint32_t>(udpPort), FSettings.Network.ExtPort()));
+QString TPreferencesDialog::ExtensionPortLine(int udpPort, int extPort) const {
+    const int port = ntohs(ExtensionWirePort(static_cast<std::uint32_t>(udpPort), extPort));
     return QString::fromStdU16String(
         FormatLangTextOrRaw(FExtensionPortText, Utf8ToUtf16(std::to_string(port))));
 }

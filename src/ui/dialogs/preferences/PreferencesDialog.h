@@ -34,7 +34,8 @@ public:
     using TTextLookup = std::function<std::u16string(int)>;
 
     // openedPort: the udp_port the transport was opened with at start, which stays in use until a restart
-    // (a new code page applies at once, so only the port asks for one). buttonSize: the standard dialog
+    // (a new code page applies at once, so only the ports ask for one); the extension's port in use is the
+    // one the settings give at construction, which happens at start. buttonSize: the standard dialog
     // button (ButtonWidth x ButtonHeight). mainForm: parent and the window the dialog is centred over.
     TPreferencesDialog(TSettings& settings, TLangControl& languages, THistoryLog& history, int openedPort,
                        QSize buttonSize, QWidget* mainForm);
@@ -87,8 +88,11 @@ private:
     // "9567 — UDP port 24357 on the network": the setting's value, then the port a firewall rule or a
     // packet capture names.
     QString WirePortLine(int udpPort) const;
-    // The extension port that the chat's port in the field gives with the stored ext_port, as on the wire.
-    QString ExtensionPortLine(int udpPort) const;
+    // The extension port that the chat's port in the field gives with an ext_port value, as on the wire.
+    QString ExtensionPortLine(int udpPort, int extPort) const;
+    // The ext_port OK would store: 0 while automatic, else the field's port as on the wire.
+    int ExtPortSetting() const;
+    void ExtPortAutomaticChanged();
     void SelectHistoryFile();
     bool HistoryFileAccepted();
     void StoreLanguage();
@@ -108,6 +112,7 @@ private:
     TLangControl& FLanguages;
     THistoryLog& FHistory;
     int FOpenedPort;
+    int FOpenedExtPort; // the extension's port as on the wire, taken with openedPort
     QSize FButtonSize;
     QWidget* FMainForm;
     TScreenRoom* FRoom;
@@ -156,6 +161,9 @@ public:
     QPushButton* btDefPort;
     QLabel* lblWirePort;      // the port on the wire, as the field's value changes
     QLabel* lblExtensionPort; // the extension port beside it, on the wire
+    QLabel* lblExtPort;
+    TFloatSpinEdit* seExtPort; // ext_port as on the wire, disabled while automatic
+    QCheckBox* cExtPortAuto;   // ext_port 0: the chat's wire port + 1
     QLabel* lblYouHaveToRestart;
     QLabel* lblCodePage;
     QComboBox* cbCodePage; // item data: the code page, 0 for automatic

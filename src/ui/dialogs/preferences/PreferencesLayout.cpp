@@ -141,6 +141,8 @@ int TPreferencesDialog::NeededPageWidth() const {
                   std::max(bw, hint(btDefIP))});
     const int portColumn = std::max({bw, hint(btDefPort), hint(lblPort), SpinWidthFor(sePort, bw, {65535})});
     row(16, ipColumn + kGridX + portColumn);
+    row(16, hint(lblExtPort) + kGridX + portColumn);
+    row(16, hint(cExtPortAuto));
     row(16, hint(lblCodePage));
     row(16, std::max(2 * bw, hint(cbCodePage)));
 
@@ -235,10 +237,19 @@ int TPreferencesDialog::LayoutNetwork(int pageWidth, int pageHeight) {
     lblWirePort->setGeometry(kGridX, Bottom(btDefPort) + kGridY, labelWidth,
                              WrappedHeight(lblWirePort, WirePortLine(65535), labelWidth));
 
-    lblExtensionPort->setGeometry(kGridX, Bottom(lblWirePort), labelWidth,
-                                  WrappedHeight(lblExtensionPort, ExtensionPortLine(65535), labelWidth));
+    lblExtensionPort->setGeometry(
+        kGridX, Bottom(lblWirePort), labelWidth,
+        WrappedHeight(lblExtensionPort, ExtensionPortLine(65535, 65535), labelWidth));
 
-    PutAtOrBelow(lblExtensionPort, lblCodePage, 1, 0, 3);
+    // The extension port's own field in the chat's port column, its caption to the left, automatic under it.
+    seExtPort->resize(sePort->width(), sePort->height());
+    seExtPort->move(portLeft, Bottom(lblExtensionPort) + kGridY);
+    lblExtPort->setGeometry(kGridX, seExtPort->y(), portLeft - 2 * kGridX, seExtPort->height());
+    lblExtPort->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PutBelow(seExtPort, cExtPortAuto, 1, 1);
+    StretchToParent(cExtPortAuto, tsNetwork);
+
+    PutAtOrBelow(cExtPortAuto, lblCodePage, 1, 0, 3);
     lblCodePage->resize(HintWidth(lblCodePage), lblCodePage->height());
     PutBelow(lblCodePage, cbCodePage, 1, 1);
     cbCodePage->resize(std::max(2 * FButtonSize.width(), HintWidth(cbCodePage)), cbCodePage->height());

@@ -5,6 +5,7 @@
 #include "lang/LangControl.h"
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
+#include "net/UdpExtensionTransport.h"
 #include "net/UdpTransport.h"
 #include "persist/Settings.h"
 #include "platform/AnsiCodec.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <iterator>
 
 namespace murmex {
@@ -63,6 +65,12 @@ void TPreferencesDialog::LoadFromSettings() {
 
     edIP->setText(QString::fromStdU16String(FSettings.Network.BroadcastIp()));
     sePort->SetValue(FSettings.Network.UdpPort());
+    // Automatic shows the port it gives, the one to start from when the box is unticked.
+    const int extPort = FSettings.Network.ExtPort();
+    cExtPortAuto->setChecked(extPort <= 0 || extPort > 0xFFFF);
+    seExtPort->setEnabled(!cExtPortAuto->isChecked());
+    seExtPort->SetValue(
+        ntohs(ExtensionWirePort(static_cast<std::uint32_t>(FSettings.Network.UdpPort()), extPort)));
     PortChanged(); // the text may be the same as before, so no change of text tells the label
     // A stored value that is no ANSI code page is automatic, as the session treats it.
     cbCodePage->setCurrentIndex(std::max(0, cbCodePage->findData(FSettings.Network.CodePage())));
@@ -120,6 +128,7 @@ void TPreferencesDialog::StoreToSettings() {
 
     FSettings.Network.BroadcastIp.Set(edIP->text().toStdU16String());
     FSettings.Network.UdpPort.Set(StoredSpinValue(sePort));
+    FSettings.Network.ExtPort.Set(ExtPortSetting());
     FSettings.Network.CodePage.Set(cbCodePage->currentData().toInt());
     FSettings.History.FsizeLimit.Set(StoredSpinValue(seFileSizeLimit));
     FSettings.History.Limited.Set(cHistoryLimit->isChecked());
@@ -175,6 +184,8 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     lblPort->setText(t(kTextUdpPort));
     btDefIP->setText(t(kTextDefaultIp));
     btDefPort->setText(t(kTextDefaultPort));
+    lblExtPort->setText(t(kTextExtPortField));
+    cExtPortAuto->setText(t(kTextExtPortAutomatic));
     FWirePortText = text(kTextWirePort);
     FExtensionPortText = text(kTextExtensionPort);
     ShowWirePort();
@@ -183,7 +194,9 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
         Utf8ToUtf16(std::to_string(WirePortNumber(static_cast<std::uint32_t>(FOpenedPort))));
     lblYouHaveToRestart->setText(
         t(kTextRestartForUdpPort) + u'\n' +
-        QString::fromStdU16String(FormatLangTextOrRaw(text(kTextPortUntilRestart), portInUse)));
+        QString::fromStdU16String(FormatLangTextOrRaw(text(kTextPortUntilRestart), portInUse)) + u'\n' +
+        QString::fromStdU16String(FormatLangTextOrRaw(text(kTextExtPortUntilRestart),
+                                                      Utf8ToUtf16(std::to_string(FOpenedExtPort)))));
     lblCodePage->setText(t(kTextCodePage));
     cbCodePage->setItemText(
         0, QString::fromStdU16String(FormatLangTextOrRaw(
