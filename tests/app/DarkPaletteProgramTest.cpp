@@ -30,15 +30,8 @@ protected:
         datagram.SetNick(nick, PeerCodec());
         datagram.SetColor(colour);
         PutText(text, datagram, PeerCodec());
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_port = WirePort(static_cast<std::uint32_t>(Port()));
-        target.sin_addr.s_addr = inet_addr("127.255.255.255");
-        ASSERT_EQ(::sendto(Sender, datagram.Bytes.data(), datagram.WireSize(), 0,
-                           reinterpret_cast<sockaddr*>(&target), sizeof target),
-                  static_cast<ssize_t>(datagram.WireSize()));
+        BroadcastAsPeer(datagram);
     }
-    void TearDown() override { ::close(Sender); }
 
     // The colour the character at pos is shown in, the console's text colour where it has none.
     static QColor ShownAt(const TRichConsole& console, int pos) {
@@ -50,13 +43,6 @@ protected:
         const QTextCursor found = console.document()->find(text);
         return found.isNull() ? -1 : found.selectionStart();
     }
-
-    int Sender = [] {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-        return fd;
-    }();
 };
 
 TEST_F(DarkPaletteProgramTest, BlackMessagesReadWellAndStayBlackEverywhereElse) {

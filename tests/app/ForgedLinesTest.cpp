@@ -50,22 +50,8 @@ protected:
         datagram.SetNick(nick, PeerCodec());
         datagram.SetRecipient(recipient, PeerCodec());
         PutText(text, datagram, PeerCodec());
-        sockaddr_in target{};
-        target.sin_family = AF_INET;
-        target.sin_port = WirePort(static_cast<std::uint32_t>(Port()));
-        target.sin_addr.s_addr = inet_addr("127.255.255.255");
-        ASSERT_EQ(::sendto(Sender, datagram.Bytes.data(), datagram.WireSize(), 0,
-                           reinterpret_cast<sockaddr*>(&target), sizeof target),
-                  static_cast<ssize_t>(datagram.WireSize()));
+        BroadcastAsPeer(datagram);
     }
-    void TearDown() override { ::close(Sender); }
-
-    int Sender = [] {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        int one = 1;
-        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-        return fd;
-    }();
 };
 
 // The rows of a console that start at its left edge, where a time stamp stands.

@@ -37,6 +37,8 @@ protected:
         setenv("XDG_DATA_HOME", Home.File("data").c_str(), 1);
     }
     ~StartupFixture() override {
+        if (FPeerSocket >= 0)
+            ::close(FPeerSocket);
         Program.reset();
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
@@ -67,6 +69,23 @@ protected:
 
     // The code page of the peers a test plays: the locale's, as the program's while code_page is automatic.
     static const TAnsiCodec& PeerCodec() { return AnsiCodecOf(LocaleAnsiCodePage()); }
+
+    // A datagram broadcast on the chat's port as a peer of the test's making would send it, bytes as given
+    // (forged ones too).
+    void BroadcastAsPeer(const TChatDatagram& datagram) {
+        if (FPeerSocket < 0) {
+            FPeerSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+            int one = 1;
+            setsockopt(FPeerSocket, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+        }
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = WirePort(static_cast<std::uint32_t>(Port()));
+        target.sin_addr.s_addr = inet_addr("127.255.255.255");
+        ASSERT_EQ(::sendto(FPeerSocket, datagram.Bytes.data(), datagram.WireSize(), 0,
+                           reinterpret_cast<sockaddr*>(&target), sizeof target),
+                  static_cast<ssize_t>(datagram.WireSize()));
+    }
 
     void Start() {
         TChatProgramOptions options;
@@ -118,6 +137,9 @@ protected:
     std::unique_ptr<TChatProgram> Program;
     TMainForm* Form = nullptr;
     TDesktopIntegration* Desktop = nullptr;
+
+private:
+    int FPeerSocket = -1;
 };
 
 } // namespace murmex
