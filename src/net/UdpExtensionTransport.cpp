@@ -15,7 +15,7 @@ namespace murmex {
 std::uint16_t ExtensionWirePort(std::uint32_t udpPort, std::int32_t extPortSetting) {
     if (extPortSetting > 0 && extPortSetting <= 0xFFFF)
         return htons(static_cast<std::uint16_t>(extPortSetting));
-    const std::uint16_t chat = ntohs(murmex::WirePort(udpPort));
+    const auto chat = static_cast<std::uint16_t>(WirePortNumber(udpPort));
     // The port above the chat's, or below it where there is none above.
     return htons(static_cast<std::uint16_t>(chat == 0xFFFF ? chat - 1 : chat + 1));
 }
@@ -67,16 +67,7 @@ bool TUdpExtensionTransport::SendExtension(const std::vector<std::uint8_t>& byte
         error = kClosedTransportError;
         return false;
     }
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = FPort;
-    target.sin_addr.s_addr = FTarget;
-    if (::sendto(FSocket, bytes.data(), bytes.size(), MSG_DONTROUTE, reinterpret_cast<sockaddr*>(&target),
-                 sizeof target) < 0) {
-        error = errno;
-        return false;
-    }
-    return true;
+    return SendDatagramTo(FSocket, bytes.data(), bytes.size(), FTarget, FPort, error);
 }
 
 bool TUdpExtensionTransport::ReceiveExtension(std::vector<std::uint8_t>& bytes, int& error) {

@@ -30,6 +30,20 @@ int WirePortNumber(std::uint32_t udpPort) {
     return ntohs(WirePort(udpPort));
 }
 
+bool SendDatagramTo(int socket, const void* data, std::size_t size, std::uint32_t address, std::uint16_t port,
+                    int& error) {
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = port;
+    target.sin_addr.s_addr = address;
+    if (::sendto(socket, data, size, MSG_DONTROUTE, reinterpret_cast<sockaddr*>(&target), sizeof target) <
+        0) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
 std::uint32_t ChooseBroadcastAddress(std::u16string& broadcastSetting) {
     static const std::u16string kDefault = u"255.255.255.255";
     std::string text = Utf16ToUtf8(broadcastSetting);
@@ -138,17 +152,8 @@ bool TUdpTransport::SendDatagram(const TChatDatagram& datagram, int& error) {
         error = kClosedTransportError;
         return false;
     }
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = FTargetPort;
-    target.sin_addr.s_addr = FTargetAddress;
-    ssize_t sent = ::sendto(FSocket, datagram.Bytes.data(), datagram.WireSize(), MSG_DONTROUTE,
-                            reinterpret_cast<sockaddr*>(&target), sizeof target);
-    if (sent < 0) {
-        error = errno;
-        return false;
-    }
-    return true;
+    return SendDatagramTo(FSocket, datagram.Bytes.data(), datagram.WireSize(), FTargetAddress, FTargetPort,
+                          error);
 }
 
 bool TUdpTransport::CloseChatSocket(int& error) {

@@ -6,6 +6,7 @@
 #include "net/ReceiveQueue.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,11 @@ std::uint32_t ChooseBroadcastAddress(std::u16string& broadcastSetting);
 
 // The error code a send on a closed transport reports (it has none of its own).
 inline constexpr int kClosedTransportError = ENOTCONN;
+
+// One datagram from a socket of ours to an address and port (both in network byte order), kept on the
+// local networks as every datagram of ours is; false with errno in error when the kernel refuses it.
+bool SendDatagramTo(int socket, const void* data, std::size_t size, std::uint32_t address, std::uint16_t port,
+                    int& error);
 
 class TUdpTransport final : public IChatTransport {
 public:
