@@ -186,7 +186,7 @@ private:
     void ReceiveMessage(const TChatDatagram& datagram, const std::string& nick);
     void PairExtensionText(const std::string& nick, const TExtensionText& text);
     void ShowMessage(const TChatDatagram& datagram, const std::string& nick, const std::u16string* unicode);
-    void ReleaseDueHalves(bool all);
+    void ReleaseDueHalves(bool oldest);
     void RememberShownOrdinary(std::uint64_t hash, const std::string& nick);
     std::string ExtensionNick() const;
     void HandleNickUsed();
