@@ -29,8 +29,8 @@ public:
     static constexpr int kIconCount = 7;
     static std::array<QIcon, kIconCount> GenderImages();
 
-    // The codec the captions and the wire's nicks convert with, asked at each conversion: the view is made
-    // before the session has chosen its code page.
+    // The codec the captions and the wire's nicks convert with, asked at each conversion: the code page can
+    // change while the chat runs (Preferences).
     using TCodecSource = std::function<const TAnsiCodec&()>;
 
     explicit TContactListView(TCodecSource codec, QWidget* parent = nullptr);

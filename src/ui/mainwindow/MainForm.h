@@ -299,7 +299,6 @@ private:
     QString FPopupContact;
     bool FSkipNextSplitterMove = false;
     bool FFrameFitPending = true; // the first showing waits for the window manager's frame
-    bool FHasPopupContact = false;
     QLabel* FPrivateHint = nullptr;
     std::unique_ptr<ITimer> FPrivateHintTimer;
     TCodePageMarker* FCodePageMarker = nullptr; // a child of the editor's document

@@ -192,7 +192,6 @@ void TMainForm::PopupMenuClientsPopup() {
     ignore->setEnabled(false);
     Action(u"mipSortByGender")->setChecked(Action(u"miSortByGender")->isChecked());
     Action(u"mipSortByNic")->setChecked(Action(u"miSortByNic")->isChecked());
-    FHasPopupContact = false;
     FPopupContact.clear();
     const QString nick = FUi.lvClients->FocusedNick();
     bool ignored = false;
@@ -200,7 +199,6 @@ void TMainForm::PopupMenuClientsPopup() {
         ignore->setEnabled(true);
         ignore->setChecked(ignored);
         FPopupContact = nick;
-        FHasPopupContact = true;
     }
 }
 
@@ -209,7 +207,7 @@ void TMainForm::mipIgnoreClick() {
     // A checkable action has flipped itself when triggered; the rule works from the mark it had.
     const bool wasChecked = !ignore->isChecked();
     ignore->setChecked(wasChecked);
-    if (!FHasPopupContact || FParts.Session == nullptr)
+    if (FPopupContact.isEmpty() || FParts.Session == nullptr)
         return;
     const std::string nick = FParts.Session->CodePage().ToAnsi(FPopupContact.toStdU16String());
     if (FParts.Session->Engine().Contacts().SetIgnored(nick, !wasChecked)) {

@@ -69,9 +69,7 @@ void TMainForm::CreateChat() {
     // The window keeps the desktop's own font (Qt's application font is the system's user-interface font).
     const QScreen* screen = this->screen();
     SetButtonSize(globals, screen ? static_cast<int>(screen->logicalDotsPerInchX()) : 96);
-    // The session's settings are loaded; the language's texts are put on every window at once by the program
-    // (ApplyLanguage).
-    FCodePageMarker->SetCodec(Codec());
+    // The language's texts are put on every window at once by the program (ApplyLanguage).
     setWindowTitle(QStringLiteral("Murmex Chat"));
 
     TChatEngine& engine = FParts.Session->Engine();
