@@ -30,32 +30,19 @@ TConsoleScroll::TConsoleScroll(QTextEdit& view, std::function<void(int)> report)
 
 void TConsoleScroll::OnScrollAction(int action) {
     FAnchor.Active = false; // the user moves the view: it is no longer the one before the resize
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        FReport(sbLineDown);
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-        FReport(sbLineUp);
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        FReport(sbPageDown);
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        FReport(sbPageUp);
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        FReport(sbTop);
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        FReport(sbBottom);
-        break;
-    case QAbstractSlider::SliderMove:
+    if (action == QAbstractSlider::SliderMove) {
         // A drag of the box, or the wheel (which moves the box without holding it).
         FReport(FView.verticalScrollBar()->isSliderDown() ? sbThumbTrack : sbThumbPosition);
-        break;
-    default:
-        break;
+        return;
     }
+    static constexpr std::pair<int, TScrollCode> kCodes[] = {
+        {QAbstractSlider::SliderSingleStepAdd, sbLineDown}, {QAbstractSlider::SliderSingleStepSub, sbLineUp},
+        {QAbstractSlider::SliderPageStepAdd, sbPageDown},   {QAbstractSlider::SliderPageStepSub, sbPageUp},
+        {QAbstractSlider::SliderToMinimum, sbTop},          {QAbstractSlider::SliderToMaximum, sbBottom},
+    };
+    for (const auto& [sliderAction, code] : kCodes)
+        if (sliderAction == action)
+            FReport(code);
 }
 
 void TConsoleScroll::ScrollToEnd() {
@@ -73,6 +60,10 @@ void TConsoleScroll::FlushScroll() {
     if (!FScrollPending)
         return;
     FScrollPending = false;
+    ShowLastLine();
+}
+
+void TConsoleScroll::ShowLastLine() {
     QTextDocument* document = FView.document();
     // Laying out the last block first makes the scroll range cover every line added so far.
     document->documentLayout()->blockBoundingRect(document->lastBlock());
@@ -101,15 +92,12 @@ void TConsoleScroll::BeforeResize() {
 void TConsoleScroll::RestoreAnchor() {
     if (!FAnchor.Active)
         return;
-    QScrollBar* bar = FView.verticalScrollBar();
-    QTextDocument* document = FView.document();
     if (FAnchor.AtEnd) {
-        document->documentLayout()->blockBoundingRect(document->lastBlock()); // lays out every line
-        bar->setValue(bar->maximum());
-    } else {
-        const int pos = std::clamp(FAnchor.TopPos, 0, std::max(document->characterCount() - 1, 0));
-        bar->setValue(static_cast<int>(LineTop(pos) + FAnchor.IntoLine));
+        ShowLastLine();
+        return;
     }
+    const int pos = std::clamp(FAnchor.TopPos, 0, std::max(FView.document()->characterCount() - 1, 0));
+    FView.verticalScrollBar()->setValue(static_cast<int>(LineTop(pos) + FAnchor.IntoLine));
 }
 
 } // namespace murmex

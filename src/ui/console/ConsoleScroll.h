@@ -38,6 +38,7 @@ public:
 
 private:
     void OnScrollAction(int action);
+    void ShowLastLine();
     double LineTop(int pos) const;
     void RestoreAnchor();
 
