@@ -162,11 +162,7 @@ std::string RegTypeName(std::uint32_t regType) {
                                              "REG_QWORD"};
     if (regType < std::size(kNames))
         return kNames[regType];
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::uint32_t rest = regType; hex.empty() || rest != 0; rest >>= 4)
-        hex.insert(hex.begin(), kDigits[rest & 15]);
-    return "hex(" + hex + ")";
+    return RegHexTypeTag(regType);
 }
 
 TRegDataType RegDataTypeOf(std::uint32_t regType) {
