@@ -5,13 +5,12 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace murmex {
 namespace {
 
-// A text value is read into a buffer of this size; longer data is refused.
+// The most data a text value may hold: its longest text and a zero. Longer data is refused.
 constexpr std::size_t kTextBufferBytes = 2 * (kMaxSettingLength + 1);
 
 std::u16string Cut(std::u16string_view text) {
@@ -181,31 +180,12 @@ void TConfigStore::LoadValue(int id) {
 }
 
 // The store writes texts as REG_BINARY, as the Windows program does; a person or a registry editor writes
-// them as strings (REG_SZ), and those are texts as well. Either way the data must fit the buffer.
+// them as strings (REG_SZ), and those are texts as well. Either way the data must fit kTextBufferBytes.
 bool TConfigStore::LoadText(TConfigValue& record, const std::string& name) {
-    const TRegDataType type = FRegistry.GetDataType(name);
-    std::array<std::uint8_t, kTextBufferBytes> buffer{};
-    int size = -1;
-    if (type == rdBinary || type == rdUnknown) {
-        size = FRegistry.ReadBinaryData(name, buffer.data(), buffer.size());
-    } else if ((type == rdString || type == rdExpandString) &&
-               static_cast<std::size_t>(FRegistry.GetDataSize(name)) <= buffer.size()) {
-        std::u16string text;
-        FRegistry.ReadString(name, text);
-        record.StrValue = Cut(text);
-        return true;
-    }
-    if (size < 0)
+    const TRegValue& value = *FRegistry.FindValue(name);
+    if (RegDataTypeOf(value.Type) == rdInteger || value.Data.size() > kTextBufferBytes)
         return false;
-    // A stray odd byte is no code unit; it is dropped.
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(size); i += 2) {
-        auto unit = static_cast<char16_t>(buffer[i] | (buffer[i + 1] << 8));
-        if (unit == 0)
-            break;
-        text.push_back(unit);
-    }
-    record.StrValue = Cut(text);
+    record.StrValue = Cut(RegDataText(value.Data));
     return true;
 }
 

@@ -44,14 +44,6 @@ std::string CacheHome() {
     return XdgFolder("XDG_CACHE_HOME", "/.cache");
 }
 
-std::string RuntimeDir() {
-    if (const char* value = std::getenv("XDG_RUNTIME_DIR"); value != nullptr && value[0] == '/')
-        return value;
-    std::string folder = "/tmp/murmex-" + std::to_string(getuid());
-    EnsureFolder(folder);
-    return folder;
-}
-
 std::string SettingsFilePath() {
     return ConfigHome() + "/" + kVendor + "/" + kProduct + ".reg";
 }

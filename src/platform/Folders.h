@@ -10,8 +10,6 @@ std::string ConfigHome();
 std::string DataHome();
 // $XDG_CACHE_HOME or ~/.cache, without a trailing slash.
 std::string CacheHome();
-// $XDG_RUNTIME_DIR, or a private folder in /tmp when the session has none.
-std::string RuntimeDir();
 
 // ~/.config/Quorvane Software/Murmex Chat.reg: the settings file.
 std::string SettingsFilePath();

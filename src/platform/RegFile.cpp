@@ -401,6 +401,14 @@ TRegParseResult ParseRegFile(std::string_view bytes, std::string_view fullKeyPat
     return TParser(SplitLines(text), key, endsWithBreak).Run();
 }
 
+std::string RegHexTypeTag(std::uint32_t regType) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint32_t rest = regType; hex.empty() || rest != 0; rest >>= 4)
+        hex.insert(hex.begin(), kDigits[rest & 15]);
+    return "hex(" + hex + ")";
+}
+
 std::string FormatRegFile(std::string_view fullKeyPath, const std::vector<TRegValue>& values) {
     std::string out = "Windows Registry Editor Version 5.00\n\n[";
     out += fullKeyPath;
@@ -425,11 +433,7 @@ std::string FormatRegFile(std::string_view fullKeyPath, const std::vector<TRegVa
             if (value.Type == kRegBinary) {
                 out += "hex:";
             } else {
-                static const char kDigits[] = "0123456789abcdef";
-                std::string type;
-                for (std::uint32_t t = value.Type; type.empty() || t != 0; t >>= 4)
-                    type.insert(type.begin(), kDigits[t & 15]);
-                out += "hex(" + type + "):";
+                out += RegHexTypeTag(value.Type) + ':';
             }
             PutHexList(out, value.Data);
         }

@@ -28,6 +28,8 @@ TRegParseResult ParseRegFile(std::string_view bytes, std::string_view fullKeyPat
 // The whole file, UTF-8 without a byte order mark, LF line ends.
 std::string FormatRegFile(std::string_view fullKeyPath, const std::vector<TRegValue>& values);
 
+// How the file writes a type it has no word of its own for: "hex(N)", N in lowercase hex digits.
+std::string RegHexTypeTag(std::uint32_t regType);
 // Registry names compare by ASCII letters without case.
 bool SameRegName(std::string_view a, std::string_view b);
 

@@ -162,11 +162,18 @@ std::string RegTypeName(std::uint32_t regType) {
                                              "REG_QWORD"};
     if (regType < std::size(kNames))
         return kNames[regType];
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::uint32_t rest = regType; hex.empty() || rest != 0; rest >>= 4)
-        hex.insert(hex.begin(), kDigits[rest & 15]);
-    return "hex(" + hex + ")";
+    return RegHexTypeTag(regType);
+}
+
+std::u16string RegDataText(const std::vector<std::uint8_t>& data) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        auto unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit == 0)
+            break;
+        text.push_back(unit);
+    }
+    return text;
 }
 
 TRegDataType RegDataTypeOf(std::uint32_t regType) {
@@ -261,26 +268,11 @@ bool TRegistry::ReadInteger(std::string_view name, std::int32_t& result) const {
     return true;
 }
 
-int TRegistry::ReadBinaryData(std::string_view name, void* buffer, std::size_t size) const {
-    const TRegValue* value = FindValue(name);
-    if (value == nullptr || value->Data.size() > size)
-        return -1;
-    if (!value->Data.empty())
-        std::memcpy(buffer, value->Data.data(), value->Data.size());
-    return static_cast<int>(value->Data.size());
-}
-
 bool TRegistry::ReadString(std::string_view name, std::u16string& result) const {
     const TRegValue* value = FindValue(name);
     if (value == nullptr || (value->Type != kRegSz && value->Type != kRegExpandSz))
         return false;
-    result.clear();
-    for (std::size_t i = 0; i + 1 < value->Data.size(); i += 2) {
-        auto unit = static_cast<char16_t>(value->Data[i] | (value->Data[i + 1] << 8));
-        if (unit == 0)
-            break;
-        result.push_back(unit);
-    }
+    result = RegDataText(value->Data);
     return true;
 }
 

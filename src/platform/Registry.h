@@ -25,6 +25,10 @@ std::string RegTypeName(std::uint32_t regType);
 enum TRegDataType : std::uint8_t { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 TRegDataType RegDataTypeOf(std::uint32_t regType);
 
+// Text data as the registry holds it: UTF-16LE code units up to the first zero; a stray odd byte is no code
+// unit and is dropped.
+std::u16string RegDataText(const std::vector<std::uint8_t>& data);
+
 // One value: its name (UTF-8), its registry type and its raw data (UTF-16LE with a zero for strings).
 struct TRegValue {
     std::string Name;
@@ -87,8 +91,6 @@ public:
 
     // A REG_DWORD of exactly 4 bytes; false for anything else.
     bool ReadInteger(std::string_view name, std::int32_t& value) const;
-    // Copies the data of a value of any type; the byte count, or -1 when it is missing or larger than size.
-    int ReadBinaryData(std::string_view name, void* buffer, std::size_t size) const;
     // A REG_SZ or REG_EXPAND_SZ, up to its first zero; false for other types.
     bool ReadString(std::string_view name, std::u16string& value) const;
 

@@ -61,9 +61,7 @@ TEST_F(AntibossProgramTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     EXPECT_TRUE(Desktop->HiddenByAntiboss());
     EXPECT_TRUE(Wire.WaitFor(mkHidden, "Ann"));
     TChatDatagram reply;
-    Wire.AskForList();
-    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
-    ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
+    ASSERT_TRUE(ListReplyFrom(Wire, "Ann", reply));
     EXPECT_TRUE(reply.IsHiddenMarker());
 
     const QString said = QString::fromStdU16String(
@@ -75,9 +73,7 @@ TEST_F(AntibossProgramTest, HidesThenTheToggleBringsItBackAndTheWireFollows) {
     EXPECT_FALSE(Desktop->HiddenByAntiboss());
     EXPECT_TRUE(LastConferenceLine().endsWith(said)) << LastConferenceLine().toStdString();
     EXPECT_TRUE(Wire.WaitFor(mkVisible, "Ann"));
-    Wire.AskForList();
-    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
-    ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
+    ASSERT_TRUE(ListReplyFrom(Wire, "Ann", reply));
     EXPECT_FALSE(reply.IsHiddenMarker());
     EXPECT_EQ(Form->Editor()->EditText(), QStringLiteral("draft")) << "hiding loses nothing";
 }

@@ -159,9 +159,7 @@ TEST_F(AntibossTest, WithoutAHotKeyHideMinimizesAndTheReturnSaysHowTheChatComesB
     Run(60);
     EXPECT_FALSE(Wire.Heard(mkHidden, "Ann"));
     TChatDatagram reply;
-    Wire.AskForList();
-    Run(120 + TChatEngine::kReplySpreadMs); // the answer comes after a random spread
-    ASSERT_TRUE(Wire.WaitFor(mkListReply, "Ann", &reply));
+    ASSERT_TRUE(ListReplyFrom(Wire, "Ann", reply));
     EXPECT_FALSE(reply.IsHiddenMarker());
 
     const QString said =

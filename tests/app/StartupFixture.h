@@ -2,6 +2,7 @@
 // A whole chat program on the offscreen platform: its own settings and data folders in a temporary folder,
 // the loopback broadcast address, a manual clock for the chat's timers and a fixed wall clock.
 #include "app/ChatProgram.h"
+#include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
 #include "platform/CodePageInUse.h"
@@ -9,6 +10,7 @@
 #include "platform/ManualClock.h"
 #include "platform/Utf8.h"
 #include "support/TempDir.h"
+#include "support/WireWatch.h"
 #include "ui/NamedChild.h"
 #include "ui/QtPrint.h"
 #include "ui/console/RichConsole.h"
@@ -120,6 +122,14 @@ protected:
             Clock.Advance(60);
         }
         QApplication::processEvents();
+    }
+
+    // Asks for the contact list from outside and waits out the chat's random reply spread: whether nick's
+    // reply came, into reply.
+    bool ListReplyFrom(test::TWireWatch& wire, const std::string& nick, TChatDatagram& reply) {
+        wire.AskForList();
+        Run(120 + TChatEngine::kReplySpreadMs);
+        return wire.WaitFor(mkListReply, nick, &reply);
     }
 
     QStringList Lines(QTextEdit* console) const {
