@@ -11,22 +11,28 @@ struct TExitWatch::TSlot {
 
 namespace {
 
-void RunSlot(int, void* slot) {
-    if (auto handler = std::exchange(static_cast<TExitWatch::TSlot*>(slot)->OnExit, nullptr))
+// The C library calls each handler once, as the process ends, and forgets it: the slot's last use.
+void RunSlot(int, void* data) {
+    auto* slot = static_cast<TExitWatch::TSlot*>(data);
+    if (auto handler = std::exchange(slot->OnExit, nullptr))
         handler();
+    delete slot;
 }
 
 } // namespace
 
 TExitWatch::TExitWatch(std::function<void()> onExit) : FSlot(new TSlot{std::move(onExit)}) {
     // on_exit hands the slot back to us; the C library cannot forget a handler, so the slot outlives the
-    // watch (a few bytes a program object).
-    if (::on_exit(&RunSlot, FSlot) != 0)
-        FSlot->OnExit = nullptr;
+    // watch (a few bytes a program object) and is freed by its handler at exit.
+    if (::on_exit(&RunSlot, FSlot) != 0) {
+        delete FSlot;
+        FSlot = nullptr;
+    }
 }
 
 TExitWatch::~TExitWatch() {
-    FSlot->OnExit = nullptr;
+    if (FSlot != nullptr)
+        FSlot->OnExit = nullptr;
 }
 
 } // namespace murmex
