@@ -17,7 +17,7 @@ public:
     struct TSlot;
 
 private:
-    // Registered with the C library until exit, which frees it; emptied here. Null: not registered.
+    // Registered with the C library until exit; emptied here. Null: not registered.
     TSlot* FSlot;
 };
 
