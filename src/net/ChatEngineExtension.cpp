@@ -74,6 +74,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
     const bool own = FCodePage.FromAnsi(nick) == WireUserName();
     const auto known = FKnownOurs.find(nick);
     MarkOurs(nick, known != FKnownOurs.end() ? known->second : kExtensionVersion);
+    HeardFrom(nick);
     const auto joined = FJoiner.Add(datagram, FTimers.NowMs());
     if (!joined)
         return;
@@ -84,6 +85,10 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
             MarkOurs(nick, hello->Level);
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
             SendHello(ekHello);
+        break;
+    case ekBeacon:
+        if (auto beacon = DecodeExtensionBeacon(joined->Content))
+            HandleBeacon(nick, own, *beacon);
         break;
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))
