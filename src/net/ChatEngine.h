@@ -86,7 +86,8 @@ public:
     // came for this long has gone, and leaves as with mkLeave. Windows peers never age.
     static constexpr long long kSilentMs = 90000;
     // While this peer's own beacons do not come back, the silence is its own network's: nobody ages.
-    static constexpr long long kOwnDeafMs = TBeaconSchedule::kSteadyMinMs + TBeaconSchedule::kSteadySpreadMs + 5000;
+    static constexpr long long kOwnDeafMs =
+        TBeaconSchedule::kSteadyMinMs + TBeaconSchedule::kSteadySpreadMs + 5000;
     // A contact a beacon adds this soon after the own enter stands for a lost list reply: no entering line.
     static constexpr long long kQuietAddMs = 60000;
     // A beacon from a peer whose list is larger says this peer misses someone (a Windows peer, whom only a
@@ -214,7 +215,9 @@ private:
     void MarkOurs(const std::string& ansiNick, std::uint8_t level);
     // --- Presence (ChatEnginePresence.cpp) ---
     void StartBeacons();
+    void ArmBeacon(long long delayMs);
     void SendBeacon();
+    void AnswerQuery();
     void HeardFrom(const std::string& ansiNick);
     void ArmPresence();
     void HandleBeacon(const std::string& ansiNick, bool own, const TExtensionBeacon& beacon);
@@ -327,6 +330,7 @@ private:
     // Presence.
     TBeaconSchedule FBeacons{[this](int bound) { return FRandom(bound); }};
     std::map<std::string, long long> FLastHeard; // ANSI nick of ours -> when anything last came from it
+    long long FBeaconDueMs = 0;
     long long FJoinedAtMs = 0;
     long long FOwnHeardMs = 0;
     bool FOwnDeaf = false;

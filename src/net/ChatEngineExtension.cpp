@@ -84,7 +84,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
         if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0)
             MarkOurs(nick, hello->Level);
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
-            SendHello(ekHello);
+            AnswerQuery();
         break;
     case ekBeacon:
         if (auto beacon = DecodeExtensionBeacon(joined->Content))

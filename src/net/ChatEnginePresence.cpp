@@ -30,7 +30,25 @@ void TChatEngine::SetSuspendGauge(std::function<long long()> gauge) {
 void TChatEngine::StartBeacons() {
     FJoinedAtMs = FTimers.NowMs();
     FOwnHeardMs = FJoinedAtMs;
-    Arm(*FBeaconTimer, FBeacons.StartBurst());
+    ArmBeacon(FBeacons.StartBurst());
+}
+
+void TChatEngine::ArmBeacon(long long delayMs) {
+    Arm(*FBeaconTimer, delayMs);
+    FBeaconDueMs = FTimers.NowMs() + delayMs;
+}
+
+// A refreshing peer of ours asks who is ours: the beacon answers (it adds this peer where the list reply
+// is lost), brought forward to a random moment within the list replies' spread, so that one beacon answers
+// every query before it. A whole segment refreshing at once costs each peer one beacon, not one per query.
+void TChatEngine::AnswerQuery() {
+    if (!FJoined || FLeft) {
+        SendHello(ekHello); // not entered (the nick dialog is open): no beacons yet
+        return;
+    }
+    const long long due = FTimers.NowMs() + FRandom(kReplySpreadMs);
+    if (!FBeaconTimer->Enabled() || FBeaconDueMs > due)
+        ArmBeacon(due - FTimers.NowMs());
 }
 
 void TChatEngine::OnBeaconDue() {
@@ -40,7 +58,7 @@ void TChatEngine::OnBeaconDue() {
         return;
     }
     SendBeacon();
-    Arm(*FBeaconTimer, FBeacons.Next());
+    ArmBeacon(FBeacons.Next());
 }
 
 void TChatEngine::SendBeacon() {
@@ -193,7 +211,8 @@ void TChatEngine::CatchUpEnded() {
     if (FContacts.Count() > FCountBeforeCatchUp)
         FCatchUpGap = kCatchUpGapMs;
     else
-        FCatchUpGap = std::min(2 * FCatchUpGap, kCatchUpMaxGapMs); // the larger list is one this peer cannot hear
+        FCatchUpGap =
+            std::min(2 * FCatchUpGap, kCatchUpMaxGapMs); // the larger list is one this peer cannot hear
 }
 
 void TChatEngine::NoteNetworkChange() {
@@ -214,7 +233,7 @@ void TChatEngine::OnNetworkSettled() {
     if (!FJoined)
         return; // the registration under way refreshes when it ends
     // Peers that aged this peer out while it was away take it back from the burst.
-    Arm(*FBeaconTimer, FBeacons.StartBurst());
+    ArmBeacon(FBeacons.StartBurst());
     if (FChatState == csReady)
         RefreshContacts();
     else

@@ -107,9 +107,8 @@ void THeadlessPeer::BindHooks() {
     };
     hooks.NetworkChanged = [this] {
         const TUdpTransport& net = FSession.Transport();
-        Report(JsonObject({{"event", std::string("network")},
-                           {"ip", net.LocalIP()},
-                           {"host", net.LocalHostName()}}));
+        Report(JsonObject(
+            {{"event", std::string("network")}, {"ip", net.LocalIP()}, {"host", net.LocalHostName()}}));
     };
     hooks.PrivateHint = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("hint")}, {"text", text}}));

@@ -42,8 +42,8 @@ TEST(BeaconSchedule, BurstThenAtMostOnePerFifteenSecondsOnAverage) {
             if (times[i - 1] >= 60000)
                 steady.push_back(times[i] - times[i - 1]);
         ASSERT_GT(steady.size(), 100u);
-        const double mean =
-            static_cast<double>(times.back() - 60000) / static_cast<double>(inFirst(3600000) - inFirst(60000));
+        const double mean = static_cast<double>(times.back() - 60000) /
+                            static_cast<double>(inFirst(3600000) - inFirst(60000));
         EXPECT_GE(mean, 15000.0) << "seed " << seed;
         EXPECT_GE(*std::min_element(steady.begin(), steady.end()), TBeaconSchedule::kSteadyMinMs);
         EXPECT_LT(*std::max_element(steady.begin(), steady.end()),

@@ -30,7 +30,6 @@ struct Presence : ::testing::Test {
     TManualClock Clock;
     TMemorySegment Segment;
     std::vector<std::unique_ptr<TTestPeer>> Peers;
-    std::mt19937 Loss{2027};
 
     // A peer of ours (or, ours false, a Windows peer) with its own jitter.
     TTestPeer& Add(const std::u16string& nick, bool ours = true) {
@@ -40,9 +39,6 @@ struct Presence : ::testing::Test {
             peer.UseExtension(Segment);
         peer.Engine.SetRandom(Seeded(static_cast<unsigned>(Peers.size()) * 7919u));
         return peer;
-    }
-    void LoseTenPercent() {
-        Segment.LoseCopy = [this] { return std::uniform_int_distribution<int>(0, 9)(Loss) == 0; };
     }
     static bool Knows(const TTestPeer& peer, const std::string& nick) {
         return peer.Engine.Contacts().Find(nick) != nullptr;
@@ -134,29 +130,48 @@ TEST_F(Presence, BeaconsAreJitteredAndAtMostOnePerFifteenSecondsInTheSteadyState
     EXPECT_NE(sent[0].front(), sent[1].front()) << "peers started together do not beacon together";
 }
 
-// 30 peers switched on at once on a segment that loses every tenth copy of every datagram.
-TEST_F(Presence, EveryListCompletesWithinThirtySecondsOfAStormAtTenPercentLoss) {
-    for (int i = 0; i < 30; ++i)
-        Add(u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i)));
-    LoseTenPercent();
-    for (auto& peer : Peers)
-        peer->Start();
-    Clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kQueryUpdateMs + 500);
-    const auto complete = [&] {
-        return static_cast<std::size_t>(std::count_if(Peers.begin(), Peers.end(), [](const auto& peer) {
-            return peer->Engine.Contacts().Count() == 30;
-        }));
-    };
-    EXPECT_LT(complete(), 30u) << "the loss must have left someone out for the beacons to mend";
-    Clock.Advance(30000 - Clock.NowMs());
-    EXPECT_EQ(complete(), 30u);
-    for (const auto& peer : Peers)
-        EXPECT_EQ(peer->Engine.Contacts().Count(), 30u) << "list of " << peer->Nick.UserName().size();
-    // And none went again: no peer of ours ages out while its beacons come, and no list lost anyone.
-    Clock.Advance(300000);
-    EXPECT_EQ(complete(), 30u);
-    for (const auto& peer : Peers)
-        EXPECT_EQ(Count(peer->Notices, u"<PA> leaving chat..."), 0u);
+// 30 peers switched on at once on a segment that loses every tenth copy of every datagram. The same storm
+// among peers without the extension port leaves lists short for good: that is what the beacons mend.
+TEST(PresenceStorm, EveryListCompletesWithinThirtySecondsOfAStormAtTenPercentLoss) {
+    for (bool ours : {false, true}) {
+        TManualClock clock;
+        TMemorySegment segment;
+        std::mt19937 loss(2027);
+        segment.LoseCopy = [&loss] { return std::uniform_int_distribution<int>(0, 9)(loss) == 0; };
+        std::vector<std::unique_ptr<TTestPeer>> peers;
+        for (int i = 0; i < 30; ++i) {
+            peers.push_back(std::make_unique<TTestPeer>(
+                segment, clock, u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i))));
+            if (ours)
+                peers.back()->UseExtension(segment);
+            peers.back()->Engine.SetRandom(Seeded(static_cast<unsigned>(i + 1) * 7919u));
+        }
+        for (auto& peer : peers)
+            peer->Start();
+        const auto complete = [&] {
+            return static_cast<std::size_t>(std::count_if(peers.begin(), peers.end(), [](const auto& peer) {
+                return peer->Engine.Contacts().Count() == 30;
+            }));
+        };
+        clock.Advance(10000);
+        if (ours) {
+            EXPECT_EQ(complete(), 30u) << "at 10 s already";
+        }
+        clock.Advance(20000);
+        if (!ours) {
+            EXPECT_LT(complete(), 30u) << "the loss must leave someone out for the beacons to mend";
+            continue;
+        }
+        EXPECT_EQ(complete(), 30u);
+        // And none went again: no peer of ours ages out while its beacons come.
+        clock.Advance(300000);
+        EXPECT_EQ(complete(), 30u);
+        for (const auto& peer : peers)
+            EXPECT_TRUE(
+                std::none_of(peer->Notices.begin(), peer->Notices.end(), [](const std::u16string& line) {
+                    return line.find(u"leaving") != std::u16string::npos;
+                }));
+    }
 }
 
 TEST_F(Presence, ABeaconMendsALostHiddenMarkAndALostGender) {

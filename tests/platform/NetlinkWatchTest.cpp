@@ -47,14 +47,16 @@ TEST(NetlinkWatch, ReportsWhatCanMoveThePeersAddressOrReach) {
     };
     const TCase cases[] = {
         {"a link comes up", dummy, "ip link set d0 up", "changed"},
-        {"an address is added", dummy + " && ip link set d0 up", "ip addr add 10.77.0.2/24 dev d0", "changed"},
+        {"an address is added", dummy + " && ip link set d0 up", "ip addr add 10.77.0.2/24 dev d0",
+         "changed"},
         {"the address goes", dummy + " && ip link set d0 up && ip addr add 10.77.0.2/24 dev d0",
          "ip addr del 10.77.0.2/24 dev d0", "changed"},
         {"a default route comes", dummy + " && ip link set d0 up && ip addr add 10.77.0.2/24 dev d0",
          "ip route add default via 10.77.0.1 dev d0", "changed"},
         {"a link is made but stays down", "", pair, "quiet"},
         {"loopback comes up", "", "ip link set lo up", "quiet"},
-        {"a route that is not the default", dummy + " && ip link set d0 up && ip addr add 10.77.0.2/24 dev d0",
+        {"a route that is not the default",
+         dummy + " && ip link set d0 up && ip addr add 10.77.0.2/24 dev d0",
          "ip route add 10.99.0.0/16 via 10.77.0.1 dev d0", "quiet"},
     };
     for (const TCase& c : cases) {

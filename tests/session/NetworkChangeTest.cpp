@@ -16,7 +16,8 @@ namespace {
 
 TEST(SessionNetworkChange, AnAddressAndARouteThatComeMakeOneRefreshAndANewAddress) {
     const std::string answer = test::AnswerInNewNetNamespace(
-        "ip link set lo up && ip link add v0 type veth peer name v1 && ip link set v1 up", []() -> std::string {
+        "ip link set lo up && ip link add v0 type veth peer name v1 && ip link set v1 up",
+        []() -> std::string {
             test::TTestFrontEnd rig;
             int told = 0;
             rig.Session.Engine().Hooks.NetworkChanged = [&] { ++told; };
