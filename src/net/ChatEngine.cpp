@@ -7,6 +7,7 @@
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
+#include "platform/SuspendClock.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -43,6 +44,11 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
     });
     FRepairTimer = MakeTimer(timers, kRepairDelayMs, [this] { OnRepairDue(); });
     FSelfTestTimer = MakeTimer(timers, kSelfTestMs, [this] { OnSelfTestTimeout(); });
+    FBeaconTimer = MakeTimer(timers, TBeaconSchedule::kSteadyMinMs, [this] { OnBeaconDue(); });
+    FPresenceTimer = MakeTimer(timers, static_cast<int>(kSilentMs), [this] { OnPresenceDue(); });
+    FCatchUpTimer = MakeTimer(timers, kCatchUpMinMs, [this] { OnCatchUpDue(); });
+    FSettleTimer = MakeTimer(timers, kSettleMs, [this] { OnNetworkSettled(); });
+    SetSuspendGauge(SuspendedMs);
     FRandom = [generator = std::minstd_rand(std::random_device{}())](int bound) mutable {
         return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
     };
@@ -119,6 +125,7 @@ void TChatEngine::AnnounceEnter() {
     FSelfTestTimer->SetEnabled(false);
     FSelfTestTimer->SetEnabled(true);
     SendHello(ekHello);
+    StartBeacons();
 }
 
 void TChatEngine::OnSelfTestTimeout() {
@@ -164,7 +171,8 @@ void TChatEngine::Leave() {
     FLeft = true;
     // What these would still send would go to a closed socket, as error lines after the end.
     for (ITimer* timer : {FQueryUniqueTimer.get(), FQueryUpdateTimer.get(), FReplyTimer.get(),
-                          FRepairTimer.get(), FSelfTestTimer.get()})
+                          FRepairTimer.get(), FSelfTestTimer.get(), FBeaconTimer.get(), FPresenceTimer.get(),
+                          FCatchUpTimer.get(), FSettleTimer.get()})
         timer->SetEnabled(false);
 }
 
@@ -197,6 +205,7 @@ void TChatEngine::OnListQueryTimeout() {
     // Replies that arrived in time but wait in the queue (a busy machine) still count.
     OnReceiveTick();
     SetChatState(csReady);
+    CatchUpEnded();
     if (std::exchange(FRegisterAfterRefresh, false) && !FLeft) {
         StartRegistration(); // its own refresh repairs what this one missed
         return;
@@ -289,6 +298,7 @@ void TChatEngine::RefreshContacts() {
     FContacts.CopyTo(FContactSnapshot);
     SetChatState(csInterrogating);
     FContacts.ClearAll();
+    CarryOverOurs();
     CallHook(Hooks.FocusEditor);
     FLastRefreshMs = FTimers.NowMs();
     FDroppedAtRefresh = FTransport.DroppedDatagrams();
@@ -355,6 +365,8 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     // The contact list keeps nicks cut to the field's capacity; a length byte above it must not make a
     // known sender look unknown.
     const std::string nick(FCodePage.Codec().CutToBytes(datagram.Nick(), NickCapacity));
+    if (!FKnownOurs.empty())
+        HeardFrom(nick);
 
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
@@ -398,6 +410,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkLeave:
         FContacts.Remove(nick);
         FKnownOurs.erase(nick); // a Windows peer may take the nick next
+        FLastHeard.erase(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));
         break;
