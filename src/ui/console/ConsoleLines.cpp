@@ -4,17 +4,26 @@
 
 #include "persist/HistoryLog.h"
 #include "ui/console/ConsoleUrl.h"
+#include "ui/console/DocumentRebuild.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace murmex {
 namespace {
 
 // Marks a paragraph that continues the line above it.
 constexpr int kContinuationProperty = QTextFormat::UserProperty + 1;
+
+// A line of its writers holds a few formats (stamp, nick, its link, text, an address or two): a console
+// below this many per line never needs a rebuild, and one flooded with new colours rebuilds once in some
+// hundreds of lines.
+constexpr int kFormatsPerLine = 8;
+constexpr int kFormatsAlways = 256;
 
 // Remote text may carry any line break convention and characters that mean "embedded object" to the
 // document; neither may change what the console shows beyond plain lines of text.
@@ -166,6 +175,20 @@ void TConsoleLines::DeleteFirstLines(int count) {
     cursor.endEditBlock();
 }
 
+bool TConsoleLines::FormatsPastBound() const {
+    const int bound = std::max({kFormatsAlways, kFormatsPerLine * LineCount(), 2 * FFormatsKept});
+    return FBatchDepth == 0 && FView.document()->allFormats().size() > bound;
+}
+
+void TConsoleLines::GiveBackFormats() {
+    if (FBatchDepth > 0)
+        return; // a rebuild inside an open edit would be undone by its end
+    QTextDocument* document = FView.document();
+    RebuildDocument(*document);
+    FEnd = QTextCursor();
+    FFormatsKept = static_cast<int>(document->allFormats().size());
+}
+
 void TConsoleLines::BeginBatch() {
     if (FBatchDepth++ == 0)
         QTextCursor(FView.document()).beginEditBlock();
@@ -185,6 +208,7 @@ void TConsoleLines::Clear() {
     }
     FView.clear();
     FHasLines = false;
+    FFormatsKept = 0;
     if (batchDepth > 0) {
         BeginBatch();
         FBatchDepth = batchDepth;
