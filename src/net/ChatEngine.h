@@ -194,6 +194,7 @@ private:
     void ReplyToListQuery();
     void SendListReply();
     void AddUnknownSender(const TChatDatagram& datagram, const std::string& nick);
+    bool AddContact(const std::string& nick, std::uint8_t gender);
     void ScheduleRepair();
     void OnRepairDue();
     void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
@@ -233,6 +234,7 @@ private:
     bool FNickOnly = false;
     bool FNickDialogOpen = false;
     bool FClashShown = false;
+    bool FContactsFullShown = false; // the full contact list is said once a run
     bool FLeft = false;
     bool FRegisterAfterRefresh = false; // the code page spelled the nick anew during a refresh
 
