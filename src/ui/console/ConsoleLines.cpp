@@ -3,6 +3,7 @@
 #include "ui/qt/ColorRef.h"
 
 #include "persist/HistoryLog.h"
+#include "ui/console/ConsoleText.h"
 #include "ui/console/ConsoleUrl.h"
 #include "ui/console/DocumentRebuild.h"
 
@@ -24,16 +25,6 @@ constexpr int kContinuationProperty = QTextFormat::UserProperty + 1;
 // hundreds of lines.
 constexpr int kFormatsPerLine = 8;
 constexpr int kFormatsAlways = 256;
-
-// Remote text may carry any line break convention and characters that mean "embedded object" to the
-// document; neither may change what the console shows beyond plain lines of text.
-QString NormalizeText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar(u'\r'), QChar(u'\n'));
-    text.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
-    text.replace(QChar(QChar::ObjectReplacementCharacter), QChar(QChar::ReplacementCharacter));
-    return text;
-}
 
 } // namespace
 
@@ -124,13 +115,15 @@ int TConsoleLines::AddLine(std::span<const TConsolePart> parts) {
 }
 
 void TConsoleLines::InsertPart(QTextCursor& cursor, const TConsolePart& part) {
-    const QString text = NormalizeText(part.Text);
-    qsizetype start = 0;
-    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
-        InsertText(cursor, text.mid(start, end - start), part);
-        cursor.insertBlock(LineFormat(true), QTextCharFormat());
+    // Remote text may carry any line break convention and characters that mean structure to the document;
+    // neither may change what the console shows beyond plain lines of text.
+    bool first = true;
+    for (const QString& row : SplitConsoleText(part.Text)) {
+        if (!first)
+            cursor.insertBlock(LineFormat(true), QTextCharFormat());
+        first = false;
+        InsertText(cursor, row, part);
     }
-    InsertText(cursor, text.mid(start), part);
 }
 
 void TConsoleLines::InsertText(QTextCursor& cursor, const QString& text, const TConsolePart& part) {
