@@ -71,7 +71,8 @@ void TContactList::Remove(std::string_view nick) {
     std::string removed = contact->Nick;
     FByHeard.erase(found->second);
     FIndex.erase(found);
-    std::erase_if(FItems, [contact](const auto& item) { return item.get() == contact; });
+    FItems.erase(std::find_if(FItems.begin(), FItems.end(),
+                              [contact](const auto& item) { return item.get() == contact; }));
     if (FView != nullptr)
         FView->ItemRemoved(removed);
 }
