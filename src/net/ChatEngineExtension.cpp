@@ -74,6 +74,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
     const bool own = FCodePage.FromAnsi(nick) == WireUserName();
     const auto known = FKnownOurs.find(nick);
     MarkOurs(nick, known != FKnownOurs.end() ? known->second : kExtensionVersion);
+    HeardFrom(nick);
     const auto joined = FJoiner.Add(datagram, FTimers.NowMs());
     if (!joined)
         return;
@@ -83,7 +84,11 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
         if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0)
             MarkOurs(nick, hello->Level);
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
-            SendHello(ekHello);
+            AnswerQuery();
+        break;
+    case ekBeacon:
+        if (auto beacon = DecodeExtensionBeacon(joined->Content))
+            HandleBeacon(nick, own, *beacon);
         break;
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))
