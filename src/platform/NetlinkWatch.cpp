@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -11,29 +12,37 @@
 namespace murmex {
 namespace {
 
-bool IsChange(const nlmsghdr& header) {
+// The payload of a message as its type's struct; false when the message is too short to hold it.
+template <typename TPayload>
+bool Payload(const std::uint8_t* message, const nlmsghdr& header, TPayload& out) {
+    if (header.nlmsg_len < NLMSG_LENGTH(sizeof out))
+        return false;
+    std::memcpy(&out, message + NLMSG_HDRLEN, sizeof out);
+    return true;
+}
+
+bool IsChange(const std::uint8_t* message, const nlmsghdr& header) {
     switch (header.nlmsg_type) {
+    case NLMSG_OVERRUN:
+        return true;
     case RTM_NEWLINK: {
-        if (header.nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg)))
-            return false;
-        const auto* link = static_cast<const ifinfomsg*>(NLMSG_DATA(&header));
+        ifinfomsg link{};
         // A link that goes down changes nothing a refresh could mend; one that comes up does.
         const unsigned up = IFF_UP | IFF_RUNNING;
-        return (link->ifi_flags & IFF_LOOPBACK) == 0 && (link->ifi_flags & up) == up;
+        return Payload(message, header, link) && (link.ifi_flags & IFF_LOOPBACK) == 0 &&
+               (link.ifi_flags & up) == up;
     }
     case RTM_NEWADDR:
     case RTM_DELADDR: {
-        if (header.nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg)))
-            return false;
-        const auto* address = static_cast<const ifaddrmsg*>(NLMSG_DATA(&header));
-        return address->ifa_family == AF_INET && address->ifa_scope != RT_SCOPE_HOST;
+        ifaddrmsg address{};
+        return Payload(message, header, address) && address.ifa_family == AF_INET &&
+               address.ifa_scope != RT_SCOPE_HOST;
     }
     case RTM_NEWROUTE:
     case RTM_DELROUTE: {
-        if (header.nlmsg_len < NLMSG_LENGTH(sizeof(rtmsg)))
-            return false;
-        const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(&header));
-        return route->rtm_family == AF_INET && route->rtm_dst_len == 0 && route->rtm_table == RT_TABLE_MAIN;
+        rtmsg route{};
+        return Payload(message, header, route) && route.rtm_family == AF_INET && route.rtm_dst_len == 0 &&
+               route.rtm_table == RT_TABLE_MAIN;
     }
     default:
         return false;
@@ -43,14 +52,20 @@ bool IsChange(const nlmsghdr& header) {
 } // namespace
 
 bool HoldsNetworkChange(const void* data, std::size_t size) {
-    // The walk of NLMSG_OK/NLMSG_NEXT, on a copy-free view; NLMSG_OK refuses a length that runs past the end.
-    auto* header = static_cast<const nlmsghdr*>(data);
-    auto left = static_cast<int>(size);
-    for (; NLMSG_OK(header, left); header = NLMSG_NEXT(header, left)) {
-        if (header->nlmsg_type == NLMSG_OVERRUN)
+    // Each message says its own length; one that claims more than arrived ends the walk.
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    while (size >= sizeof(nlmsghdr)) {
+        nlmsghdr header{};
+        std::memcpy(&header, at, sizeof header);
+        if (header.nlmsg_len < sizeof header || header.nlmsg_len > size)
+            return false;
+        if (IsChange(at, header))
             return true;
-        if (IsChange(*header))
-            return true;
+        const std::size_t step = NLMSG_ALIGN(header.nlmsg_len);
+        if (step >= size)
+            return false;
+        at += step;
+        size -= step;
     }
     return false;
 }

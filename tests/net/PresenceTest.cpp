@@ -174,6 +174,30 @@ TEST(PresenceStorm, EveryListCompletesWithinThirtySecondsOfAStormAtTenPercentLos
     }
 }
 
+TEST_F(Presence, AFloodOfInventedNicksOfOursStaysBounded) {
+    TTestPeer& ann = Add(u"Ann");
+    TTestPeer& bob = Add(u"Bob");
+    ann.StartAndSettle();
+    bob.StartAndSettle();
+    const std::string hello = EncodeExtensionHello({});
+    for (std::size_t i = 0; i < 3 * TChatEngine::kMaxKnownOurs; ++i) {
+        TExtensionDatagram datagram;
+        datagram.Kind = ekHello;
+        datagram.Nick = "x" + std::to_string(i);
+        datagram.MessageId = 1;
+        datagram.Body = hello;
+        Segment.InjectExtension(BuildExtensionDatagram(datagram));
+        if (i % 400 == 399) {
+            Clock.Advance(TChatEngine::kRecTimerMs);
+            ASSERT_LE(ann.Engine.HeardOursCount(), TChatEngine::kMaxKnownOurs);
+        }
+    }
+    Clock.Advance(TChatEngine::kSilentMs + TChatEngine::kRecTimerMs);
+    EXPECT_LE(ann.Engine.HeardOursCount(), 2u) << "what is not heard again is forgotten";
+    EXPECT_TRUE(Knows(ann, "Bob"));
+    EXPECT_EQ(ann.Engine.Contacts().Count(), 2u) << "a hello adds nobody";
+}
+
 TEST_F(Presence, ABeaconMendsALostHiddenMarkAndALostGender) {
     TTestPeer& ann = Add(u"Ann");
     TTestPeer& bob = Add(u"Bob");
