@@ -71,6 +71,7 @@ private:
     std::unique_ptr<TReceiveQueue> FQueue;
     std::uint64_t FDroppedBefore = 0; // the drops of sockets closed before, so the count never goes back
     bool FOpen = false;
+    bool FJustSent = false; // a datagram went out since the receive side last looked for one
     std::uint32_t FUdpPort = 9567;
     std::uint32_t FTargetAddress = 0xFFFFFFFF;
     std::uint16_t FTargetPort = 0;
