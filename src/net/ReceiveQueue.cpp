@@ -126,7 +126,7 @@ void TReceiveQueue::Stop() {
 
 void TReceiveQueue::Run() {
     AskForShortSlices();
-    long long lastWake = MonotonicNs() - kStreamPeriodNs;
+    long long lastWake = MonotonicNs() - kLongestPeriodNs;
     for (;;) {
         pollfd waits[3] = {{FSocket, POLLIN, 0}, {FStop, POLLIN, 0}, {FRelease, POLLIN, 0}};
         if (::poll(waits, 3, -1) < 0)
@@ -135,21 +135,25 @@ void TReceiveQueue::Run() {
             return;
         if (waits[2].revents != 0)
             Unsignal(FRelease);
-        // A stream is fetched once a period, not as each datagram arrives: it then costs this thread and
-        // the event loop one wake-up a period instead of one a datagram. A fast one (a burst) is fetched
-        // as it comes, since the kernel's buffer fills within a few periods; idle, the thread sleeps on the
-        // socket.
         const long long now = MonotonicNs();
-        const bool stream = now - lastWake < kStreamPeriodNs;
+        const long long gap = now - lastWake;
         lastWake = now;
         std::size_t fetched = DrainAll();
-        while (stream && fetched > 0 && fetched < kStreamBatch) {
+        // The gap to the wake before is the first guess of the stream's rate; each period corrects it.
+        long long period = std::clamp<long long>(gap * static_cast<long long>(kStreamBatch),
+                                                 kShortestPeriodNs, kLongestPeriodNs);
+        while (gap < kLongestPeriodNs && fetched > 0 && fetched < kBurstBatch) {
             pollfd stop{FStop, POLLIN, 0};
-            const timespec period{0, kStreamPeriodNs};
-            if (::ppoll(&stop, 1, &period, nullptr) != 0)
+            const timespec wait{0, static_cast<long>(period)};
+            if (::ppoll(&stop, 1, &wait, nullptr) != 0)
                 return;
             fetched = DrainAll();
+            if (fetched > 0)
+                period = std::clamp<long long>(period * static_cast<long long>(kStreamBatch) /
+                                                   static_cast<long long>(fetched),
+                                               kShortestPeriodNs, kLongestPeriodNs);
         }
+        lastWake = fetched > 0 ? MonotonicNs() : lastWake;
         ReleaseIfDeep();
     }
 }
@@ -272,6 +276,8 @@ bool TReceiveQueue::Waiting(bool justSent) {
         DrainBatch(full);
         return FTail.load() != FHead.load();
     }
+    if (FWakesOnArrival)
+        return false;
     // A datagram just sent on this host may still be on its way through the kernel: a short grace (poll's
     // resolution is a millisecond, ppoll's finer) lets the tick that follows a send find it. Otherwise the
     // socket is only asked, so that a loop woken for one batch does not also wake for a timeout.

@@ -40,6 +40,9 @@ public:
     // delivered is missed. justSent: a datagram of this host went out since the last look, and is given a
     // moment to come through the kernel. Called by the one thread that takes.
     bool Waiting(bool justSent = false);
+    // An event loop that wakes on WakeHandle needs no waiting in Waiting: what the socket holds comes with
+    // the next wake-up. Without one (a loop that looks on a tick), Waiting waits for it.
+    void SetWakesOnArrival(bool wakes) { FWakesOnArrival = wakes; }
     // The oldest datagram, zero-filled past its length. False with an errno value for a receive that failed
     // (an oversized datagram), or with EAGAIN when nothing waits. Called by the one thread that takes.
     bool Take(TChatDatagram& datagram, int& error);
@@ -50,15 +53,19 @@ public:
     std::size_t ResidentBytes() const;
 
 private:
-    static constexpr std::size_t kBatch = 64;
-    // How often a stream of datagrams is fetched, and what makes it a stream: datagrams that follow each
-    // other closer than a period, and fewer than kStreamBatch a period (16,000 a second). Waiting a period,
-    // or a few for a core, then costs a few dozen of the some 300 full datagrams an ordinary user's kernel
-    // buffer holds, and the thread and the event loop wake once a period instead of once a datagram.
-    // Datagrams further apart wake the thread one by one: waiting for a second that does not come would
-    // only add a wake.
-    static constexpr long kStreamPeriodNs = 500'000;
+    // Datagrams one receive call takes at most: a burst takes several calls, and a stream's call sets up
+    // no more headers than it is likely to fill.
+    static constexpr std::size_t kBatch = 16;
+    // A stream of datagrams (each closer to the last than kLongestPeriodNs) is fetched once a period, sized
+    // to bring about kStreamBatch datagrams at the rate they come: the thread and the event loop then wake
+    // once for a few datagrams instead of once for each. The period is bounded both ways, so that what
+    // waits in the kernel meanwhile stays a few dozen of the some 300 full datagrams an ordinary user's
+    // buffer holds, also when a burst begins in the middle of one; a period that brings kBurstBatch or
+    // more is a burst, fetched as it comes. A datagram alone is handed on at once.
+    static constexpr long long kShortestPeriodNs = 250'000;
+    static constexpr long long kLongestPeriodNs = 4'000'000;
     static constexpr std::size_t kStreamBatch = 8;
+    static constexpr std::size_t kBurstBatch = 64;
     // The ring fills from its first slot again whenever it has run empty, so a stream that is taken as it
     // comes keeps to these few slots. Deeper than that (a burst the event loop was slow to take), the slots
     // past them go back to the system once the queue is empty again: a flood leaves no lasting trace.
@@ -109,6 +116,7 @@ private:
     std::atomic<bool> FFetching{false};  // the thread holds datagrams it has not queued yet
     std::atomic<std::uint64_t> FKernelDropped{0};
     std::atomic<std::uint64_t> FQueueDropped{0};
+    bool FWakesOnArrival = false;
     int FWake = -1;
     int FStop = -1;
     int FRelease = -1;

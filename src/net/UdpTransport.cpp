@@ -110,6 +110,7 @@ bool TUdpTransport::OpenChatSocket(int& error) {
         ::close(fd);
         return false;
     }
+    queue->SetWakesOnArrival(FWakesOnArrival);
     FQueue = std::move(queue);
     FSocket = fd;
     FOpen = true;
@@ -134,6 +135,12 @@ void TUdpTransport::ReadLocalHost() {
         FLocalAddress = *address;
         FLocalIP = DottedIPv4(*address).substr(0, 16);
     }
+}
+
+void TUdpTransport::SetWakesOnArrival(bool wakes) {
+    FWakesOnArrival = wakes;
+    if (FQueue)
+        FQueue->SetWakesOnArrival(wakes);
 }
 
 bool TUdpTransport::DataWaiting(int&) {

@@ -2,6 +2,7 @@
 
 #include "platform/Utf8.h"
 
+#include <array>
 #include <charconv>
 
 namespace murmex {
@@ -9,8 +10,19 @@ namespace {
 
 // Whether an ASCII character goes out as it is: everything but the quote, the backslash and the control
 // characters.
-constexpr bool Plain(char32_t c) {
+constexpr bool PlainAscii(unsigned c) {
     return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+}
+
+constexpr std::array<bool, 128> kPlain = [] {
+    std::array<bool, 128> plain{};
+    for (unsigned c = 0; c < plain.size(); ++c)
+        plain[c] = PlainAscii(c);
+    return plain;
+}();
+
+constexpr bool Plain(char16_t c) {
+    return c < 0x80 && kPlain[c];
 }
 
 void AppendEscapedAscii(std::string& out, unsigned char c) {
@@ -71,14 +83,15 @@ void AppendString(std::string& out, std::u16string_view text) {
     out.push_back('"');
     for (std::size_t i = 0; i < text.size();) {
         if (Plain(text[i])) {
-            // A run of plain ASCII is narrowed in one pass into room made for it at once.
+            // A run of plain ASCII: found first, then narrowed in one pass into room made for it at once.
             std::size_t end = i;
             while (end < text.size() && Plain(text[end]))
                 ++end;
             const std::size_t at = out.size();
             out.resize(at + (end - i));
+            char* into = out.data() + at;
             for (std::size_t k = i; k < end; ++k)
-                out[at + (k - i)] = static_cast<char>(text[k]);
+                *into++ = static_cast<char>(text[k]);
             i = end;
             continue;
         }
@@ -110,9 +123,9 @@ std::string JsonObject(std::initializer_list<std::pair<std::string_view, TJsonVa
     std::size_t size = 2;
     for (const auto& [name, value] : fields) {
         size += name.size() + 8;
-        if (const auto* text = std::get_if<std::string>(&value))
+        if (const auto* text = std::get_if<std::string_view>(&value))
             size += text->size();
-        else if (const auto* wide = std::get_if<std::u16string>(&value))
+        else if (const auto* wide = std::get_if<std::u16string_view>(&value))
             size += wide->size() + wide->size() / 2;
         else
             size += 24;
@@ -122,15 +135,14 @@ std::string JsonObject(std::initializer_list<std::pair<std::string_view, TJsonVa
     out.push_back('{');
     bool first = true;
     for (const auto& [name, value] : fields) {
-        if (!first)
-            out.push_back(',');
+        out.append(first ? "\"" : ",\"", first ? 1 : 2);
         first = false;
-        AppendString(out, name);
-        out.push_back(':');
-        if (const auto* text = std::get_if<std::string>(&value)) {
+        out.append(name);
+        out.append("\":", 2);
+        if (const auto* text = std::get_if<std::string_view>(&value)) {
             AppendString(out, *text);
-        } else if (const auto* wide = std::get_if<std::u16string>(&value)) {
-            AppendString(out, std::u16string_view(*wide));
+        } else if (const auto* wide = std::get_if<std::u16string_view>(&value)) {
+            AppendString(out, *wide);
         } else if (const auto* number = std::get_if<long long>(&value)) {
             char digits[24];
             const auto result = std::to_chars(digits, digits + sizeof digits, *number);

@@ -146,7 +146,9 @@ void TChatSession::StartReceiving() {
     // instead of looking on a tick: an idle peer costs nothing.
     const int socket = FTransport.Handle();
     const int extension = FExtensionTransport.Handle();
-    FEngine.SetReadableWakes(socket >= 0 && FIo.WakesOnReadable());
+    const bool wakes = socket >= 0 && FIo.WakesOnReadable();
+    FEngine.SetReadableWakes(wakes);
+    FTransport.SetWakesOnArrival(wakes);
     FEngine.StartReceiveLoop();
     if (socket >= 0) {
         FWatchedSocket = socket;
