@@ -41,6 +41,11 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
         if (FChatState != csRegistering)
             SendListReply();
     });
+    FHelloTimer = MakeTimer(timers, kReplySpreadMs, [this] {
+        FHelloTimer->SetEnabled(false);
+        if (FChatState != csRegistering)
+            SendHello(ekHello);
+    });
     FRepairTimer = MakeTimer(timers, kRepairDelayMs, [this] { OnRepairDue(); });
     FSelfTestTimer = MakeTimer(timers, kSelfTestMs, [this] { OnSelfTestTimeout(); });
     FRandom = [generator = std::minstd_rand(std::random_device{}())](int bound) mutable {
@@ -191,7 +196,7 @@ void TChatEngine::Leave() {
     FLeft = true;
     // What these would still send would go to a closed socket, as error lines after the end.
     for (ITimer* timer : {FQueryUniqueTimer.get(), FQueryUpdateTimer.get(), FReplyTimer.get(),
-                          FRepairTimer.get(), FSelfTestTimer.get()})
+                          FHelloTimer.get(), FRepairTimer.get(), FSelfTestTimer.get()})
         timer->SetEnabled(false);
 }
 

@@ -186,6 +186,8 @@ private:
     void HandleExtension(const std::vector<std::uint8_t>& bytes);
     void SendExtensionContent(std::uint8_t kind, const std::string& content);
     void SendHello(TExtensionKind kind);
+    // The answer to a query for those of ours, spread as list replies are.
+    void AnswerHelloQuery();
     void SendExtensionText(const TChatDatagram& ordinary, const std::u16string& text);
     void MarkOurs(const std::string& ansiNick, std::uint8_t level);
     // The contact just added gets the level its sender was heard with.
@@ -252,6 +254,7 @@ private:
     std::unique_ptr<ITimer> FQueryUniqueTimer;
     std::unique_ptr<ITimer> FQueryUpdateTimer;
     std::unique_ptr<ITimer> FReplyTimer;
+    std::unique_ptr<ITimer> FHelloTimer;
     std::unique_ptr<ITimer> FRepairTimer;
     std::unique_ptr<ITimer> FSelfTestTimer;
     std::uint32_t FUdpPort = 9567;

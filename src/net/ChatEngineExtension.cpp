@@ -38,6 +38,21 @@ void TChatEngine::SendExtensionText(const TChatDatagram& ordinary, const std::u1
     SendExtensionContent(ekText, EncodeExtensionText(content));
 }
 
+void TChatEngine::AnswerHelloQuery() {
+    // Every peer of a segment that refreshes at once asks: answered at once, each query would bring a
+    // hello from everybody, and a start of a few thousand peers drowns in them. One hello pending answers
+    // every query that came before it goes out.
+    if (FHelloTimer->Enabled())
+        return;
+    const int delay = FRandom(kReplySpreadMs);
+    if (delay <= 0) {
+        SendHello(ekHello);
+        return;
+    }
+    FHelloTimer->SetInterval(delay);
+    FHelloTimer->SetEnabled(true);
+}
+
 void TChatEngine::ReadExtensionPort() {
     if (FExtension == nullptr)
         return;
@@ -83,7 +98,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
         if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0)
             MarkOurs(nick, hello->Level);
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
-            SendHello(ekHello);
+            AnswerHelloQuery();
         break;
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))
