@@ -274,4 +274,9 @@ inline constexpr int kTextExtPortField = 212;
 inline constexpr int kTextExtPortAutomatic = 213;
 inline constexpr int kTextExtPortUntilRestart = 214;
 
+// 215-269 hold their places (a "-") for texts of work under way elsewhere.
+
+// Once a run, in the Conference console, when the contact list is full ("%s": how many it holds).
+inline constexpr int kTextContactListFull = 270;
+
 } // namespace murmex

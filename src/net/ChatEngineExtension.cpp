@@ -38,21 +38,6 @@ void TChatEngine::SendExtensionText(const TChatDatagram& ordinary, const std::u1
     SendExtensionContent(ekText, EncodeExtensionText(content));
 }
 
-void TChatEngine::AnswerHelloQuery() {
-    // Every peer of a segment that refreshes at once asks: answered at once, each query would bring a
-    // hello from everybody, and a start of a few thousand peers drowns in them. One hello pending answers
-    // every query that came before it goes out.
-    if (FHelloTimer->Enabled())
-        return;
-    const int delay = FRandom(kReplySpreadMs);
-    if (delay <= 0) {
-        SendHello(ekHello);
-        return;
-    }
-    FHelloTimer->SetInterval(delay);
-    FHelloTimer->SetEnabled(true);
-}
-
 void TChatEngine::ReadExtensionPort() {
     if (FExtension == nullptr)
         return;
@@ -89,6 +74,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
     const bool own = FCodePage.FromAnsi(nick) == WireUserName();
     const auto known = FKnownOurs.find(nick);
     MarkOurs(nick, known != FKnownOurs.end() ? known->second : kExtensionVersion);
+    HeardFrom(nick);
     const auto joined = FJoiner.Add(datagram, FTimers.NowMs());
     if (!joined)
         return;
@@ -98,7 +84,11 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
         if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0)
             MarkOurs(nick, hello->Level);
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
-            AnswerHelloQuery();
+            AnswerQuery();
+        break;
+    case ekBeacon:
+        if (auto beacon = DecodeExtensionBeacon(joined->Content))
+            HandleBeacon(nick, own, *beacon);
         break;
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))
@@ -206,8 +196,12 @@ void TChatEngine::ReleaseDueHalves(bool oldest) {
         // The ordinary datagram was lost: the extension text says all that a line needs.
         const TExtensionText text = *half->Extension;
         const std::string nick = half->Nick;
-        half->Shown = true;
-        half->SinceMs = now;
+        if (oldest && first) {
+            FWaiting.erase(half); // room is wanted now: its claim on a late twin goes with it
+        } else {
+            half->Shown = true;
+            half->SinceMs = now;
+        }
         TChatDatagram standIn;
         standIn.SetKind(text.OrdinaryKind);
         standIn.SetNick(nick, FCodePage.Codec());

@@ -252,36 +252,5 @@ TEST_F(ExtensionChannel, WokenOnlyByItsSocketAReceiverSleepsUntilAWaitingHalfIsD
     EXPECT_EQ(Ann.TextsIn(TConsole::Conference), (std::vector<std::u16string>{u"one", u"two"}));
 }
 
-TEST_F(ExtensionChannel, QueriesThatComeTogetherAreAnsweredByOneHelloWithinTheReplySpread) {
-    Ann.Engine.SetRandom([](int bound) { return bound / 2; });
-    // A start of the whole segment: the query of every peer of ours at once.
-    std::vector<std::vector<std::uint8_t>> queries;
-    for (const char* nick : {"Cid", "Dan", "Eve"}) {
-        TExtensionDatagram query;
-        query.Kind = ekQuery;
-        query.Nick = nick;
-        query.MessageId = static_cast<std::uint32_t>(queries.size()) + 7;
-        query.Body = EncodeExtensionHello({kExtensionVersion, "test"});
-        queries.push_back(BuildExtensionDatagram(query));
-    }
-    auto hellosFromAnn = [this] {
-        int hellos = 0;
-        for (const auto& bytes : Segment.ExtensionTraffic()) {
-            TExtensionDatagram datagram;
-            if (ParseExtensionDatagram(bytes.data(), bytes.size(), datagram) == TExtensionParse::Ok &&
-                datagram.Kind == ekHello && datagram.Nick == "Ann")
-                ++hellos;
-        }
-        return hellos;
-    };
-    const int before = hellosFromAnn();
-    for (const auto& query : queries)
-        Segment.InjectExtension(query);
-    Clock.Advance(TChatEngine::kRecTimerMs);
-    EXPECT_EQ(hellosFromAnn(), before) << "the answer waits its turn in the spread";
-    Clock.Advance(TChatEngine::kReplySpreadMs);
-    EXPECT_EQ(hellosFromAnn(), before + 1) << "one hello answers all three";
-}
-
 } // namespace
 } // namespace murmex
