@@ -16,6 +16,7 @@
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
+#include "transfer/FileTransfers.h"
 
 #include <ctime>
 #include <functional>
@@ -69,6 +70,10 @@ public:
     TUdpExtensionTransport& ExtensionTransport() { return FExtensionTransport; }
     TChatEngine& Engine() { return FEngine; }
     const TChatEngine& Engine() const { return FEngine; }
+    // Files to and from our peers; its folder follows Settings().Transfers.DownloadFolder at every
+    // ApplySettings, and Stop ends what still runs.
+    IFileTransfers& Transfers() { return FTransfers; }
+    const IFileTransfers& Transfers() const { return FTransfers; }
     // What the session's 8-bit text is in: chosen by Load from code_page and again by every ApplySettings,
     // the locale's page before.
     const TCodePageInUse& CodePage() const { return FCodePage; }
@@ -123,6 +128,7 @@ private:
     TUdpTransport FTransport;
     TUdpExtensionTransport FExtensionTransport;
     TChatEngine FEngine;
+    TFileTransfers FTransfers;
     std::vector<std::u16string> FPendingProblems;
     int FWatchedSocket = -1;
     int FWatchedExtension = -1;
