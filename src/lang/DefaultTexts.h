@@ -5,7 +5,7 @@
 
 namespace murmex {
 
-inline constexpr int kLangTextCount = 215;
+inline constexpr int kLangTextCount = 245;
 
 // 8-bit texts (plain ASCII). Texts 120, 121, 128, 130, 144-149, 151, 169, 172, 177, 179, 181, 183-185,
 // 188-191, 206 and 209-211 hold one "%s", filled by FormatLangText.

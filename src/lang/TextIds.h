@@ -274,4 +274,9 @@ inline constexpr int kTextExtPortField = 212;
 inline constexpr int kTextExtPortAutomatic = 213;
 inline constexpr int kTextExtPortUntilRestart = 214;
 
+// Why a file transfer ended without its file, or why an offer was refused: one text for each
+// TTransferFailure after None, in its order (230 NotOurs ... 244 SessionEnded).
+inline constexpr int kTextTransferReasonFirst = 230;
+inline constexpr int kTransferReasonCount = 15;
+
 } // namespace murmex
