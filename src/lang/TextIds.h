@@ -274,6 +274,11 @@ inline constexpr int kTextExtPortField = 212;
 inline constexpr int kTextExtPortAutomatic = 213;
 inline constexpr int kTextExtPortUntilRestart = 214;
 
+// Why a file transfer ended without its file, or why an offer was refused: one text for each
+// TTransferFailure after None, in its order (230 NotOurs ... 244 SessionEnded).
+inline constexpr int kTextTransferReasonFirst = 230;
+inline constexpr int kTransferReasonCount = 15;
+
 // Files between our peers, in the window (the reasons are 230-244): the Send File command and its file
 // dialog's title ("%s": the contact), the hint when no contact is chosen, the lines in the Private console
 // ("%s": the sender, the recipient; the file's name and size follow), the transfer rows' buttons and states

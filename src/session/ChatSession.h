@@ -72,8 +72,8 @@ public:
     const TChatEngine& Engine() const { return FEngine; }
     // Files to and from our peers; its folder follows Settings().Transfers.DownloadFolder at every
     // ApplySettings, and Stop ends what still runs.
-    IFileTransfers& Transfers() { return FTransfers; }
-    const IFileTransfers& Transfers() const { return FTransfers; }
+    TFileTransfers& Transfers() { return FTransfers; }
+    const TFileTransfers& Transfers() const { return FTransfers; }
     // What the session's 8-bit text is in: chosen by Load from code_page and again by every ApplySettings,
     // the locale's page before.
     const TCodePageInUse& CodePage() const { return FCodePage; }

@@ -48,16 +48,19 @@ std::string XdgDownloadDir(std::string_view text, const std::string& home) {
         line.remove_prefix(key.size());
         if (line.size() < 2 || line.front() != '"')
             continue;
-        const std::size_t close = line.find('"', 1);
-        if (close == std::string_view::npos)
-            continue;
         std::string value;
-        std::string_view quoted = line.substr(1, close - 1);
-        for (std::size_t i = 0; i < quoted.size(); ++i) {
-            if (quoted[i] == '\\' && i + 1 < quoted.size())
+        bool closed = false;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                closed = true;
+                break;
+            }
+            if (line[i] == '\\' && i + 1 < line.size())
                 ++i;
-            value += quoted[i];
+            value += line[i];
         }
+        if (!closed)
+            continue;
         if (value.starts_with("$HOME"))
             value = home + value.substr(5);
         found = value;

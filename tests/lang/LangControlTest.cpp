@@ -62,7 +62,7 @@ TEST_F(LangControlTest, BuiltInTextsAtCreation) {
     ExpectAllDefaults(control);
     EXPECT_EQ(control.GetLangText(-1), u"");
     EXPECT_EQ(control.GetLangText(kLangTextCount), u"");
-    EXPECT_EQ(control.GetLangText(255), u"");
+    EXPECT_EQ(control.GetLangText(kLangTextCount + 1), u"");
 }
 
 TEST_F(LangControlTest, FolderJoining) {
@@ -209,8 +209,9 @@ TEST_F(LangControlTest, FileThatIsNoLanguageFileHoldsNoTexts) {
         ExpectAllDefaults(control);
     }
     ASSERT_TRUE(control.LoadLanguage("garbage.lng"));
+    // Never an empty text, whatever the file holds; a number kept free has none.
     for (int n = 0; n < kLangTextCount; ++n)
-        EXPECT_FALSE(control.GetLangText(n).empty()) << n; // never an empty text, whatever the file holds
+        EXPECT_EQ(control.GetLangText(n).empty(), LangTextReserved(n)) << n;
 }
 
 TEST_F(LangControlTest, ReadersSurviveLanguageSwitches) {

@@ -47,7 +47,7 @@ std::string SourcePath(const TShippedLanguage& language) {
 // web addresses, in order.
 // A number kept free for texts to come: the built-in table holds it empty, and no language gives it.
 bool Reserved(std::uint32_t n) {
-    return DefaultTexts[n].empty();
+    return LangTextReserved(static_cast<int>(n));
 }
 
 std::vector<std::u16string> KeptParts(const std::u16string& text) {
