@@ -14,31 +14,14 @@
 #include <cerrno>
 
 namespace murmex {
-namespace {
-
-class TSocket {
-public:
-    explicit TSocket(int fd) : FFd(fd) {}
-    ~TSocket() {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TSocket(const TSocket&) = delete;
-    TSocket& operator=(const TSocket&) = delete;
-    int Fd() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-} // namespace
-
 TFetchWorker::TFetchWorker(int wake, TFetchOrder order) : TTransferWorker(wake), FOrder(std::move(order)) {
     FOrder.Folder = ::fcntl(FOrder.Folder, F_DUPFD_CLOEXEC, 0); // the caller keeps its own
 }
 
 TFetchWorker::~TFetchWorker() {
-    Stop(); // before the folder the thread writes in goes
+    Stop(); // before the socket and the folder the thread uses go
+    if (FSocket >= 0)
+        ::close(FSocket);
     if (FOrder.Folder >= 0)
         ::close(FOrder.Folder);
 }
@@ -46,29 +29,31 @@ TFetchWorker::~TFetchWorker() {
 TWorkerResult TFetchWorker::Run() {
     TWorkerResult result;
     result.Failure = TTransferFailure::ConnectFailed;
-    TSocket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
-    if (socket.Fd() < 0)
+    // Kept until the worker goes, so that Stop never shuts down a number the process has given out again.
+    FSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (FSocket < 0)
         return result;
     if (FOrder.BindAddress != 0) {
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_addr.s_addr = FOrder.BindAddress;
-        if (::bind(socket.Fd(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        if (::bind(FSocket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
             return result;
     }
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_addr.s_addr = FOrder.Address;
     peer.sin_port = htons(FOrder.Port);
-    if (::connect(socket.Fd(), reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
-        if (errno != EINPROGRESS || !WaitFor(socket.Fd(), POLLOUT))
+    if (::connect(FSocket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+        if (errno != EINPROGRESS || !WaitFor(FSocket, POLLOUT))
             return result;
         int error = 0;
         socklen_t length = sizeof error;
-        if (::getsockopt(socket.Fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+        if (::getsockopt(FSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
             return result;
     }
-    return Receive(socket.Fd());
+    BlockOn(FSocket);
+    return Receive(FSocket);
 }
 
 TWorkerResult TFetchWorker::Receive(int socket) {

@@ -30,6 +30,7 @@ private:
     TWorkerResult Receive(int socket);
 
     TFetchOrder FOrder;
+    int FSocket = -1;
 };
 
 } // namespace murmex

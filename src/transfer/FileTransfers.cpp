@@ -63,8 +63,14 @@ TFileTransfers::TFileTransfers(ITimerService& timers, IIoWatch& io, TChatEngine&
                                         const std::string& content) {
         OnOfferContent(nick, source, content);
     };
-    if (FWake >= 0)
+}
+
+void TFileTransfers::WatchWorkers() {
+    // From the first worker on: a session that never moves a file watches nothing of this.
+    if (!FWakeWatched && FWake >= 0) {
         FIo.Watch(FWake, [this] { OnWake(); });
+        FWakeWatched = true;
+    }
 }
 
 TFileTransfers::~TFileTransfers() {
@@ -76,10 +82,10 @@ TFileTransfers::~TFileTransfers() {
     }
     for (auto& [id, offer] : FOutgoing)
         CloseOffer(offer);
-    if (FWake >= 0) {
+    if (FWakeWatched)
         FIo.Unwatch(FWake);
+    if (FWake >= 0)
         ::close(FWake);
-    }
 }
 
 void TFileTransfers::SetDownloadFolder(const std::string& folder) {
@@ -173,6 +179,7 @@ TOfferResult TFileTransfers::Offer(const std::string& nick, const std::vector<st
         transfer.File = files[i];
         transfer.Hashing = true;
         transfer.LastMoveMs = now;
+        WatchWorkers();
         transfer.Worker = std::make_unique<THashWorker>(FWake, files[i], sizes[i]);
         transfer.Worker->Start();
         offer.Files.push_back(transfer.Info.Id);
@@ -258,6 +265,10 @@ void TFileTransfers::StopAll() {
     FAssembling.clear();
     if (FTick)
         FTick->SetEnabled(false);
+    if (FWakeWatched) {
+        FIo.Unwatch(FWake); // the session's watches all end with it
+        FWakeWatched = false;
+    }
 }
 
 TFileTransfers::TTransfer* TFileTransfers::FindTransfer(TTransferId id) {
@@ -371,6 +382,7 @@ void TFileTransfers::StartFetch(TTransfer& transfer) {
     order.BindAddress = FFetchBind;
     transfer.Info.Bytes = 0;
     transfer.SeenBytes = 0;
+    WatchWorkers();
     transfer.Worker = std::make_unique<TFetchWorker>(FWake, std::move(order));
     ::close(folder); // the worker holds its own
     SetState(transfer, TTransferState::Running);

@@ -107,6 +107,7 @@ private:
     int RunningCount(TTransferDirection direction) const;
     void StartQueued();
     void EnsureTick();
+    void WatchWorkers();
     void OnWake();
     void WorkerEnded(TTransfer& transfer);
     // The worker's count of bytes into the transfer; whether it moved since the last look.
@@ -139,6 +140,7 @@ private:
     TTextLookup FText;
     std::string FFolder;
     int FWake = -1; // eventfd the workers write
+    bool FWakeWatched = false;
     std::unique_ptr<ITimer> FTick;
     std::uint32_t FFetchBind = 0;
     TTransferId FNextId = 1;

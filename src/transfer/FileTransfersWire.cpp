@@ -301,6 +301,7 @@ void TFileTransfers::Serve(TOutgoingOffer& offer, int fd, const TFetchRequest& r
         transfer->Info.ExpiresAtMs = FTimers.NowMs() + kOfferLifetimeMs;
         return;
     }
+    WatchWorkers();
     transfer->Worker = std::make_unique<TServeWorker>(FWake, fd, transfer->File, transfer->Info.Size);
     SetState(*transfer, TTransferState::Running);
     transfer->Worker->Start();

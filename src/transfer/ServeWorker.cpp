@@ -32,6 +32,7 @@ TServeWorker::~TServeWorker() {
 TWorkerResult TServeWorker::Run() {
     TWorkerResult result;
     result.Failure = TTransferFailure::ConnectionLost;
+    BlockOn(FSocket);
     const auto head = EncodeFetchReply({fsSending, FSize});
     if (FFile < 0 || !SendAll(FSocket, head.data(), head.size(), result.Failure))
         return result;

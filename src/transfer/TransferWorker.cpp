@@ -1,5 +1,6 @@
 #include "transfer/TransferWorker.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -32,6 +33,8 @@ void TTransferWorker::Stop() {
     if (!FStopSaid.exchange(true) && FStop >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(FStop, &one, sizeof one);
+        if (const int socket = FBlockingSocket.load(); socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
     }
     if (FThread.joinable())
         FThread.join();
@@ -41,6 +44,14 @@ const TWorkerResult& TTransferWorker::Result() {
     if (FThread.joinable())
         FThread.join();
     return FResult;
+}
+
+void TTransferWorker::BlockOn(int socket) {
+    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) & ~O_NONBLOCK);
+    FBlockingSocket.store(socket);
+    // A Stop just before the store saw no socket to shut down.
+    if (StopSaid())
+        ::shutdown(socket, SHUT_RDWR);
 }
 
 void TTransferWorker::Wake() {
@@ -99,7 +110,7 @@ bool TTransferWorker::ReceiveExact(int fd, void* data, std::size_t size, std::si
     auto* bytes = static_cast<std::uint8_t*>(data);
     got = 0;
     while (got < size) {
-        const ssize_t done = ::recv(fd, bytes + got, size - got, 0);
+        const ssize_t done = ::recv(fd, bytes + got, size - got, MSG_WAITALL);
         if (done > 0) {
             got += static_cast<std::size_t>(done);
             continue;

@@ -50,6 +50,9 @@ protected:
     bool ReceiveExact(int fd, void* data, std::size_t size, std::size_t& got, TTransferFailure& failure);
     void AddBytes(std::uint64_t count);
     bool StopSaid() const { return FStopSaid.load(); }
+    // The bytes move on a blocking socket, a whole block a call, fewer system calls than waiting for
+    // readiness: Stop shuts this socket down, which ends any call blocked on it at once.
+    void BlockOn(int socket);
     const std::atomic<bool>& StopFlag() const { return FStopSaid; }
 
 private:
@@ -58,6 +61,7 @@ private:
     const int FWake;
     int FStop = -1; // eventfd: readable once Stop was said
     std::atomic<bool> FStopSaid{false};
+    std::atomic<int> FBlockingSocket{-1};
     std::atomic<std::uint64_t> FBytes{0};
     std::uint64_t FNextStep = 1; // the first bytes, then every step
     std::atomic<bool> FFinished{false};
