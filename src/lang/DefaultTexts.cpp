@@ -292,12 +292,12 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "No data for 30 seconds",
     "The other side cancelled",
     "The chat ended",
-    // 245-249: kept for other texts
-    "",
-    "",
-    "",
-    "",
-    "",
+    // 245-249: numbers given to other work; each stands for its text until that work brings it
+    "(reserved)",
+    "(reserved)",
+    "(reserved)",
+    "(reserved)",
+    "(reserved)",
     // 250-269: files between our peers, in the window
     "Send &File...",
     "Send Files to %s",

@@ -11,9 +11,4 @@ inline constexpr int kLangTextCount = 270;
 // 188-191, 206, 209-211, 214, 251, 253, 254, 261, 265-267 hold one "%s", filled by FormatLangText.
 extern const std::array<std::string_view, kLangTextCount> DefaultTexts;
 
-// Numbers kept free for texts to come (215-229, 245-249): empty here, and no language file gives them.
-constexpr bool LangTextReserved(int number) {
-    return (number >= 215 && number <= 229) || (number >= 245 && number <= 249);
-}
-
 } // namespace murmex

@@ -42,7 +42,7 @@ TEST(DefaultTexts, WordingsAtTheirNumbers) {
 // The texts are widened through whatever code page the user's locale picks; only ASCII reads the same in all.
 TEST(DefaultTexts, AllNonEmptyAscii) {
     for (std::size_t n = 0; n < DefaultTexts.size(); ++n) {
-        EXPECT_EQ(DefaultTexts[n].empty(), LangTextReserved(static_cast<int>(n))) << n;
+        EXPECT_FALSE(DefaultTexts[n].empty()) << n;
         for (char c : DefaultTexts[n])
             EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "text " << n;
     }

@@ -209,9 +209,8 @@ TEST_F(LangControlTest, FileThatIsNoLanguageFileHoldsNoTexts) {
         ExpectAllDefaults(control);
     }
     ASSERT_TRUE(control.LoadLanguage("garbage.lng"));
-    // Never an empty text, whatever the file holds; a number kept free has none.
     for (int n = 0; n < kLangTextCount; ++n)
-        EXPECT_EQ(control.GetLangText(n).empty(), LangTextReserved(n)) << n;
+        EXPECT_FALSE(control.GetLangText(n).empty()) << n; // never an empty text, whatever the file holds
 }
 
 TEST_F(LangControlTest, ReadersSurviveLanguageSwitches) {

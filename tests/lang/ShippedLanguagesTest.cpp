@@ -45,11 +45,6 @@ std::string SourcePath(const TShippedLanguage& language) {
 
 // What a translation must keep of the English text: its printf directives, its access key marks and its
 // web addresses, in order.
-// A number kept free for texts to come: the built-in table holds it empty, and no language gives it.
-bool Reserved(std::uint32_t n) {
-    return LangTextReserved(static_cast<int>(n));
-}
-
 std::vector<std::u16string> KeptParts(const std::u16string& text) {
     const std::string utf8 = Utf16ToUtf8(text);
     static const std::regex kept(R"(%.|&|https?://[^ ]+)");
@@ -116,11 +111,10 @@ TEST_P(ShippedLanguage, HoldsEveryTextOnce) {
         ++keys[FFile.Content().substr(start, TLanguageFile::kProgramKeyDigits)];
     std::map<std::u16string, int> expected;
     for (std::uint32_t n = 0; n < kLangTextCount; ++n)
-        if (!Reserved(n))
-            expected[FFile.MakeKey(n)] = 1;
+        expected[FFile.MakeKey(n)] = 1;
     EXPECT_EQ(keys, expected);
     for (std::uint32_t n = 0; n < kLangTextCount; ++n)
-        EXPECT_EQ(FFile.FindText(n).empty(), Reserved(n)) << "text " << n;
+        EXPECT_FALSE(FFile.FindText(n).empty()) << "text " << n;
 }
 
 TEST_P(ShippedLanguage, KeepsPlaceholdersAccessKeysAndAddresses) {
