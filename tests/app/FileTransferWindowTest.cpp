@@ -185,7 +185,7 @@ TEST_F(FileTransferWindowTest, AnOfferToUsIsShownAcceptedByAClickAndArrivesWhole
     EXPECT_FALSE(row->btAccept->isVisibleTo(row));
     EXPECT_EQ(row->pbProgress->value(), row->pbProgress->maximum());
     ASSERT_TRUE(row->btPath->isVisibleTo(row));
-    EXPECT_EQ(row->btPath->text(), Filled(kTextTransferDone, QString::fromStdString(arrived)));
+    EXPECT_EQ(row->btPath->toolTip(), Filled(kTextTransferDone, QString::fromStdString(arrived)));
     // A click on the path opens its folder through the desktop.
     QTest::mouseClick(row->btPath, Qt::LeftButton);
     ASSERT_EQ(Opened.size(), 1u);

@@ -68,26 +68,37 @@ TTransferRow::TTransferRow(const TTransferTexts& texts, QWidget* parent) : QFram
     pbProgress = new QProgressBar(this);
     pbProgress->setObjectName(QStringLiteral("pbProgress"));
     pbProgress->setRange(0, kBarSteps);
-    pbProgress->setFixedWidth(140);
+    pbProgress->setFixedWidth(120);
     pbProgress->setMaximumHeight(16);
     pbProgress->setTextVisible(true);
     layout->addWidget(pbProgress);
-    lblStatus = new QLabel(this);
+    // The status and the buttons in a column of one width on every row, so that the bars line up.
+    auto* tail = new QWidget(this);
+    tail->setFixedWidth(kTailWidth);
+    auto* tailLayout = new QHBoxLayout(tail);
+    tailLayout->setContentsMargins(0, 0, 0, 0);
+    tailLayout->setSpacing(6);
+    layout->addWidget(tail);
+    lblStatus = new QLabel(tail);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setTextFormat(Qt::PlainText);
-    layout->addWidget(lblStatus);
-    btPath = MakeButton(this, "btPath");
+    tailLayout->addWidget(lblStatus, 1);
+    btPath = MakeButton(tail, "btPath");
     btPath->setFlat(true);
     btPath->setCursor(Qt::PointingHandCursor);
     btPath->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: palette(link); "
                                          "text-decoration: underline; border: 0px; padding: 0px; }"));
     btPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(btPath, 1);
-    btAccept = MakeButton(this, "btAccept");
-    btDecline = MakeButton(this, "btDecline");
-    btCancel = MakeButton(this, "btCancel");
-    for (QPushButton* button : {btAccept, btDecline, btCancel})
-        layout->addWidget(button);
+    tailLayout->addWidget(btPath, 1);
+    btAccept = MakeButton(tail, "btAccept");
+    btDecline = MakeButton(tail, "btDecline");
+    btCancel = MakeButton(tail, "btCancel");
+    // The buttons keep their own width at the right; what the status leaves stays empty.
+    tailLayout->addStretch(0);
+    for (QPushButton* button : {btAccept, btDecline, btCancel}) {
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        tailLayout->addWidget(button);
+    }
     connect(btAccept, &QPushButton::clicked, this, [this] { emit AcceptClicked(FInfo.Id); });
     connect(btDecline, &QPushButton::clicked, this, [this] { emit DeclineClicked(FInfo.Id); });
     connect(btCancel, &QPushButton::clicked, this, [this] { emit CancelClicked(FInfo.Id); });
@@ -102,7 +113,7 @@ void TTransferRow::Show(const TTransferInfo& info) {
     lblName->setText((incoming ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 ")) +
                      QString::fromStdString(info.Name) + QStringLiteral(" \u2014 ") + ByteSizeText(info.Size) +
                      QStringLiteral(" \u2014 ") + nick);
-    lblName->setToolTip(lblName->text());
+    lblName->setToolTip(lblName->text()); // whole where the row cuts it
     const TTransferState state = info.State;
     const bool answering = incoming && state == TTransferState::Offered;
     btAccept->setText(FTexts.Text(kTextTransferAccept));
@@ -113,7 +124,7 @@ void TTransferRow::Show(const TTransferInfo& info) {
     btCancel->setVisible(!answering && !info.Finished());
 
     const bool done = state == TTransferState::Done;
-    pbProgress->setVisible(!info.Finished() || done);
+    pbProgress->setVisible((!info.Finished() && !answering) || done);
     if (state == TTransferState::Preparing) {
         pbProgress->setRange(0, 0); // busy: the file is read for its SHA-256
     } else {
@@ -126,8 +137,10 @@ void TTransferRow::Show(const TTransferInfo& info) {
     btPath->setVisible(done && !info.Path.empty());
     if (done) {
         const QString path = QString::fromStdString(info.Path);
-        btPath->setText(Filled(FTexts.Text(kTextTransferDone), path));
-        btPath->setToolTip(path);
+        const QString text = Filled(FTexts.Text(kTextTransferDone), path);
+        // A long path loses its middle; the tooltip and the summary keep it whole.
+        btPath->setText(btPath->fontMetrics().elidedText(text, Qt::ElideMiddle, kTailWidth));
+        btPath->setToolTip(text);
     }
     lblStatus->setText(StatusText());
     lblStatus->setVisible(!lblStatus->text().isEmpty());
@@ -168,7 +181,7 @@ QString TTransferRow::Summary() const {
     QString line = (FInfo.Direction == TTransferDirection::Incoming ? QStringLiteral("in ") : QStringLiteral("out ")) +
                    TransferStateName(FInfo.State) + u' ' + QString::fromStdString(FInfo.Name) + u' ' +
                    QString::number(FInfo.Bytes) + u'/' + QString::number(FInfo.Size);
-    const QString status = btPath->isHidden() ? lblStatus->text() : btPath->text();
+    const QString status = btPath->isHidden() ? lblStatus->text() : btPath->toolTip();
     if (!status.isEmpty())
         line += u' ' + status;
     return line;

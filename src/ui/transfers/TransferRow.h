@@ -25,6 +25,7 @@ struct TTransferTexts {
 class TTransferRow : public QFrame {
     Q_OBJECT
 public:
+    static constexpr int kTailWidth = 240; // the status and the buttons
     TTransferRow(const TTransferTexts& texts, QWidget* parent = nullptr);
 
     // The transfer as it is now; run again at every change and for a new language.
@@ -40,7 +41,7 @@ public:
     QPushButton* btAccept = nullptr;
     QPushButton* btDecline = nullptr;
     QPushButton* btCancel = nullptr;
-    QPushButton* btPath = nullptr; // a finished file's path; a click opens its folder
+    QPushButton* btPath = nullptr; // a finished file's path (whole in its tooltip); a click opens its folder
 
 signals:
     void AcceptClicked(TTransferId id);

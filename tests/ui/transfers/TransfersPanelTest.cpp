@@ -76,7 +76,7 @@ TEST_F(TransfersPanelTest, EachStateShowsItsButtonsAndStatus) {
         const char* Status; // the status label's text, or the path button's
         int Bar;            // -1: hidden
     } rows[] = {
-        {Transfer(1, in, Offered), "AD", "", 0},
+        {Transfer(1, in, Offered), "AD", "", -1},
         {Transfer(2, out, Offered), "C", "Waiting for an answer", 0},
         {Transfer(3, out, Preparing), "C", "", 0},
         {Transfer(4, in, Queued), "C", "Queued", 0},
@@ -94,7 +94,8 @@ TEST_F(TransfersPanelTest, EachStateShowsItsButtonsAndStatus) {
         const TTransferRow* shown = Panel.Row(row.Info.Id);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(Buttons(row.Info.Id), row.Buttons) << row.Info.Id;
-        const QString status = shown->btPath->isVisibleTo(shown) ? shown->btPath->text() : shown->lblStatus->text();
+        const QString status =
+            shown->btPath->isVisibleTo(shown) ? shown->btPath->toolTip() : shown->lblStatus->text();
         EXPECT_EQ(status, QString::fromLatin1(row.Status)) << row.Info.Id;
         EXPECT_EQ(shown->pbProgress->isVisibleTo(shown), row.Bar >= 0) << row.Info.Id;
         if (row.Bar >= 0 && row.Info.State != Preparing) {
