@@ -2,6 +2,7 @@
 // on real sockets: an offer shown in the Private console and the transfers panel, accepted by a click, the
 // file arriving whole; files dropped on a contact or on the Private page; Send File for one of ours and
 // not for a Windows peer; the question above 1 GiB; the offer's desktop notification with Accept.
+#include "app/ScriptInput.h"
 #include "app/StartupFixture.h"
 #include "lang/TextIds.h"
 #include "net/ChatDatagram.h"
@@ -280,6 +281,14 @@ TEST_F(FileTransferWindowTest, SendFileIsForOursOnlyAndOffersWhatTheDialogChose)
     EXPECT_EQ(Panel().RowCount(), 0);
     EXPECT_TRUE(PrivateLines().contains(QStringLiteral("Carl: ") + notOurs));
 
+    // The script input offers and reports as the window does.
+    TScriptInput script(*Program);
+    testing::internal::CaptureStdout();
+    script.Execute(QStringLiteral("transfers"));
+    script.Execute(QStringLiteral("send-file Carl ") + QString::fromStdString(file));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "transfers: none\nsend-file refused: Carl " + file + "\n");
+
     // The File menu's item sends to the contact the editor addresses.
     Chosen = {QString::fromStdString(file)};
     Form->Editor()->SetEditText(QStringLiteral("Bob: "));
@@ -287,6 +296,11 @@ TEST_F(FileTransferWindowTest, SendFileIsForOursOnlyAndOffersWhatTheDialogChose)
     EXPECT_EQ(DialogTitles, QStringList{Filled(kTextSendFilesTo, QStringLiteral("Bob"))});
     ASSERT_EQ(Panel().RowCount(), 1);
     ASSERT_TRUE(Pump([&] { return BobOffers.size() == 1; }));
+    testing::internal::CaptureStdout();
+    script.Execute(QStringLiteral("transfers"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "transfers: out Offered a.txt 0/10 " +
+                                                          Text(kTextTransferWaitingForAnswer).toStdString() +
+                                                          "\n");
 }
 
 TEST_F(FileTransferWindowTest, AFileAbove1GiBIsAcceptedOnlyOnceTheUserSaysYes) {
@@ -327,8 +341,8 @@ TEST_F(FileTransferWindowTest, AnOfferWhileTheUserLooksElsewhereIsNotedWithAnAcc
     const test::TNotifyCall note = Server->Calls.back();
     EXPECT_EQ(note.Summary, Filled(kTextFileOfferFrom, QStringLiteral("Bob")));
     EXPECT_EQ(note.Body, QStringLiteral("photo.jpg (4.9 KiB)"));
-    EXPECT_EQ(note.Actions, (QStringList{QStringLiteral("default"), Text(kTextNotifyOpen), QStringLiteral("accept"),
-                                         Text(kTextTransferAccept)}));
+    EXPECT_EQ(note.Actions, (QStringList{QStringLiteral("default"), Text(kTextNotifyOpen),
+                                         QStringLiteral("accept"), Text(kTextTransferAccept)}));
     Server->Invoke(note.Id, QStringLiteral("accept"));
     ASSERT_TRUE(Pump([&] { return WindowTransfer()->Finished(); }));
     EXPECT_EQ(WindowTransfer()->State, TTransferState::Done);

@@ -154,7 +154,8 @@ void TDesktopNotifier::ShowFileOffer(const TDesktopFileNote& note) {
                             {QStringLiteral("desktop-entry"), QStringLiteral("murmex-chat")}};
     call << QStringLiteral("Murmex Chat") << uint(0) << QStringLiteral("murmex-chat")
          << NotificationSummary(note.Summary) << NotificationBody(note.Text)
-         << QStringList{kDefaultAction, ActionLabel(note.OpenLabel), kAcceptAction, ActionLabel(note.AcceptLabel)}
+         << QStringList{kDefaultAction, ActionLabel(note.OpenLabel), kAcceptAction,
+                        ActionLabel(note.AcceptLabel)}
          << hints << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -96,7 +96,7 @@ private:
     // Offers whose Notify call is on its way, and whether they were settled meanwhile (their note then goes
     // once its id is known).
     std::map<std::uint64_t, bool> FPendingOffers;
-    int FGeneration = 0;        // counts CloseAll: answers to calls made before it are not ours to keep
+    int FGeneration = 0; // counts CloseAll: answers to calls made before it are not ours to keep
 };
 
 } // namespace murmex

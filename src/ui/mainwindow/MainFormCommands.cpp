@@ -210,10 +210,10 @@ void TMainForm::PopupMenuClientsPopup() {
     QAction* sendFile = Action(u"mipSendFile");
     const bool canSend = FTransfers->CanSendTo(FPopupContact);
     sendFile->setEnabled(canSend);
-    sendFile->setToolTip(canSend || FPopupContact.isEmpty() || !HasChat()
-                             ? QString()
-                             : QString::fromStdU16String(
-                                   FParts.Session->Transfers().ReasonText(TTransferFailure::NotOurs)));
+    sendFile->setToolTip(
+        canSend || FPopupContact.isEmpty() || !HasChat()
+            ? QString()
+            : QString::fromStdU16String(FParts.Session->Transfers().ReasonText(TTransferFailure::NotOurs)));
 }
 
 void TMainForm::mipSendFileClick() {

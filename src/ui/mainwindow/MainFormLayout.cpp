@@ -13,8 +13,8 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MessageEditor.h"
-#include "ui/mainwindow/TransferCommands.h"
 #include "ui/mainwindow/StatusPanelStrip.h"
+#include "ui/mainwindow/TransferCommands.h"
 #include "ui/menus/ColorMenuCtrl.h"
 
 #include "platform/Timer.h"

@@ -185,7 +185,8 @@ void TMainMenus::BuildPopups(QMainWindow& window) {
     a.AddMenu(contacts);
     // A contact not of ours keeps the item greyed with the reason as its tooltip.
     contacts->setToolTipsVisible(true);
-    a.Fill(*contacts, {"mipSendFile", "-", "mipIgnore", "-", "mipUpdateList", "-", "mipSortByGender", "mipSortByNic"});
+    a.Fill(*contacts,
+           {"mipSendFile", "-", "mipIgnore", "-", "mipUpdateList", "-", "mipSortByGender", "mipSortByNic"});
     QMenu* editors = MakeMenu(&window, "PopupMenuEditors");
     a.AddMenu(editors);
     a.Fill(*editors,

@@ -164,9 +164,11 @@ bool TTransferCommands::OfferFiles(const QString& nick, const QStringList& paths
 }
 
 void TTransferCommands::Refused(const QString& nick, const TOfferResult& result, const QStringList& paths) {
-    QString reason = FSession != nullptr ? QString::fromStdU16String(FSession->Transfers().ReasonText(result.Refusal))
-                                         : QString();
-    if (result.Refusal == TTransferFailure::Unreadable && result.FailedPath < static_cast<std::size_t>(paths.size()))
+    QString reason = FSession != nullptr
+                         ? QString::fromStdU16String(FSession->Transfers().ReasonText(result.Refusal))
+                         : QString();
+    if (result.Refusal == TTransferFailure::Unreadable &&
+        result.FailedPath < static_cast<std::size_t>(paths.size()))
         reason += QStringLiteral(": ") + paths[static_cast<qsizetype>(result.FailedPath)];
     const QString line = nick + QStringLiteral(": ") + reason;
     PrivateNotice(line);

@@ -36,9 +36,10 @@ QString DurationText(long long seconds) {
         seconds = 0;
     const long long hours = seconds / 3600;
     const long long minutes = seconds / 60 % 60;
-    const QString rest = QStringLiteral("%1:%2").arg(hours > 0 ? QStringLiteral("%1").arg(minutes, 2, 10, QChar(u'0'))
-                                                               : QString::number(minutes))
-                             .arg(seconds % 60, 2, 10, QChar(u'0'));
+    const QString rest =
+        QStringLiteral("%1:%2")
+            .arg(hours > 0 ? QStringLiteral("%1").arg(minutes, 2, 10, QChar(u'0')) : QString::number(minutes))
+            .arg(seconds % 60, 2, 10, QChar(u'0'));
     return hours > 0 ? QString::number(hours) + u':' + rest : rest;
 }
 

@@ -102,7 +102,8 @@ TTransferRow::TTransferRow(const TTransferTexts& texts, QWidget* parent) : QFram
     connect(btAccept, &QPushButton::clicked, this, [this] { emit AcceptClicked(FInfo.Id); });
     connect(btDecline, &QPushButton::clicked, this, [this] { emit DeclineClicked(FInfo.Id); });
     connect(btCancel, &QPushButton::clicked, this, [this] { emit CancelClicked(FInfo.Id); });
-    connect(btPath, &QPushButton::clicked, this, [this] { emit FolderClicked(QString::fromStdString(FInfo.Path)); });
+    connect(btPath, &QPushButton::clicked, this,
+            [this] { emit FolderClicked(QString::fromStdString(FInfo.Path)); });
 }
 
 void TTransferRow::Show(const TTransferInfo& info) {
@@ -111,8 +112,8 @@ void TTransferRow::Show(const TTransferInfo& info) {
     const QString nick = FTexts.Nick(info.Nick);
     // Down from the contact, up to the contact.
     lblName->setText((incoming ? QStringLiteral("\u2193 ") : QStringLiteral("\u2191 ")) +
-                     QString::fromStdString(info.Name) + QStringLiteral(" \u2014 ") + ByteSizeText(info.Size) +
-                     QStringLiteral(" \u2014 ") + nick);
+                     QString::fromStdString(info.Name) + QStringLiteral(" \u2014 ") +
+                     ByteSizeText(info.Size) + QStringLiteral(" \u2014 ") + nick);
     lblName->setToolTip(lblName->text()); // whole where the row cuts it
     const TTransferState state = info.State;
     const bool answering = incoming && state == TTransferState::Offered;
@@ -178,9 +179,10 @@ QString TTransferRow::StatusText() const {
 }
 
 QString TTransferRow::Summary() const {
-    QString line = (FInfo.Direction == TTransferDirection::Incoming ? QStringLiteral("in ") : QStringLiteral("out ")) +
-                   TransferStateName(FInfo.State) + u' ' + QString::fromStdString(FInfo.Name) + u' ' +
-                   QString::number(FInfo.Bytes) + u'/' + QString::number(FInfo.Size);
+    QString line =
+        (FInfo.Direction == TTransferDirection::Incoming ? QStringLiteral("in ") : QStringLiteral("out ")) +
+        TransferStateName(FInfo.State) + u' ' + QString::fromStdString(FInfo.Name) + u' ' +
+        QString::number(FInfo.Bytes) + u'/' + QString::number(FInfo.Size);
     const QString status = btPath->isHidden() ? lblStatus->text() : btPath->toolTip();
     if (!status.isEmpty())
         line += u' ' + status;

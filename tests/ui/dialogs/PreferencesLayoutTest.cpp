@@ -119,7 +119,8 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
                 EXPECT_EQ(control->x() % kGridX, 0) << name;
             } else {
                 const bool browse = control == d.btHistoryFileSelect || control == d.btDownloadFolderSelect;
-                EXPECT_EQ(control->x(), browse ? page->width() - kRightMargin - control->width() : d.btDefPort->x())
+                EXPECT_EQ(control->x(),
+                          browse ? page->width() - kRightMargin - control->width() : d.btDefPort->x())
                     << name;
             }
             for (const QWidget* other : controls) {

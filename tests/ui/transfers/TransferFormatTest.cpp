@@ -34,8 +34,8 @@ TEST(TransferFormat, SpeedsAndTimesLeft) {
     const struct {
         long long Seconds;
         const char* Text;
-    } rows[] = {{-3, "0:00"}, {0, "0:00"}, {42, "0:42"}, {60, "1:00"}, {3599, "59:59"}, {3600, "1:00:00"},
-                {3723, "1:02:03"}, {100 * 3600 + 5, "100:00:05"}};
+    } rows[] = {{-3, "0:00"},    {0, "0:00"},       {42, "0:42"},      {60, "1:00"},
+                {3599, "59:59"}, {3600, "1:00:00"}, {3723, "1:02:03"}, {100 * 3600 + 5, "100:00:05"}};
     for (const auto& row : rows)
         EXPECT_EQ(DurationText(row.Seconds), QString::fromLatin1(row.Text)) << row.Seconds;
 }

@@ -18,7 +18,9 @@ namespace {
 
 TTransferTexts EnglishTexts() {
     TTransferTexts texts;
-    texts.Text = [](int number) { return QString::fromLatin1(DefaultTexts[static_cast<std::size_t>(number)]); };
+    texts.Text = [](int number) {
+        return QString::fromLatin1(DefaultTexts[static_cast<std::size_t>(number)]);
+    };
     texts.Nick = [](const std::string& nick) { return QString::fromStdString(nick); };
     texts.Reason = [](TTransferFailure reason) {
         return reason == TTransferFailure::HashMismatch ? QStringLiteral("damaged") : QStringLiteral("other");

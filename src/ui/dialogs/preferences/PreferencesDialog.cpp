@@ -209,7 +209,8 @@ void TPreferencesDialog::CreateHistoryTab() {
 }
 
 void TPreferencesDialog::SelectDownloadFolder() {
-    const QString current = edDownloadFolder->text().isEmpty() ? DefaultDownloadFolder : edDownloadFolder->text();
+    const QString current =
+        edDownloadFolder->text().isEmpty() ? DefaultDownloadFolder : edDownloadFolder->text();
     const QString chosen = ChooseDownloadFolder ? ChooseDownloadFolder(current) : QString();
     if (!chosen.isEmpty())
         edDownloadFolder->setText(chosen);

@@ -283,8 +283,9 @@ int TPreferencesDialog::LayoutHistory(int) {
     PutBelow(lblDownloadFolder, edDownloadFolder, 2, 1);
     // The button keeps its caption whole at the right margin; the field ends a gap before it.
     const int buttonWidth = std::max(FButtonSize.width(), HintWidth(btDownloadFolderSelect));
-    btDownloadFolderSelect->setGeometry(tsHistory->width() - 16 - buttonWidth, edDownloadFolder->y(), buttonWidth,
-                                        std::max(edDownloadFolder->height(), btDownloadFolderSelect->sizeHint().height()));
+    btDownloadFolderSelect->setGeometry(
+        tsHistory->width() - 16 - buttonWidth, edDownloadFolder->y(), buttonWidth,
+        std::max(edDownloadFolder->height(), btDownloadFolderSelect->sizeHint().height()));
     edDownloadFolder->resize(btDownloadFolderSelect->x() - kBrowseGap - edDownloadFolder->x(),
                              edDownloadFolder->height());
     return Bottom(btDownloadFolderSelect);
