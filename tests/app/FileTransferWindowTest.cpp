@@ -163,6 +163,7 @@ protected:
 
 TEST_F(FileTransferWindowTest, AnOfferToUsIsShownAcceptedByAClickAndArrivesWhole) {
     StartBoth();
+    Form->Pages()->setCurrentIndex(TChatTabs::kConferencePage);
     const std::string source = SourceFile("report.bin", 300 * 1024 + 17);
     const TOfferResult offered = Bob.Session.Transfers().Offer("Ann", {source});
     ASSERT_TRUE(offered.Ok()) << static_cast<int>(offered.Refusal);
@@ -176,6 +177,8 @@ TEST_F(FileTransferWindowTest, AnOfferToUsIsShownAcceptedByAClickAndArrivesWhole
         << PrivateLines().toStdString();
     EXPECT_TRUE(row->lblName->text().contains(QStringLiteral("report.bin \u2014 300 KiB \u2014 Bob")));
     EXPECT_TRUE(QDir(QString::fromStdString(AnnDownloads)).isEmpty()) << "nothing before Accept";
+    // Shown on the other page, the Private tab blinks as for a private message.
+    EXPECT_TRUE(Program->ChatTabs().Blinking(TChatTabs::kPrivatePage));
 
     QTest::mouseClick(row->btAccept, Qt::LeftButton);
     ASSERT_TRUE(Pump([&] { return WindowTransfer()->Finished(); }));

@@ -82,7 +82,12 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     FMenus->ColorMenu().SetSelectedColor(FFontCommands->Color());
     // The toolbar's overflow menu, for the buttons a narrow editor area has no room for.
     FMenus->AttachPainter(FUi.ToolBarMain->findChildren<QMenu*>());
-    FTransfers = new TTransferCommands(*this, [this](int number) { return Text(number); });
+    FTransfers = new TTransferCommands(
+        *this, [this](int number) { return Text(number); },
+        [this] {
+            if (FParts.ChatTabs != nullptr)
+                FParts.ChatTabs->NewPrivateMessage();
+        });
     connect(FTransfers, &TTransferCommands::OfferArrived, this, &TMainForm::FileOfferArrived);
     connect(FTransfers, &TTransferCommands::OfferSettled, this, &TMainForm::FileOfferSettled);
     ConnectCommands();

@@ -42,8 +42,9 @@ bool CarriesLocalFiles(const QMimeData* data) {
 
 } // namespace
 
-TTransferCommands::TTransferCommands(TMainForm& form, std::function<QString(int)> text)
-    : QObject(&form), FForm(form), FText(std::move(text)) {
+TTransferCommands::TTransferCommands(TMainForm& form, std::function<QString(int)> text,
+                                     std::function<void()> privateNews)
+    : QObject(&form), FForm(form), FText(std::move(text)), FPrivateNews(std::move(privateNews)) {
     TTransferTexts texts;
     texts.Text = [this](int number) { return Text(number); };
     texts.Nick = [this](const std::string& nick) { return FromAnsi(nick); };
@@ -293,6 +294,8 @@ void TTransferCommands::ArrivedOffer(const TTransferInfo& info) {
     FPanel->Show(info);
     const QString from = Filled(Text(kTextFileOfferFrom), FromAnsi(info.Nick));
     PrivateNotice(from + u' ' + FileLine(info));
+    if (FPrivateNews)
+        FPrivateNews();
     emit OfferArrived(info.Id, from, FileLine(info));
 }
 

@@ -24,7 +24,8 @@ class TTransferCommands : public QObject {
     Q_OBJECT
 public:
     // The panel goes under the form's Private console at once; it stays empty without a session.
-    TTransferCommands(TMainForm& form, std::function<QString(int)> text);
+    // privateNews: an offer to us arrived, as a private message would (the Private tab blinks).
+    TTransferCommands(TMainForm& form, std::function<QString(int)> text, std::function<void()> privateNews);
     ~TTransferCommands() override;
 
     // The session's transfers report to the window from now on; Unbind before either goes.
@@ -89,6 +90,7 @@ private:
 
     TMainForm& FForm;
     std::function<QString(int)> FText;
+    std::function<void()> FPrivateNews;
     TTransfersPanel* FPanel = nullptr; // a child of the Private page
     TChatSession* FSession = nullptr;
     TConsoleWriter* FWriter = nullptr;
