@@ -433,8 +433,10 @@ void TFileTransfers::OnWake() {
         TTransfer* transfer = FindTransfer(id);
         if (transfer == nullptr || !transfer->Worker)
             continue;
-        if (TakeBytes(*transfer) && Hooks.Progress)
+        if (TakeBytes(*transfer) && Hooks.Progress) {
+            transfer->ReportedBytes = transfer->Info.Bytes;
             Hooks.Progress(transfer->Info);
+        }
         if (transfer->Worker->Finished())
             WorkerEnded(*transfer);
     }
@@ -512,8 +514,11 @@ void TFileTransfers::OnTick() {
             continue;
         }
         Sample(*transfer, now);
-        if (Hooks.Progress)
+        // Said when something moved: a stalled transfer's rows do not repeat themselves every second.
+        if (info.Bytes != transfer->ReportedBytes && Hooks.Progress) {
+            transfer->ReportedBytes = info.Bytes;
             Hooks.Progress(info);
+        }
     }
     for (auto& [wireId, offer] : FOutgoing)
         for (std::size_t i = 0; i < offer.Pending.size();) {
