@@ -99,6 +99,8 @@ private:
         long long SinceMs = 0;
     };
 
+    // A snapshot of the ids: a hook may Forget a transfer while a loop walks them.
+    std::vector<TTransferId> Ids() const;
     TTransfer* FindTransfer(TTransferId id);
     const TTransfer* FindTransfer(TTransferId id) const;
     TOutgoingOffer* FindOutgoing(std::uint32_t wireId);
