@@ -61,6 +61,7 @@ protected:
         ASSERT_TRUE(X.IsViewable(Window));
     }
     void PressHotKey() { X.Chord({kControlL, kShiftL, kZ}); }
+    void TypeInWindow(std::uint32_t keysym) { ASSERT_TRUE(X.TypeInto(Window, keysym)); }
     // The window as the chat and the X server see it, once they agree.
     void ExpectOnScreen(bool shown, const char* step) {
         ASSERT_TRUE(Chat->AskUntil("window", {shown ? "visible=1 minimized=0" : "minimized=1"})) << step;
@@ -102,7 +103,7 @@ TEST_F(DesktopWindowTest, TheHotKeyMinimizesAndRestoresWithNumLockOffAndOn) {
 
 TEST_F(DesktopWindowTest, AntibossHidesAndTheHotKeyBringsItBackVisibleOnTheWire) {
     StartReady();
-    X.Chord({kEscape}); // the antiboss key of the default settings, in the focused window
+    TypeInWindow(kEscape); // the antiboss key of the default settings
     ASSERT_TRUE(Chat->AskUntil("window", {"visible=0", "antiboss=1"})) << Chat->Output();
     EXPECT_TRUE(Wire.WaitFor(mkHidden, "Ann"));
     EXPECT_FALSE(X.IsViewable(Window));
@@ -151,7 +152,7 @@ TEST_F(DesktopWindowTest, ASecondStartEndsAndTheFirstToggles) {
                            {"hidden by antiboss: restored", true, true}};
     for (const TStep& step : steps) {
         if (step.HideFirst) {
-            X.Chord({kEscape});
+            TypeInWindow(kEscape);
             ASSERT_TRUE(Chat->AskUntil("window", {"visible=0"})) << Chat->Output();
         }
         test::TPipedChild second({kChat}, {{"QT_QPA_PLATFORM", "xcb"},
@@ -180,7 +181,7 @@ TEST_F(DesktopWindowTest, TheMenuCommandOpensASubmenuByName) {
 // finds its own; the picture shows it over the chat's window as the desktop does.
 TEST_F(DesktopWindowTest, F1OpensTheHelpPageFromBesideTheProgram) {
     StartReady();
-    X.Chord({kF1});
+    TypeInWindow(kF1);
     ASSERT_TRUE(Chat->AskUntil("help", {"visible=1", "active=1", "loaded=1"})) << Chat->Output();
     const std::string line = Chat->LastMatch();
     const std::string page = line.substr(line.find(" page=") + 6);

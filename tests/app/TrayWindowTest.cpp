@@ -193,7 +193,7 @@ TEST_F(TrayWindowTest, MinimizedToTheTrayTheIconBringsItBackAndTheMenuExits) {
     }
 
     // Hidden by the antiboss action, the chat shows no icon; back, it does again.
-    X.Chord({kEscape});
+    ASSERT_TRUE(X.TypeInto(Window, kEscape));
     ASSERT_TRUE(Chat->AskUntil("window", {"visible=0", "antiboss=1"})) << Chat->Output();
     EXPECT_TRUE(Chat->AskUntil("tray", {"shown=0"})) << Chat->Output();
     PressHotKey();
@@ -232,7 +232,7 @@ TEST_F(TrayWindowTest, MinimizedToTheTrayTheIconBringsItBackAndTheMenuExits) {
 TEST_F(TrayWindowTest, WithoutAHotKeyAntibossMinimizesIntoTheTrayAndTheIconBringsItBack) {
     Prepare(true, true, 0);
     StartReady();
-    X.Chord({kEscape});
+    ASSERT_TRUE(X.TypeInto(Window, kEscape));
     ExpectWindow(false, false, "minimized into the tray by antiboss");
     ASSERT_TRUE(Chat->AskUntil("window", {"visible=0 ", "antiboss=0"})) << Chat->Output();
     ASSERT_TRUE(Chat->AskUntil("tray", {"shown=1"})) << "the icon stays, a way back";

@@ -7,6 +7,7 @@
 #include "ui/desktop/TrayIcon.h"
 #include "ui/desktop/WindowSnapper.h"
 #include "ui/desktop/X11HotKey.h"
+#include "ui/desktop/X11MapState.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -201,11 +202,15 @@ bool TDesktopIntegration::LooksAway() const {
     // Hidden by the antiboss command or otherwise: nothing on the desktop shows it.
     if (!window.isVisible() || HiddenByAntiboss())
         return true;
-    // On X11 the window manager unmaps a window it minimizes, and Qt reports that at once: the truth,
-    // where the minimized flag may be one a desktop left behind (set on a window that is shown, or dropped
-    // from one that is not) and the focus is told only after a delay.
-    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
-        return window.windowHandle() == nullptr || !window.windowHandle()->isExposed();
+    // On X11 the window manager unmaps a window it minimizes: the truth, where the minimized flag may be
+    // one a desktop left behind (set on a window that is shown, or dropped from one that is not) and the
+    // focus is told only after a delay. The server is asked, as a press may come before Qt's own news.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        const QWindow* handle = window.windowHandle();
+        if (handle == nullptr)
+            return true;
+        return !IsViewableOnX11(*handle).value_or(handle->isExposed());
+    }
     // Elsewhere (Wayland) neither flag nor exposure is sure: what the toggle last did counts as well.
     return window.isMinimized() || FToggledAway;
 }

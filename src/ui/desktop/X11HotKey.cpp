@@ -155,8 +155,10 @@ void TX11HotKey::Ungrab() {
         return;
     for (const TGrab& grab : FGrabs)
         xcb_ungrab_key(FConnection, grab.Keycode, grab.Root, grab.Modifiers);
+    // A round trip, not a flush: the key must be free for another program, or another value of ours, once
+    // this returns, and the server reads each client's requests in its own time.
     if (!FGrabs.empty())
-        xcb_flush(FConnection);
+        std::free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
     FGrabs.clear();
 }
 

@@ -228,6 +228,32 @@ bool TXvfbServer::IsViewable(std::uint32_t window) const {
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+bool TXvfbServer::HasKeyboardFocus(std::uint32_t window) const {
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
+        xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr), &std::free);
+    if (!focus)
+        return false;
+    for (xcb_window_t at = focus->focus; at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT;) {
+        if (at == window)
+            return true;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(FConnection, xcb_query_tree(FConnection, at), nullptr), &std::free);
+        if (!tree || tree->parent == tree->root)
+            return false;
+        at = tree->parent;
+    }
+    return false;
+}
+
+bool TXvfbServer::TypeInto(std::uint32_t window, std::uint32_t keysym) const {
+    for (int i = 0; i < 250 && !HasKeyboardFocus(window); ++i)
+        poll(nullptr, 0, 20);
+    if (!HasKeyboardFocus(window))
+        return false;
+    Chord({keysym});
+    return true;
+}
+
 void TXvfbServer::ReportMinimized(std::uint32_t window, bool minimized) const {
     const std::uint32_t wmState = Atom("WM_STATE");
     const std::uint32_t iccc[2] = {minimized ? 3u : 1u, XCB_NONE}; // IconicState or NormalState

@@ -49,10 +49,15 @@ public:
     bool IsListedClient(std::uint32_t window) const;
     // Whether the window is mapped and on the screen (a minimized one is not), as the server knows it.
     bool IsViewable(std::uint32_t window) const;
+    // Types a key into the window once the keyboard's focus is there (a bounded wait): the window manager
+    // hands the focus over a little after it maps a window, and the program may think itself active before.
+    // False if the focus never came.
+    bool TypeInto(std::uint32_t window, std::uint32_t keysym) const;
     // Writes the ICCCM and EWMH state a desktop would write: the window reports itself minimized or not.
     void ReportMinimized(std::uint32_t window, bool minimized) const;
 
 private:
+    bool HasKeyboardFocus(std::uint32_t window) const;
     std::uint32_t Atom(const char* name) const;
     // Starts a client of the display (argv[0] its full path, output dropped) and waits until ready() says
     // it is up; false when it is not installed, ends, or is not up in time.
