@@ -167,13 +167,12 @@ int main(int argc, char** argv) {
     recipient.Hooks.OfferArrived = [&](const TTransferInfo& info) { incoming = info.Id; };
     const long rssBefore = RssKiB();
     // In turns, so that a busy machine weighs on both alike; the medians are compared.
-    constexpr int kRounds = 3;
+    constexpr std::size_t kRounds = 3;
     std::vector<double> plains;
     std::vector<double> transfers;
     std::vector<double> hashings;
-    long rssMin = 1L << 40;
-    long rssMax = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::pair<long, long>> rssRanges;
+    for (std::size_t round = 0; round < kRounds; ++round) {
         plains.push_back(PlainCopy(source, base + "/plain.bin"));
         ::unlink((base + "/plain.bin").c_str());
         incoming = 0;
@@ -191,8 +190,7 @@ int main(int argc, char** argv) {
             while (!recipient.Find(incoming)->Finished() || !sender.Find(offer.Ids[0])->Finished())
                 loop.RunOnce(50);
             transfers.push_back(Seconds(start));
-            rssMin = std::min(rssMin, rss.Min());
-            rssMax = std::max(rssMax, rss.Max());
+            rssRanges.emplace_back(rss.Min(), rss.Max());
         }
         const TTransferInfo done = *recipient.Find(incoming);
         if (done.State != TTransferState::Done)
@@ -206,17 +204,23 @@ int main(int argc, char** argv) {
     const double mibs = static_cast<double>(mib);
     const double plain = median(plains);
     const double transfer = median(transfers);
-    for (int round = 0; round < kRounds; ++round)
-        std::printf("round %d:          plain %.2f s, offer (SHA-256 of the file) %.2f s, transfer %.2f s\n",
-                    round + 1, plains[static_cast<std::size_t>(round)],
-                    hashings[static_cast<std::size_t>(round)], transfers[static_cast<std::size_t>(round)]);
+    long rssMax = 0;
+    for (std::size_t round = 0; round < kRounds; ++round) {
+        std::printf(
+            "round %zu:          plain %.2f s, offer (SHA-256 of the file) %.2f s, transfer %.2f s, RSS "
+            "during it %ld..%ld KiB\n",
+            round + 1, plains[round], hashings[round], transfers[round], rssRanges[round].first,
+            rssRanges[round].second);
+        rssMax = std::max(rssMax, rssRanges[round].second);
+    }
     std::printf("plain TCP copy:   median %.2f s, %.0f MiB/s\n", plain, mibs / plain);
     std::printf("transfer:         median %.2f s, %.0f MiB/s (accept to checked file under its name)\n",
                 transfer, mibs / transfer);
     std::printf("ratio:            %.2f (transfer speed / plain copy speed, medians; goal >= 0.8)\n",
                 plain / transfer);
-    std::printf("RSS:              before %ld KiB, during the transfers %ld..%ld KiB (+%ld KiB)\n", rssBefore,
-                rssMin, rssMax, rssMax - rssBefore);
+    std::printf(
+        "RSS:              %ld KiB before the first offer, at most %ld KiB while %zu MiB moved (+%ld KiB)\n",
+        rssBefore, rssMax, mib, rssMax - rssBefore);
     ::unlink(source.c_str());
     ann.Session.Stop();
     bob.Session.Stop();

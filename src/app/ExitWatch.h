@@ -17,7 +17,8 @@ public:
     struct TSlot;
 
 private:
-    TSlot* FSlot; // stays registered with the C library for the rest of the process, emptied here
+    // Registered with the C library until exit; emptied here. Null: not registered.
+    TSlot* FSlot;
 };
 
 } // namespace murmex

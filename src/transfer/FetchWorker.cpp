@@ -93,7 +93,7 @@ TWorkerResult TFetchWorker::Receive(int socket) {
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(TPipelinedHasher::kBlockBytes, left));
         std::size_t filled = 0;
-        const bool whole = ReceiveExact(socket, block, want, filled, failure);
+        const bool whole = ReceiveExact(socket, block, want, filled, failure, true);
         for (std::size_t written = 0; written < filled;) {
             const ssize_t done = ::write(file, block + written, filled - written);
             if (done < 0 && errno == EINTR)
@@ -106,7 +106,6 @@ TWorkerResult TFetchWorker::Receive(int socket) {
             written += static_cast<std::size_t>(done);
         }
         hasher.Submit(block, filled);
-        AddBytes(filled);
         left -= filled;
         if (!whole) {
             result.Failure = failure; // the end before every byte: fewer than offered

@@ -253,12 +253,14 @@ std::uint16_t TFileTransfers::ListeningPort(TTransferId id) const {
 }
 
 void TFileTransfers::StopAll() {
-    for (auto& [id, transfer] : FTransfers)
-        if (!transfer->Info.Finished()) {
+    for (const TTransferId id : Ids()) {
+        TTransfer* transfer = FindTransfer(id);
+        if (transfer != nullptr && !transfer->Info.Finished()) {
             if (transfer->Info.State != TTransferState::Preparing)
                 SendAnswerFor(*transfer, foCancel);
             End(*transfer, TTransferState::Failed, TTransferFailure::SessionEnded);
         }
+    }
     for (auto& [id, offer] : FOutgoing)
         CloseOffer(offer);
     FOutgoing.clear();
@@ -269,6 +271,13 @@ void TFileTransfers::StopAll() {
         FIo.Unwatch(FWake); // the session's watches all end with it
         FWakeWatched = false;
     }
+}
+
+std::vector<TTransferId> TFileTransfers::Ids() const {
+    std::vector<TTransferId> ids;
+    for (const auto& [id, transfer] : FTransfers)
+        ids.push_back(id);
+    return ids;
 }
 
 TFileTransfers::TTransfer* TFileTransfers::FindTransfer(TTransferId id) {
@@ -352,10 +361,11 @@ int TFileTransfers::RunningCount(TTransferDirection direction) const {
 
 void TFileTransfers::StartQueued() {
     const long long now = FTimers.NowMs();
-    for (auto& [id, transfer] : FTransfers) {
+    for (const TTransferId id : Ids()) {
         if (RunningCount(TTransferDirection::Incoming) >= kMaxRunningPerDirection)
             return;
-        if (transfer->Info.Direction == TTransferDirection::Incoming &&
+        TTransfer* transfer = FindTransfer(id);
+        if (transfer != nullptr && transfer->Info.Direction == TTransferDirection::Incoming &&
             transfer->Info.State == TTransferState::Queued && transfer->RetryAtMs <= now)
             StartFetch(*transfer);
     }
@@ -433,8 +443,10 @@ void TFileTransfers::OnWake() {
         TTransfer* transfer = FindTransfer(id);
         if (transfer == nullptr || !transfer->Worker)
             continue;
-        if (TakeBytes(*transfer) && Hooks.Progress)
+        if (TakeBytes(*transfer) && Hooks.Progress) {
+            transfer->ReportedBytes = transfer->Info.Bytes;
             Hooks.Progress(transfer->Info);
+        }
         if (transfer->Worker->Finished())
             WorkerEnded(*transfer);
     }
@@ -512,8 +524,11 @@ void TFileTransfers::OnTick() {
             continue;
         }
         Sample(*transfer, now);
-        if (Hooks.Progress)
+        // Said when something moved: a stalled transfer's rows do not repeat themselves every second.
+        if (info.Bytes != transfer->ReportedBytes && Hooks.Progress) {
+            transfer->ReportedBytes = info.Bytes;
             Hooks.Progress(info);
+        }
     }
     for (auto& [wireId, offer] : FOutgoing)
         for (std::size_t i = 0; i < offer.Pending.size();) {

@@ -67,6 +67,7 @@ private:
         std::unique_ptr<TTransferWorker> Worker;
         bool Hashing = false; // Worker is the hash of a file to offer
         std::uint64_t SeenBytes = 0;
+        std::uint64_t ReportedBytes = 0; // in the last Progress
         long long LastMoveMs = 0;
         long long RetryAtMs = 0; // a busy sender: ask again then
         std::deque<std::pair<long long, std::uint64_t>> Samples;
@@ -98,6 +99,8 @@ private:
         long long SinceMs = 0;
     };
 
+    // A snapshot of the ids: a hook may Forget a transfer while a loop walks them.
+    std::vector<TTransferId> Ids() const;
     TTransfer* FindTransfer(TTransferId id);
     const TTransfer* FindTransfer(TTransferId id) const;
     TOutgoingOffer* FindOutgoing(std::uint32_t wireId);

@@ -101,7 +101,8 @@ struct TFileTransferHooks {
     std::function<void(const TTransferInfo&)> OfferArrived;
     // Any change of state that is not an arrival or an end (Preparing -> Offered, Queued, Running).
     std::function<void(const TTransferInfo&)> StateChanged;
-    // Bytes moved: when the worker passes a step, and once a second on the clock while bytes move.
+    // Bytes moved: at the first bytes and at every few MiB, and once a second on the clock when bytes
+    // moved since the last call.
     std::function<void(const TTransferInfo&)> Progress;
     // Incoming: the checked file under its final name, path in the download folder; outgoing: sent.
     std::function<void(const TTransferInfo&, const std::string& path)> Done;

@@ -4,17 +4,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace murmex {
 namespace {
 
-constexpr std::size_t kSendfileChunk = std::size_t{1} << 30;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 } // namespace
 
@@ -36,24 +36,20 @@ TWorkerResult TServeWorker::Run() {
     const auto head = EncodeFetchReply({fsSending, FSize});
     if (FFile < 0 || !SendAll(FSocket, head.data(), head.size(), result.Failure))
         return result;
-    off_t offset = 0;
-    while (static_cast<std::uint64_t>(offset) < FSize) {
-        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kSendfileChunk, FSize - offset));
-        const off_t before = offset;
-        const ssize_t sent = ::sendfile(FSocket, FFile, &offset, want);
-        if (sent > 0) {
-            AddBytes(static_cast<std::uint64_t>(offset - before));
+    // pread and send, a block at a time: on loopback this moved 1 GiB faster than sendfile, whose pages
+    // are copied on the receiving side all the same (bench/file_transfer_bench).
+    std::vector<std::uint8_t> block(kBlockBytes);
+    std::uint64_t at = 0;
+    while (at < FSize) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), FSize - at));
+        const ssize_t got = ::pread(FFile, block.data(), want, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
             continue;
-        }
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(FSocket, POLLOUT))
-                return result;
-            continue;
-        }
         // 0: the file became shorter than it was offered; the recipient sees too few bytes.
-        return result;
+        if (got <= 0 || !SendAll(FSocket, block.data(), static_cast<std::size_t>(got), result.Failure))
+            return result;
+        at += static_cast<std::uint64_t>(got);
+        AddBytes(static_cast<std::uint64_t>(got));
     }
     ::shutdown(FSocket, SHUT_WR);
     std::uint8_t verdict = fvDamaged;

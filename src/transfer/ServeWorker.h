@@ -1,6 +1,6 @@
 #pragma once
 // The sender's side of one file on its connection, after the request was checked: the reply head, the
-// bytes straight from the file (sendfile), then the recipient's verdict.
+// bytes read from the descriptor opened at the offer, then the recipient's verdict.
 #include "transfer/TransferWorker.h"
 
 namespace murmex {

@@ -106,13 +106,17 @@ bool TTransferWorker::SendAll(int fd, const void* data, std::size_t size, TTrans
 }
 
 bool TTransferWorker::ReceiveExact(int fd, void* data, std::size_t size, std::size_t& got,
-                                   TTransferFailure& failure) {
+                                   TTransferFailure& failure, bool count) {
     auto* bytes = static_cast<std::uint8_t*>(data);
     got = 0;
     while (got < size) {
-        const ssize_t done = ::recv(fd, bytes + got, size - got, MSG_WAITALL);
+        // Whatever has come, not the whole block: the bytes count as they arrive, so a slow link shows
+        // progress (and is not taken for a stalled one).
+        const ssize_t done = ::recv(fd, bytes + got, size - got, 0);
         if (done > 0) {
             got += static_cast<std::size_t>(done);
+            if (count)
+                AddBytes(static_cast<std::uint64_t>(done));
             continue;
         }
         if (done == 0) {

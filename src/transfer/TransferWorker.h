@@ -47,7 +47,9 @@ protected:
     // The whole buffer out, or false (Stop, an error: failure says which).
     bool SendAll(int fd, const void* data, std::size_t size, TTransferFailure& failure);
     // Exactly size bytes in; false at Stop, an error, or the end before them (got says how many came).
-    bool ReceiveExact(int fd, void* data, std::size_t size, std::size_t& got, TTransferFailure& failure);
+    // count: each piece counts into Bytes as it comes.
+    bool ReceiveExact(int fd, void* data, std::size_t size, std::size_t& got, TTransferFailure& failure,
+                      bool count = false);
     void AddBytes(std::uint64_t count);
     bool StopSaid() const { return FStopSaid.load(); }
     // The bytes move on a blocking socket, a whole block a call, fewer system calls than waiting for

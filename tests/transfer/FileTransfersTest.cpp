@@ -279,6 +279,20 @@ TEST_F(TTwoPeers, TheSenderCancellingWhileOfferedTellsTheRecipient) {
     EXPECT_TRUE(Bob.FolderEntries().empty());
 }
 
+TEST_F(TTwoPeers, TheSessionsEndEndsItsTransfersAndTheOtherSideHearsOfIt) {
+    const auto [sent, received] = Offer("abc");
+    // A front end that clears a row as it ends, while the session walks its transfers.
+    Bob.Session.Transfers().Hooks.Failed = [&](const TTransferInfo& info, TTransferFailure reason) {
+        EXPECT_EQ(reason, TTransferFailure::SessionEnded);
+        EXPECT_TRUE(Bob.Session.Transfers().Forget(info.Id));
+    };
+    Bob.Session.Stop();
+    EXPECT_TRUE(Bob.Session.Transfers().List().empty());
+    ASSERT_TRUE(test::PumpUntil({&Ann}, [&] { return Ann.Session.Transfers().Find(sent)->Finished(); }));
+    EXPECT_EQ(Ann.Session.Transfers().Find(sent)->Failure, TTransferFailure::PeerCancelled);
+    EXPECT_EQ(Ann.Session.Transfers().ListeningPort(sent), 0);
+}
+
 struct THostileCase {
     const char* Name;
     std::string Offered;
