@@ -319,6 +319,10 @@ const std::array<std::string_view, kLangTextCount> DefaultTexts = {
     "This file is larger than 1 GiB (%s). Accept it?",
     "Download folder:",
     "Browse...",
+    // 270: the contact list is full
+    "The contact list is full: it holds %s contacts, far more than a network segment has, so someone is "
+    "sending invented nicks. Contacts that speak keep their places; a new nick joins only in place of one "
+    "silent for ten minutes.",
 };
 
 } // namespace murmex

@@ -305,4 +305,7 @@ inline constexpr int kTextConfirmLargeFile = 267;
 inline constexpr int kTextDownloadFolder = 268;
 inline constexpr int kTextBrowse = 269;
 
+// Once a run, in the Conference console, when the contact list is full ("%s": how many it holds).
+inline constexpr int kTextContactListFull = 270;
+
 } // namespace murmex

@@ -31,8 +31,8 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
 TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
                          THistoryLog& history, const TCodePageInUse& codePage, TTextLookup texts)
     : FTransport(transport), FTimers(timers), FNick(nick), FHistory(history), FCodePage(codePage),
-      FTexts(std::move(texts)), FContacts(codePage), FContactSnapshot(codePage), FConferenceFlood(timers),
-      FPrivateFlood(timers) {
+      FTexts(std::move(texts)), FContacts(codePage, [&timers] { return timers.NowMs(); }),
+      FContactSnapshot(codePage), FConferenceFlood(timers), FPrivateFlood(timers) {
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { OnReceiveTick(); });
     FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { OnNickQueryTimeout(); });
     FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
@@ -54,6 +54,23 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
     FPrivateFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
         TransmitPrivate(flood, text);
     };
+    FContacts.OnFull = [this] {
+        if (std::exchange(FContactsFullShown, true))
+            return;
+        CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
+                 FormatLangTextOrRaw(Text(kTextContactListFull),
+                                     Utf8ToUtf16(std::to_string(TContactList::kMaxContacts))));
+    };
+}
+
+// A contact the list held before the last refresh belongs here: a full list of invented nicks gives it the
+// place of the newest nick it did not hold.
+bool TChatEngine::AddContact(const std::string& nick, std::uint8_t gender) {
+    if (FContactSnapshot.Find(nick) == nullptr)
+        return FContacts.Add(nick, gender);
+    return FContacts.Add(nick, gender, [this](const TContact& contact) {
+        return FContactSnapshot.Find(contact.Nick) == nullptr;
+    });
 }
 
 TChatEngine::~TChatEngine() = default;
@@ -355,6 +372,10 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     // The contact list keeps nicks cut to the field's capacity; a length byte above it must not make a
     // known sender look unknown.
     const std::string nick(FCodePage.Codec().CutToBytes(datagram.Nick(), NickCapacity));
+    // What a peer says of itself keeps its place in a full list.
+    if (kind == mkConference || kind == mkPrivate || kind == mkEnter || kind == mkListReply ||
+        kind == mkHidden || kind == mkVisible)
+        FContacts.Heard(nick);
 
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
@@ -363,13 +384,15 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
             const bool wellFormed = datagram.Received == datagram.WireSize() &&
                                     datagram.TextLength() <= MaxTextBytes && datagram.Bytes[1] > 0 &&
                                     datagram.Bytes[1] <= NickCapacity;
-            if (wellFormed)
-                AddUnknownSender(datagram, nick);
-            else
+            if (!wellFormed) {
                 ScheduleRepair();
+                return;
+            }
+            // A list full of talking contacts takes nobody new; the message still shows.
+            AddUnknownSender(datagram, nick);
             sender = FContacts.Find(nick);
         }
-        if (sender == nullptr || sender->Ignored)
+        if (sender != nullptr && sender->Ignored)
             return;
     }
 
@@ -389,7 +412,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkEnter:
         if (FCodePage.FromAnsi(nick) == WireUserName())
             OwnEnterHeard();
-        if (FContacts.Add(nick, datagram.Gender())) {
+        if (AddContact(nick, datagram.Gender())) {
             ApplyKnownLevel(nick);
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                      FormatLangTextOrRaw(Text(kTextEntering), ShownField(FCodePage.FromAnsi(nick))));
@@ -477,7 +500,7 @@ void TChatEngine::HandleNickUsed() {
 // added and its message shown, and a later refresh (bounded, jittered) repairs whatever else the list
 // missed. The ignore flag it had before the last refresh comes back with it.
 void TChatEngine::AddUnknownSender(const TChatDatagram& datagram, const std::string& nick) {
-    if (!FContacts.Add(nick, datagram.Gender()))
+    if (!AddContact(nick, datagram.Gender()))
         return;
     ApplyKnownLevel(nick);
     if (const TContact* before = FContactSnapshot.Find(nick))
@@ -512,9 +535,8 @@ void TChatEngine::SendListReply() {
 void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::string& nick) {
     // A reply that comes late (its sender was busy, or spread it to the end) is still a peer that is
     // present: it is added, though the refresh is over.
-    if (FContacts.Find(nick) != nullptr)
+    if (FContacts.Find(nick) != nullptr || !AddContact(nick, datagram.Gender()))
         return;
-    FContacts.Add(nick, datagram.Gender());
     ApplyKnownLevel(nick);
     FContacts.SetHidden(nick, datagram.IsHiddenMarker());
     if (const TContact* before = FContactSnapshot.Find(nick))

@@ -138,6 +138,11 @@ public:
     const TContactList& Contacts() const { return FContacts; }
     // The contacts as they were just before the last refresh (their ignore flags survive it).
     const TContactList& ContactSnapshot() const { return FContactSnapshot; }
+    // The extension state the engine holds for what peers send: nicks heard as ours, halves waiting for
+    // their twins, ordinary messages shown that may still claim a late text datagram.
+    std::size_t KnownOursCount() const { return FKnownOurs.size(); }
+    std::size_t WaitingHalves() const { return FWaiting.size(); }
+    std::size_t ShownOrdinaryClaims() const { return FShownOrdinary.size(); }
 
     // --- Presence and registration ---
     // Starts the 60 ms receive timer (once, in the deferred start-up); it runs until the engine is destroyed.
@@ -209,6 +214,7 @@ private:
     void ReplyToListQuery();
     void SendListReply();
     void AddUnknownSender(const TChatDatagram& datagram, const std::string& nick);
+    bool AddContact(const std::string& nick, std::uint8_t gender);
     void ScheduleRepair();
     void OnRepairDue();
     void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
@@ -248,6 +254,7 @@ private:
     bool FNickOnly = false;
     bool FNickDialogOpen = false;
     bool FClashShown = false;
+    bool FContactsFullShown = false; // the full contact list is said once a run
     bool FLeft = false;
     bool FRegisterAfterRefresh = false; // the code page spelled the nick anew during a refresh
 

@@ -222,8 +222,12 @@ void TChatEngine::ReleaseDueHalves(bool oldest) {
         // The ordinary datagram was lost: the extension text says all that a line needs.
         const TExtensionText text = *half->Extension;
         const std::string nick = half->Nick;
-        half->Shown = true;
-        half->SinceMs = now;
+        if (oldest && first) {
+            FWaiting.erase(half); // room is wanted now: its claim on a late twin goes with it
+        } else {
+            half->Shown = true;
+            half->SinceMs = now;
+        }
         TChatDatagram standIn;
         standIn.SetKind(text.OrdinaryKind);
         standIn.SetNick(nick, FCodePage.Codec());

@@ -56,7 +56,7 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
             n == kTextExtensionPort || n == kTextLossWho || n == kTextAntibossBackByHotKey ||
             n == kTextExtPortUntilRestart || n == kTextSendFilesTo || n == kTextFileOfferFrom ||
             n == kTextFileOfferedTo || n == kTextTransferDone || n == kTextTransferFailed ||
-            n == kTextTransferTimeLeft || n == kTextConfirmLargeFile;
+            n == kTextTransferTimeLeft || n == kTextConfirmLargeFile || n == kTextContactListFull;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

@@ -45,6 +45,13 @@ class TDesktopNotifier final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReplaceWithinMs = 5000;
+    // A flood of senders must not flood the desktop nor the bus: at most this many calls are on their way
+    // (a note beyond them is dropped; the message is in the console), at most this many notes of ours stay
+    // on the desktop (the oldest is closed), and senders without a call on its way are forgotten past
+    // kMaxSenders (a later note of theirs is a new one rather than a replacement).
+    static constexpr std::size_t kMaxCallsOnTheirWay = 8;
+    static constexpr std::size_t kMaxNotes = 32;
+    static constexpr std::size_t kMaxSenders = 64;
     static constexpr int kBodyMaxChars = 200;
     static constexpr int kSummaryMaxChars = 80;
 
@@ -60,6 +67,9 @@ public:
     // The user clicked a note: its page.
     std::function<void(int page)> OnActivated;
 
+    std::size_t CallsOnTheirWay() const { return FOnTheirWay; }
+    std::size_t NotesOnDesktop() const { return FPages.size(); }
+    std::size_t SendersKept() const { return FSenders.size(); }
     // An offer's note, never replacing another; a service that shows no actions shows it without the
     // button, as the protocol has it.
     void ShowFileOffer(const TDesktopFileNote& note);
@@ -82,6 +92,7 @@ private:
     void Send(const TDesktopNote& note, uint replacesId);
     void Answered(const QString& sender, int page, uint id);
     void Close(uint id);
+    void ForgetIdleSenders();
 
     ITimerService& FClock;
     QString FConnectionName; // of our own connection; empty on the shared session bus
@@ -96,7 +107,8 @@ private:
     // Offers whose Notify call is on its way, and whether they were settled meanwhile (their note then goes
     // once its id is known).
     std::map<std::uint64_t, bool> FPendingOffers;
-    int FGeneration = 0; // counts CloseAll: answers to calls made before it are not ours to keep
+    int FGeneration = 0;        // counts CloseAll: answers to calls made before it are not ours to keep
+    std::size_t FOnTheirWay = 0;
 };
 
 } // namespace murmex
