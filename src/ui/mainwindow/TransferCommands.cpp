@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLayout>
@@ -148,7 +149,7 @@ bool TTransferCommands::OfferFiles(const QString& nick, const QStringList& paths
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths)
-        files.push_back(path.toStdString());
+        files.push_back(QFile::encodeName(path).toStdString()); // the bytes the file system names it by
     // The sender chose the files by name: that is the confirmation a file above 1 GiB needs on this side.
     const TOfferResult result = FSession->Transfers().Offer(ToAnsi(nick), files, true);
     if (!result.Ok()) {

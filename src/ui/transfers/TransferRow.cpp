@@ -4,6 +4,7 @@
 #include "lang/TextIds.h"
 #include "ui/transfers/TransferFormat.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -103,7 +104,7 @@ TTransferRow::TTransferRow(const TTransferTexts& texts, QWidget* parent) : QFram
     connect(btDecline, &QPushButton::clicked, this, [this] { emit DeclineClicked(FInfo.Id); });
     connect(btCancel, &QPushButton::clicked, this, [this] { emit CancelClicked(FInfo.Id); });
     connect(btPath, &QPushButton::clicked, this,
-            [this] { emit FolderClicked(QString::fromStdString(FInfo.Path)); });
+            [this] { emit FolderClicked(QFile::decodeName(QByteArray::fromStdString(FInfo.Path))); });
 }
 
 void TTransferRow::Show(const TTransferInfo& info) {
@@ -137,7 +138,7 @@ void TTransferRow::Show(const TTransferInfo& info) {
     }
     btPath->setVisible(done && !info.Path.empty());
     if (done) {
-        const QString path = QString::fromStdString(info.Path);
+        const QString path = QFile::decodeName(QByteArray::fromStdString(info.Path));
         const QString text = Filled(FTexts.Text(kTextTransferDone), path);
         // A long path loses its middle; the tooltip and the summary keep it whole.
         btPath->setText(btPath->fontMetrics().elidedText(text, Qt::ElideMiddle, kTailWidth));
