@@ -25,6 +25,7 @@ namespace {
 constexpr int kTickMs = 1000;
 constexpr long long kSpeedWindowMs = 5000;
 constexpr long long kBusyRetryMs = 2000;
+constexpr std::size_t kMaxFinishedKept = 1000;
 
 std::string BaseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -296,6 +297,17 @@ TFileTransfers::TOutgoingOffer* TFileTransfers::FindOutgoing(std::uint32_t wireI
 }
 
 TFileTransfers::TTransfer& TFileTransfers::Add(TTransferInfo info) {
+    // A front end that never forgets (a script) still holds a bounded list: the oldest finished go first.
+    std::size_t finished = 0;
+    for (const auto& [id, transfer] : FTransfers)
+        finished += transfer->Info.Finished() ? 1 : 0;
+    for (auto oldest = FTransfers.begin(); finished > kMaxFinishedKept && oldest != FTransfers.end();)
+        if (oldest->second->Info.Finished()) {
+            oldest = FTransfers.erase(oldest);
+            --finished;
+        } else {
+            ++oldest;
+        }
     info.Id = FNextId++;
     auto transfer = std::make_unique<TTransfer>();
     transfer->Info = std::move(info);

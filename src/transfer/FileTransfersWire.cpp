@@ -27,6 +27,8 @@ constexpr std::size_t kMaxPendingConnections = 8;
 // within these.
 constexpr std::size_t kMaxAssembling = 16;
 constexpr std::size_t kMaxIncomingOpen = 256;
+// Offers seen whole, so that a repeated one shows once.
+constexpr std::size_t kMaxOffersRemembered = 4096;
 
 } // namespace
 
@@ -136,6 +138,8 @@ void TFileTransfers::OfferComplete(const std::string& nick, const TIncomingParts
     if (open + parts.Files.size() > kMaxIncomingOpen)
         return;
     const std::uint64_t group = FNextGroup++;
+    if (FIncomingGroups.size() >= kMaxOffersRemembered)
+        FIncomingGroups.clear(); // a flood of invented offers: start over rather than grow
     FIncomingGroups.emplace(std::make_pair(nick, parts.Head.OfferId), group);
     const long long now = FTimers.NowMs();
     for (const auto& [index, file] : parts.Files) {

@@ -140,7 +140,8 @@ public:
     virtual bool Decline(TTransferId id) = 0;
     // Either direction, any state before its end: stops it, removes a partial file, tells the other side.
     virtual bool Cancel(TTransferId id) = 0;
-    // Every transfer of the run, oldest first, the finished ones until Forget.
+    // Every transfer of the run, oldest first, the finished ones until Forget (or until 1,000 more have
+    // finished after them).
     virtual std::vector<TTransferInfo> List() const = 0;
     virtual std::optional<TTransferInfo> Find(TTransferId id) const = 0;
     // A finished transfer leaves the list (the window's "clear"); false for an unknown or unfinished one.
