@@ -7,6 +7,7 @@
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
+#include "platform/SuspendClock.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -43,6 +44,11 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
     });
     FRepairTimer = MakeTimer(timers, kRepairDelayMs, [this] { OnRepairDue(); });
     FSelfTestTimer = MakeTimer(timers, kSelfTestMs, [this] { OnSelfTestTimeout(); });
+    FBeaconTimer = MakeTimer(timers, TBeaconSchedule::kSteadyMinMs, [this] { OnBeaconDue(); });
+    FPresenceTimer = MakeTimer(timers, static_cast<int>(kSilentMs), [this] { OnPresenceDue(); });
+    FCatchUpTimer = MakeTimer(timers, kCatchUpMinMs, [this] { OnCatchUpDue(); });
+    FSettleTimer = MakeTimer(timers, kSettleMs, [this] { OnNetworkSettled(); });
+    SetSuspendGauge(SuspendedMs);
     FRandom = [generator = std::minstd_rand(std::random_device{}())](int bound) mutable {
         return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
     };
@@ -136,6 +142,7 @@ void TChatEngine::AnnounceEnter() {
     FSelfTestTimer->SetEnabled(false);
     FSelfTestTimer->SetEnabled(true);
     SendHello(ekHello);
+    StartBeacons();
 }
 
 void TChatEngine::OnSelfTestTimeout() {
@@ -181,7 +188,8 @@ void TChatEngine::Leave() {
     FLeft = true;
     // What these would still send would go to a closed socket, as error lines after the end.
     for (ITimer* timer : {FQueryUniqueTimer.get(), FQueryUpdateTimer.get(), FReplyTimer.get(),
-                          FRepairTimer.get(), FSelfTestTimer.get()})
+                          FRepairTimer.get(), FSelfTestTimer.get(), FBeaconTimer.get(), FPresenceTimer.get(),
+                          FCatchUpTimer.get(), FSettleTimer.get()})
         timer->SetEnabled(false);
 }
 
@@ -214,6 +222,7 @@ void TChatEngine::OnListQueryTimeout() {
     // Replies that arrived in time but wait in the queue (a busy machine) still count.
     OnReceiveTick();
     SetChatState(csReady);
+    CatchUpEnded();
     if (std::exchange(FRegisterAfterRefresh, false) && !FLeft) {
         StartRegistration(); // its own refresh repairs what this one missed
         return;
@@ -306,6 +315,7 @@ void TChatEngine::RefreshContacts() {
     FContacts.CopyTo(FContactSnapshot);
     SetChatState(csInterrogating);
     FContacts.ClearAll();
+    CarryOverOurs();
     CallHook(Hooks.FocusEditor);
     FLastRefreshMs = FTimers.NowMs();
     FDroppedAtRefresh = FTransport.DroppedDatagrams();
@@ -376,6 +386,8 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     if (kind == mkConference || kind == mkPrivate || kind == mkEnter || kind == mkListReply ||
         kind == mkHidden || kind == mkVisible)
         FContacts.Heard(nick);
+    if (!FKnownOurs.empty())
+        HeardFrom(nick);
 
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
@@ -422,6 +434,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         FContacts.Remove(nick);
         FKnownOurs.erase(nick); // a Windows peer may take the nick next
         FOursAddress.erase(nick);
+        FLastHeard.erase(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));
         break;

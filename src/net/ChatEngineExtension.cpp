@@ -101,6 +101,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
             FOursAddress.clear();
         FOursAddress[nick] = source;
     }
+    HeardFrom(nick);
     const auto joined = FJoiner.Add(datagram, FTimers.NowMs());
     if (!joined)
         return;
@@ -110,7 +111,11 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
         if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0)
             MarkOurs(nick, hello->Level);
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
-            SendHello(ekHello);
+            AnswerQuery();
+        break;
+    case ekBeacon:
+        if (auto beacon = DecodeExtensionBeacon(joined->Content))
+            HandleBeacon(nick, own, *beacon);
         break;
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))

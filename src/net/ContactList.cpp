@@ -95,6 +95,18 @@ bool TContactList::SetHidden(std::string_view nick, bool hidden) {
     return true;
 }
 
+bool TContactList::SetGender(std::string_view nick, std::uint8_t gender) {
+    TContact* contact = FindMutable(nick);
+    if (contact == nullptr)
+        return false;
+    if (contact->Gender == gender)
+        return true;
+    contact->Gender = gender;
+    if (FView != nullptr)
+        FView->ItemIconChanged(*contact, IconIndex(*contact));
+    return true;
+}
+
 bool TContactList::SetExtensionLevel(std::string_view nick, std::uint8_t level) {
     TContact* contact = FindMutable(nick);
     if (contact == nullptr)

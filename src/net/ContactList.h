@@ -80,6 +80,8 @@ public:
     // Both give the contact its new icon without re-sorting; false when the nick is unknown.
     bool SetHidden(std::string_view nick, bool hidden);
     bool SetIgnored(std::string_view nick, bool ignored);
+    // A gender learnt later (a presence beacon of a peer whose enter was lost), without re-sorting too.
+    bool SetGender(std::string_view nick, std::uint8_t gender);
     // The contact is one of ours (level above 0) or not; the view hears of it as of a new icon, since its
     // tooltip says so. False when the nick is unknown.
     bool SetExtensionLevel(std::string_view nick, std::uint8_t level);
