@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto joined = joiner.Add(parsed, now)) {
             (void)murmex::DecodeExtensionText(joined->Content);
             (void)murmex::DecodeExtensionHello(joined->Content);
+            (void)murmex::DecodeExtensionBeacon(joined->Content);
         }
         if (joiner.HeldBytes() > murmex::TExtensionJoiner::kMaxHeldBytes + murmex::kExtensionMaxBody ||
             joiner.HeldMessages() > murmex::TExtensionJoiner::kMaxHeldMessages)

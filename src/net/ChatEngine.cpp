@@ -7,6 +7,7 @@
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
+#include "platform/SuspendClock.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -31,8 +32,8 @@ std::unique_ptr<ITimer> MakeTimer(ITimerService& timers, int interval, std::func
 TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const TNickSettings& nick,
                          THistoryLog& history, const TCodePageInUse& codePage, TTextLookup texts)
     : FTransport(transport), FTimers(timers), FNick(nick), FHistory(history), FCodePage(codePage),
-      FTexts(std::move(texts)), FContacts(codePage), FContactSnapshot(codePage), FConferenceFlood(timers),
-      FPrivateFlood(timers) {
+      FTexts(std::move(texts)), FContacts(codePage, [&timers] { return timers.NowMs(); }),
+      FContactSnapshot(codePage), FConferenceFlood(timers), FPrivateFlood(timers) {
     FRecTimer = MakeTimer(timers, kRecTimerMs, [this] { OnReceiveTick(); });
     FQueryUniqueTimer = MakeTimer(timers, kQueryUniqueMs, [this] { OnNickQueryTimeout(); });
     FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
@@ -43,6 +44,11 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
     });
     FRepairTimer = MakeTimer(timers, kRepairDelayMs, [this] { OnRepairDue(); });
     FSelfTestTimer = MakeTimer(timers, kSelfTestMs, [this] { OnSelfTestTimeout(); });
+    FBeaconTimer = MakeTimer(timers, TBeaconSchedule::kSteadyMinMs, [this] { OnBeaconDue(); });
+    FPresenceTimer = MakeTimer(timers, static_cast<int>(kSilentMs), [this] { OnPresenceDue(); });
+    FCatchUpTimer = MakeTimer(timers, kCatchUpMinMs, [this] { OnCatchUpDue(); });
+    FSettleTimer = MakeTimer(timers, kSettleMs, [this] { OnNetworkSettled(); });
+    SetSuspendGauge(SuspendedMs);
     FRandom = [generator = std::minstd_rand(std::random_device{}())](int bound) mutable {
         return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
     };
@@ -54,6 +60,23 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
     FPrivateFlood.OnSend = [this](TFloodControl& flood, const std::u16string& text) {
         TransmitPrivate(flood, text);
     };
+    FContacts.OnFull = [this] {
+        if (std::exchange(FContactsFullShown, true))
+            return;
+        CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
+                 FormatLangTextOrRaw(Text(kTextContactListFull),
+                                     Utf8ToUtf16(std::to_string(TContactList::kMaxContacts))));
+    };
+}
+
+// A contact the list held before the last refresh belongs here: a full list of invented nicks gives it the
+// place of the newest nick it did not hold.
+bool TChatEngine::AddContact(const std::string& nick, std::uint8_t gender) {
+    if (FContactSnapshot.Find(nick) == nullptr)
+        return FContacts.Add(nick, gender);
+    return FContacts.Add(nick, gender, [this](const TContact& contact) {
+        return FContactSnapshot.Find(contact.Nick) == nullptr;
+    });
 }
 
 TChatEngine::~TChatEngine() = default;
@@ -119,6 +142,7 @@ void TChatEngine::AnnounceEnter() {
     FSelfTestTimer->SetEnabled(false);
     FSelfTestTimer->SetEnabled(true);
     SendHello(ekHello);
+    StartBeacons();
 }
 
 void TChatEngine::OnSelfTestTimeout() {
@@ -164,7 +188,8 @@ void TChatEngine::Leave() {
     FLeft = true;
     // What these would still send would go to a closed socket, as error lines after the end.
     for (ITimer* timer : {FQueryUniqueTimer.get(), FQueryUpdateTimer.get(), FReplyTimer.get(),
-                          FRepairTimer.get(), FSelfTestTimer.get()})
+                          FRepairTimer.get(), FSelfTestTimer.get(), FBeaconTimer.get(), FPresenceTimer.get(),
+                          FCatchUpTimer.get(), FSettleTimer.get()})
         timer->SetEnabled(false);
 }
 
@@ -197,6 +222,7 @@ void TChatEngine::OnListQueryTimeout() {
     // Replies that arrived in time but wait in the queue (a busy machine) still count.
     OnReceiveTick();
     SetChatState(csReady);
+    CatchUpEnded();
     if (std::exchange(FRegisterAfterRefresh, false) && !FLeft) {
         StartRegistration(); // its own refresh repairs what this one missed
         return;
@@ -289,6 +315,7 @@ void TChatEngine::RefreshContacts() {
     FContacts.CopyTo(FContactSnapshot);
     SetChatState(csInterrogating);
     FContacts.ClearAll();
+    CarryOverOurs();
     CallHook(Hooks.FocusEditor);
     FLastRefreshMs = FTimers.NowMs();
     FDroppedAtRefresh = FTransport.DroppedDatagrams();
@@ -355,6 +382,12 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     // The contact list keeps nicks cut to the field's capacity; a length byte above it must not make a
     // known sender look unknown.
     const std::string nick(FCodePage.Codec().CutToBytes(datagram.Nick(), NickCapacity));
+    // What a peer says of itself keeps its place in a full list.
+    if (kind == mkConference || kind == mkPrivate || kind == mkEnter || kind == mkListReply ||
+        kind == mkHidden || kind == mkVisible)
+        FContacts.Heard(nick);
+    if (!FKnownOurs.empty())
+        HeardFrom(nick);
 
     if (FChatState == csReady && (kind == mkConference || kind == mkPrivate)) {
         const TContact* sender = FContacts.Find(nick);
@@ -363,13 +396,15 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
             const bool wellFormed = datagram.Received == datagram.WireSize() &&
                                     datagram.TextLength() <= MaxTextBytes && datagram.Bytes[1] > 0 &&
                                     datagram.Bytes[1] <= NickCapacity;
-            if (wellFormed)
-                AddUnknownSender(datagram, nick);
-            else
+            if (!wellFormed) {
                 ScheduleRepair();
+                return;
+            }
+            // A list full of talking contacts takes nobody new; the message still shows.
+            AddUnknownSender(datagram, nick);
             sender = FContacts.Find(nick);
         }
-        if (sender == nullptr || sender->Ignored)
+        if (sender != nullptr && sender->Ignored)
             return;
     }
 
@@ -389,7 +424,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkEnter:
         if (FCodePage.FromAnsi(nick) == WireUserName())
             OwnEnterHeard();
-        if (FContacts.Add(nick, datagram.Gender())) {
+        if (AddContact(nick, datagram.Gender())) {
             ApplyKnownLevel(nick);
             CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                      FormatLangTextOrRaw(Text(kTextEntering), ShownField(FCodePage.FromAnsi(nick))));
@@ -399,6 +434,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         FContacts.Remove(nick);
         FKnownOurs.erase(nick); // a Windows peer may take the nick next
         FOursAddress.erase(nick);
+        FLastHeard.erase(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));
         break;
@@ -477,7 +513,7 @@ void TChatEngine::HandleNickUsed() {
 // added and its message shown, and a later refresh (bounded, jittered) repairs whatever else the list
 // missed. The ignore flag it had before the last refresh comes back with it.
 void TChatEngine::AddUnknownSender(const TChatDatagram& datagram, const std::string& nick) {
-    if (!FContacts.Add(nick, datagram.Gender()))
+    if (!AddContact(nick, datagram.Gender()))
         return;
     ApplyKnownLevel(nick);
     if (const TContact* before = FContactSnapshot.Find(nick))
@@ -512,9 +548,8 @@ void TChatEngine::SendListReply() {
 void TChatEngine::HandleListReply(const TChatDatagram& datagram, const std::string& nick) {
     // A reply that comes late (its sender was busy, or spread it to the end) is still a peer that is
     // present: it is added, though the refresh is over.
-    if (FContacts.Find(nick) != nullptr)
+    if (FContacts.Find(nick) != nullptr || !AddContact(nick, datagram.Gender()))
         return;
-    FContacts.Add(nick, datagram.Gender());
     ApplyKnownLevel(nick);
     FContacts.SetHidden(nick, datagram.IsHiddenMarker());
     if (const TContact* before = FContactSnapshot.Find(nick))

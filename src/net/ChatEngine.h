@@ -15,6 +15,7 @@
 // On a first start the stored nick is still the built-in one, which the user never chose and which every
 // newcomer has: until the first nick dialog of the run has closed, nothing goes out under it (no answer to
 // a query, no leave).
+#include "net/BeaconSchedule.h"
 #include "net/ChatDatagram.h"
 #include "net/ChatHooks.h"
 #include "net/ChatTransport.h"
@@ -81,6 +82,28 @@ public:
     static constexpr std::size_t kMaxKnownOurs = 4096;
     // What our hello names.
     static constexpr std::string_view kProgramName = "Murmex Chat for Linux";
+    // Presence among our peers (ChatEnginePresence.cpp): a contact known as ours from which nothing at all
+    // came for this long has gone, and leaves as with mkLeave. Windows peers never age.
+    static constexpr long long kSilentMs = 90000;
+    // While this peer's own beacons do not come back, the silence is its own network's: nobody ages.
+    static constexpr long long kOwnDeafMs =
+        TBeaconSchedule::kSteadyMinMs + TBeaconSchedule::kSteadySpreadMs + 5000;
+    // A contact a beacon adds this soon after the own enter stands for a lost list reply: no entering line.
+    static constexpr long long kQuietAddMs = 60000;
+    // A beacon from a peer whose list is larger says this peer misses someone (a Windows peer, whom only a
+    // refresh can find): one refresh after kCatchUpMinMs + [0, kCatchUpSpreadMs), if a larger list was
+    // still heard within kCatchUpFreshMs by then; at most one per kCatchUpGapMs after any refresh, the gap
+    // doubling (to kCatchUpMaxGapMs) while catch-ups find nobody.
+    static constexpr int kCatchUpMinMs = 20000;
+    static constexpr int kCatchUpSpreadMs = 20000;
+    static constexpr long long kCatchUpFreshMs = 15000;
+    static constexpr long long kCatchUpGapMs = 60000;
+    static constexpr long long kCatchUpMaxGapMs = 16 * 60000;
+    // The network under the peer changed: one refresh once the changes have been quiet for kSettleMs, at
+    // most kSettleMaxMs after the first of a burst. A suspend of kSuspendNoticeMs or more counts as one.
+    static constexpr int kSettleMs = 2000;
+    static constexpr int kSettleMaxMs = 10000;
+    static constexpr long long kSuspendNoticeMs = 5000;
     // A number in [0, bound); the default is seeded per process.
     using TRandom = std::function<int(int bound)>;
 
@@ -99,6 +122,8 @@ public:
     void SetExtensionTransport(IExtensionTransport* transport) { FExtension = transport; }
     // The udp_port value the socket was bound with, named in the self-test's advice.
     void SetUdpPort(std::uint32_t udpPort) { FUdpPort = udpPort; }
+    // How long the machine has slept, growing by each suspend (platform/SuspendClock by default).
+    void SetSuspendGauge(std::function<long long()> gauge);
     // The extension port's number on the wire, named in the self-test's advice too (0: none).
     void SetExtensionPortNumber(int port) { FExtensionPortNumber = port; }
     // The file offers' datagrams (ekFileOffer), whole, with the sender's nick (ANSI, as the contact list has
@@ -138,6 +163,13 @@ public:
     const TContactList& Contacts() const { return FContacts; }
     // The contacts as they were just before the last refresh (their ignore flags survive it).
     const TContactList& ContactSnapshot() const { return FContactSnapshot; }
+    // The extension state the engine holds for what peers send: nicks heard as ours, halves waiting for
+    // their twins, ordinary messages shown that may still claim a late text datagram.
+    std::size_t KnownOursCount() const { return FKnownOurs.size(); }
+    // Nicks of ours whose last sign of life is remembered for their ageing.
+    std::size_t HeardOursCount() const { return FLastHeard.size(); }
+    std::size_t WaitingHalves() const { return FWaiting.size(); }
+    std::size_t ShownOrdinaryClaims() const { return FShownOrdinary.size(); }
 
     // --- Presence and registration ---
     // Starts the 60 ms receive timer (once, in the deferred start-up); it runs until the engine is destroyed.
@@ -155,8 +187,13 @@ public:
     // Change of user: the nick dialog, then a new registration when nick or gender changed (or not joined).
     // Only in csReady and csConnecting, and never while the dialog is already open.
     void ChangeUser();
-    // Refresh of the contact list; nothing while one is running.
+    // Refresh of the contact list; nothing while one is running. Contacts of ours heard within kSilentMs
+    // stay through it.
     void RefreshContacts();
+    // The network under the peer changed (a link came up, an address or the default route changed): after
+    // the settling delay the transport reads its address again, the window is told, the list is refreshed
+    // once and a burst of beacons goes out.
+    void NoteNetworkChange();
     // A header-only datagram of this kind with the given nick; a failure becomes error line 109 (false).
     bool SendControlDatagram(TMessageKind kind, const std::u16string& nick, int gender);
     // The session now converts with another code page (before: the one it converted with until now). When
@@ -169,6 +206,8 @@ public:
     void OnListQueryTimeout();
     void OnReceiveTick();
     void OnSelfTestTimeout();
+    void OnBeaconDue();
+    void OnPresenceDue();
 
     // --- Sending ---
     // The editor the send paths read and write; nullptr (the default) makes them do nothing.
@@ -196,6 +235,21 @@ private:
     void SendHello(TExtensionKind kind);
     void SendExtensionText(const TChatDatagram& ordinary, const std::u16string& text);
     void MarkOurs(const std::string& ansiNick, std::uint8_t level);
+    // --- Presence (ChatEnginePresence.cpp) ---
+    void StartBeacons();
+    void ArmBeacon(long long delayMs);
+    void SendBeacon();
+    void AnswerQuery();
+    void HeardFrom(const std::string& ansiNick);
+    void ArmPresence();
+    void HandleBeacon(const std::string& ansiNick, bool own, const TExtensionBeacon& beacon);
+    void AddFromBeacon(const std::string& ansiNick, const TExtensionBeacon& beacon);
+    void CarryOverOurs();
+    void NoteLargerList(std::size_t count);
+    void OnCatchUpDue();
+    void CatchUpEnded();
+    void OnNetworkSettled();
+    void CheckSuspend();
     // The contact just added gets the level its sender was heard with.
     void ApplyKnownLevel(const std::string& ansiNick);
     void ReceiveMessage(const TChatDatagram& datagram, const std::string& nick);
@@ -209,6 +263,7 @@ private:
     void ReplyToListQuery();
     void SendListReply();
     void AddUnknownSender(const TChatDatagram& datagram, const std::string& nick);
+    bool AddContact(const std::string& nick, std::uint8_t gender);
     void ScheduleRepair();
     void OnRepairDue();
     void HandleListReply(const TChatDatagram& datagram, const std::string& nick);
@@ -248,6 +303,7 @@ private:
     bool FNickOnly = false;
     bool FNickDialogOpen = false;
     bool FClashShown = false;
+    bool FContactsFullShown = false; // the full contact list is said once a run
     bool FLeft = false;
     bool FRegisterAfterRefresh = false; // the code page spelled the nick anew during a refresh
 
@@ -259,6 +315,10 @@ private:
     std::unique_ptr<ITimer> FReplyTimer;
     std::unique_ptr<ITimer> FRepairTimer;
     std::unique_ptr<ITimer> FSelfTestTimer;
+    std::unique_ptr<ITimer> FBeaconTimer;
+    std::unique_ptr<ITimer> FPresenceTimer;
+    std::unique_ptr<ITimer> FCatchUpTimer;
+    std::unique_ptr<ITimer> FSettleTimer;
     std::uint32_t FUdpPort = 9567;
     int FExtensionPortNumber = 0;
     bool FAwaitingOwnEnter = false;
@@ -292,6 +352,21 @@ private:
     std::deque<TWaitingHalf> FWaiting;
     std::deque<TShownOrdinary> FShownOrdinary;
     int FLastReceiveError = 0;
+    // Presence.
+    TBeaconSchedule FBeacons{[this](int bound) { return FRandom(bound); }};
+    std::map<std::string, long long> FLastHeard; // ANSI nick of ours -> when anything last came from it
+    long long FBeaconDueMs = 0;
+    long long FJoinedAtMs = 0;
+    long long FOwnHeardMs = 0;
+    bool FOwnDeaf = false;
+    long long FLargerListAtMs = 0;
+    std::size_t FLargerList = 0;
+    long long FCatchUpGap = kCatchUpGapMs;
+    bool FCatchingUp = false;
+    std::size_t FCountBeforeCatchUp = 0;
+    long long FSettleFirstMs = 0;
+    std::function<long long()> FSuspendGauge;
+    long long FSuspendedMs = 0;
 };
 
 } // namespace murmex

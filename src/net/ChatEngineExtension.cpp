@@ -101,6 +101,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
             FOursAddress.clear();
         FOursAddress[nick] = source;
     }
+    HeardFrom(nick);
     const auto joined = FJoiner.Add(datagram, FTimers.NowMs());
     if (!joined)
         return;
@@ -110,7 +111,11 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
         if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0)
             MarkOurs(nick, hello->Level);
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
-            SendHello(ekHello);
+            AnswerQuery();
+        break;
+    case ekBeacon:
+        if (auto beacon = DecodeExtensionBeacon(joined->Content))
+            HandleBeacon(nick, own, *beacon);
         break;
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))
@@ -222,8 +227,12 @@ void TChatEngine::ReleaseDueHalves(bool oldest) {
         // The ordinary datagram was lost: the extension text says all that a line needs.
         const TExtensionText text = *half->Extension;
         const std::string nick = half->Nick;
-        half->Shown = true;
-        half->SinceMs = now;
+        if (oldest && first) {
+            FWaiting.erase(half); // room is wanted now: its claim on a late twin goes with it
+        } else {
+            half->Shown = true;
+            half->SinceMs = now;
+        }
         TChatDatagram standIn;
         standIn.SetKind(text.OrdinaryKind);
         standIn.SetNick(nick, FCodePage.Codec());

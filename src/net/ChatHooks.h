@@ -78,6 +78,8 @@ struct TChatHooks {
     // what to check for the address panel's tooltip. Passed: it came back after all (the tooltip goes).
     std::function<void(const std::u16string& line, const std::u16string& advice)> NetworkSelfTestFailed;
     std::function<void()> NetworkSelfTestPassed;
+    // The network under the peer changed and has settled: the transport's own address may be another now.
+    std::function<void()> NetworkChanged;
     // A message arrived (the line AddChatLine was given): the tab blinks when not shown, the desktop may
     // be told.
     std::function<void(const TChatLine& line)> NotifyConferenceMessage;

@@ -15,6 +15,8 @@ public:
     virtual bool SendDatagram(const TChatDatagram& datagram, int& error) = 0;
     // Datagrams the receive queue had to drop so far (it was full); 0 where nobody counts them.
     virtual std::uint64_t DroppedDatagrams() const { return 0; }
+    // The network under it changed: what it knows of the local host (its address) is read again.
+    virtual void NetworkChanged() {}
 };
 
 } // namespace murmex

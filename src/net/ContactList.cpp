@@ -7,15 +7,24 @@
 
 namespace murmex {
 
-bool TContactList::Add(std::string_view nick, std::uint8_t gender) {
+bool TContactList::Add(std::string_view nick, std::uint8_t gender,
+                       const std::function<bool(const TContact&)>& mayGivePlace) {
     std::string_view cut = FCodePage.Codec().CutToBytes(nick, NickCapacity);
     if (Find(cut) != nullptr)
         return false;
+    if (FItems.size() >= FCapacity) {
+        if (OnFull)
+            OnFull();
+        if (!MakeRoom(mayGivePlace))
+            return false;
+    }
     auto contact = std::make_unique<TContact>();
     contact->Nick = std::string(cut);
     contact->Gender = gender;
-    const TContact& added = *contact;
+    contact->HeardMs = NowMs();
+    TContact& added = *contact;
     FItems.push_back(std::move(contact));
+    FIndex[added.Nick] = FByHeard.insert(FByHeard.end(), &added);
     if (FView != nullptr) {
         FView->ItemAdded(added, IconIndex(added));
         FView->Resort();
@@ -23,11 +32,31 @@ bool TContactList::Add(std::string_view nick, std::uint8_t gender) {
     return true;
 }
 
+bool TContactList::MakeRoom(const std::function<bool(const TContact&)>& mayGivePlace) {
+    if (!FByHeard.empty() && NowMs() - FByHeard.front()->HeardMs >= kTalkingMs) {
+        Remove(std::string(FByHeard.front()->Nick));
+        return true;
+    }
+    if (mayGivePlace)
+        for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+            if (mayGivePlace(**it)) {
+                Remove(std::string((*it)->Nick));
+                return true;
+            }
+    return false;
+}
+
+void TContactList::Heard(std::string_view nick) {
+    const auto found = FIndex.find(std::string(nick));
+    if (found == FIndex.end())
+        return;
+    (*found->second)->HeardMs = NowMs();
+    FByHeard.splice(FByHeard.end(), FByHeard, found->second);
+}
+
 const TContact* TContactList::Find(std::string_view nick) const {
-    for (const auto& contact : FItems)
-        if (contact->Nick == nick)
-            return contact.get();
-    return nullptr;
+    const auto found = FIndex.find(std::string(nick));
+    return found == FIndex.end() ? nullptr : *found->second;
 }
 
 TContact* TContactList::FindMutable(std::string_view nick) {
@@ -35,16 +64,22 @@ TContact* TContactList::FindMutable(std::string_view nick) {
 }
 
 void TContactList::Remove(std::string_view nick) {
-    auto found = std::find_if(FItems.begin(), FItems.end(), [&](const auto& c) { return c->Nick == nick; });
-    if (found == FItems.end())
+    const auto found = FIndex.find(std::string(nick));
+    if (found == FIndex.end())
         return;
-    std::string removed = (*found)->Nick;
-    FItems.erase(found);
+    const TContact* contact = *found->second;
+    std::string removed = contact->Nick;
+    FByHeard.erase(found->second);
+    FIndex.erase(found);
+    FItems.erase(std::find_if(FItems.begin(), FItems.end(),
+                              [contact](const auto& item) { return item.get() == contact; }));
     if (FView != nullptr)
         FView->ItemRemoved(removed);
 }
 
 void TContactList::ClearAll() {
+    FIndex.clear();
+    FByHeard.clear();
     FItems.clear();
     if (FView != nullptr)
         FView->Cleared();
@@ -55,6 +90,18 @@ bool TContactList::SetHidden(std::string_view nick, bool hidden) {
     if (contact == nullptr)
         return false;
     contact->Hidden = hidden;
+    if (FView != nullptr)
+        FView->ItemIconChanged(*contact, IconIndex(*contact));
+    return true;
+}
+
+bool TContactList::SetGender(std::string_view nick, std::uint8_t gender) {
+    TContact* contact = FindMutable(nick);
+    if (contact == nullptr)
+        return false;
+    if (contact->Gender == gender)
+        return true;
+    contact->Gender = gender;
     if (FView != nullptr)
         FView->ItemIconChanged(*contact, IconIndex(*contact));
     return true;
@@ -93,12 +140,19 @@ void TContactList::CopyTo(TContactList& target) const {
     if (&target == this)
         return;
     target.ClearAll();
+    std::unordered_map<const TContact*, TContact*> copies;
     for (const auto& contact : FItems) {
         target.FItems.push_back(std::make_unique<TContact>(*contact));
+        copies[contact.get()] = target.FItems.back().get();
         if (target.FView != nullptr) {
             target.FView->ItemAdded(*target.FItems.back(), IconIndex(*target.FItems.back()));
             target.FView->Resort();
         }
+    }
+    // The copy falls silent in the same order as the original.
+    for (const TContact* contact : FByHeard) {
+        TContact* copy = copies[contact];
+        target.FIndex[copy->Nick] = target.FByHeard.insert(target.FByHeard.end(), copy);
     }
 }
 

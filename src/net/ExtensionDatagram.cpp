@@ -206,4 +206,26 @@ std::optional<TExtensionHello> DecodeExtensionHello(std::string_view content) {
     return hello;
 }
 
+std::string EncodeExtensionBeacon(const TExtensionBeacon& beacon) {
+    std::string out;
+    out += static_cast<char>(beacon.Level);
+    out += static_cast<char>(beacon.Gender);
+    out += static_cast<char>(beacon.Hidden ? kBeaconHiddenFlag : 0);
+    out += static_cast<char>(beacon.Contacts & 0xFF);
+    out += static_cast<char>(beacon.Contacts >> 8);
+    return out;
+}
+
+std::optional<TExtensionBeacon> DecodeExtensionBeacon(std::string_view content) {
+    if (content.size() < kExtensionBeaconBytes || content[0] == 0)
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
+    TExtensionBeacon beacon;
+    beacon.Level = bytes[0];
+    beacon.Gender = bytes[1];
+    beacon.Hidden = (bytes[2] & kBeaconHiddenFlag) != 0;
+    beacon.Contacts = static_cast<std::uint16_t>(bytes[3] | (bytes[4] << 8));
+    return beacon;
+}
+
 } // namespace murmex

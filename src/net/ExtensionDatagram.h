@@ -19,7 +19,7 @@ enum TExtensionKind : std::uint8_t {
     ekText = 1,      // UTF-8 text standing beside one ordinary datagram
     ekHello = 2,     // "I am one of yours": after the own mkEnter, and as the answer to ekQuery
     ekQuery = 3,     // "who of you is ours?": each receiver answers with ekHello
-    ekBeacon = 4,    // reserved: presence beacons
+    ekBeacon = 4,    // "I am here": nick, gender, hidden flag and list size, at a low jittered rate
     ekFileOffer = 5, // reserved: file offers
 };
 
@@ -97,5 +97,20 @@ struct TExtensionHello {
 
 std::string EncodeExtensionHello(const TExtensionHello& hello);
 std::optional<TExtensionHello> DecodeExtensionHello(std::string_view content);
+
+// The content of ekBeacon: enough to add the sender as its enter would (gender, hidden), and the size of
+// its contact list, so that a receiver whose list is smaller knows that it misses someone.
+struct TExtensionBeacon {
+    std::uint8_t Level = kExtensionVersion;
+    std::uint8_t Gender = 0; // a TGender, as the sender's datagrams carry it
+    bool Hidden = false;     // the sender's window is hidden by its antiboss action
+    std::uint16_t Contacts = 0;
+};
+inline constexpr std::size_t kExtensionBeaconBytes = 5; // level 1, gender 1, flags 1, contacts 2
+inline constexpr std::uint8_t kBeaconHiddenFlag = 0x01;
+
+std::string EncodeExtensionBeacon(const TExtensionBeacon& beacon);
+// nullopt for content shorter than its fields or of level 0; bytes after them (a later level's) are skipped.
+std::optional<TExtensionBeacon> DecodeExtensionBeacon(std::string_view content);
 
 } // namespace murmex

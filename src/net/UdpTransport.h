@@ -57,6 +57,7 @@ public:
     std::uint32_t LocalAddress() const { return FLocalAddress; }
     // The receive buffer the kernel granted, in bytes (0 while closed).
     int ReceiveBufferBytes() const;
+    void NetworkChanged() override { ReadLocalHost(); }
     std::uint64_t DroppedDatagrams() const override {
         return FDroppedBefore + (FQueue ? FQueue->Dropped() : 0);
     }

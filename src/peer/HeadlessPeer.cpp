@@ -166,6 +166,11 @@ void THeadlessPeer::BindHooks() {
                            {"text", line},
                            {"advice", advice}}));
     };
+    hooks.NetworkChanged = [this] {
+        const TUdpTransport& net = FSession.Transport();
+        Report(JsonObject(
+            {{"event", std::string("network")}, {"ip", net.LocalIP()}, {"host", net.LocalHostName()}}));
+    };
     hooks.PrivateHint = [this](const std::u16string& text) {
         Report(JsonObject({{"event", std::string("hint")}, {"text", text}}));
     };

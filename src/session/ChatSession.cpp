@@ -154,6 +154,15 @@ void TChatSession::StartReceiving() {
         FWatchedExtension = socket;
         FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
     }
+    // Without it (a kernel without the routing socket) a change of network waits for the user's refresh.
+    int error = 0;
+    if (FNetlink.Open(error)) {
+        FWatchedNetlink = FNetlink.Handle();
+        FIo.Watch(FWatchedNetlink, [this] {
+            if (FNetlink.ReadChanges())
+                FEngine.NoteNetworkChange();
+        });
+    }
 }
 
 void TChatSession::LogSessionStart() {
@@ -166,6 +175,9 @@ void TChatSession::Leave() {
         FIo.Unwatch(std::exchange(FWatchedSocket, -1)); // the socket closes now
     if (FWatchedExtension >= 0)
         FIo.Unwatch(std::exchange(FWatchedExtension, -1));
+    if (FWatchedNetlink >= 0)
+        FIo.Unwatch(std::exchange(FWatchedNetlink, -1));
+    FNetlink.Close();
     FEngine.Leave(); // joined or not: a peer that saw the query forgets the nick
     FEngine.SetExtensionTransport(nullptr);
     int extensionError = 0;

@@ -16,6 +16,7 @@
 #include "persist/HistoryLog.h"
 #include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
+#include "platform/NetlinkWatch.h"
 #include "transfer/FileTransfers.h"
 
 #include <ctime>
@@ -129,9 +130,11 @@ private:
     TUdpExtensionTransport FExtensionTransport;
     TChatEngine FEngine;
     TFileTransfers FTransfers;
+    TNetlinkWatch FNetlink; // links, addresses and routes changing under the running session
     std::vector<std::u16string> FPendingProblems;
     int FWatchedSocket = -1;
     int FWatchedExtension = -1;
+    int FWatchedNetlink = -1;
     bool FStarted = false;
     bool FStopped = false;
 };

@@ -49,6 +49,19 @@ TEST_F(FirstStartHintsTest, ASelfTestFailureIsOneLineAndTheAddressTooltip) {
     EXPECT_EQ(AddressTip(), Text(kTextHintChatState + TMainForm::spLocalIP));
 }
 
+// After a change of network the session tells the window, which shows the address the transport read anew.
+TEST_F(FirstStartHintsTest, AChangeOfNetworkShowsTheAddressAgain) {
+    StartAsAnn();
+    const TUdpTransport& net = Program->Session().Transport();
+    ASSERT_FALSE(net.LocalIP().empty());
+    ASSERT_EQ(Form->StatusText(TMainForm::spLocalIP), QString::fromStdString(net.LocalIP()));
+    Form->SetStatusText(TMainForm::spLocalIP, QStringLiteral("10.0.0.9"));
+    Form->SetStatusText(TMainForm::spHostName, QStringLiteral("old-name"));
+    Program->Session().Engine().Hooks.NetworkChanged();
+    EXPECT_EQ(Form->StatusText(TMainForm::spLocalIP), QString::fromStdString(net.LocalIP()));
+    EXPECT_EQ(Form->StatusText(TMainForm::spHostName), QString::fromStdString(net.LocalHostName()));
+}
+
 // A real failure: the own mkEnter is taken off the chat's socket before the chat reads it. The advice then
 // follows every language switch until the mkEnter is heard again.
 TEST_F(FirstStartHintsTest, TheSelfTestAdviceFollowsALanguageSwitch) {

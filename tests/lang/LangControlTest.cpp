@@ -62,7 +62,7 @@ TEST_F(LangControlTest, BuiltInTextsAtCreation) {
     ExpectAllDefaults(control);
     EXPECT_EQ(control.GetLangText(-1), u"");
     EXPECT_EQ(control.GetLangText(kLangTextCount), u"");
-    EXPECT_EQ(control.GetLangText(255), u"");
+    EXPECT_EQ(control.GetLangText(kLangTextCount + 40), u"");
 }
 
 TEST_F(LangControlTest, FolderJoining) {

@@ -54,7 +54,7 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
             n == kTextGuardOff || n == kTextHelpPageUnreadable || n == kTextUpdateServerStatus ||
             n == kTextWirePort || n == kTextPortUntilRestart || n == kTextContactOurs ||
             n == kTextExtensionPort || n == kTextLossWho || n == kTextAntibossBackByHotKey ||
-            n == kTextExtPortUntilRestart;
+            n == kTextExtPortUntilRestart || n == kTextContactListFull;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

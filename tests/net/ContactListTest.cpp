@@ -244,5 +244,79 @@ TEST(ContactList, KnowsWhichContactsAreOurs) {
     EXPECT_TRUE(copy.Find("ours")->Ours());
 }
 
+// A full list: a newcomer takes the place of the contact heard least recently once that one has been silent
+// for the talking time, and stays out while everybody talks; the view hears of each change.
+TEST(ContactList, FullListKeepsTheContactsThatTalk) {
+    const TCodePageInUse codePage;
+    long long now = 0;
+    TContactList list(
+        codePage, [&now] { return now; }, 3);
+    TRecordingView view;
+    list.BindView(&view);
+    int full = 0;
+    list.OnFull = [&full] { ++full; };
+    for (const char* nick : {"ann", "bob", "cid"})
+        ASSERT_TRUE(list.Add(nick, 0));
+    EXPECT_EQ(full, 0);
+
+    now = TContactList::kTalkingMs - 1;
+    list.Heard("ann");
+    EXPECT_FALSE(list.Add("new1", 0)) << "bob and cid talked a moment ago";
+    EXPECT_EQ(full, 1);
+
+    now = TContactList::kTalkingMs;
+    EXPECT_TRUE(list.Add("new1", 0)) << "bob has been silent long enough";
+    EXPECT_EQ(list.Find("bob"), nullptr);
+    EXPECT_TRUE(list.Add("new2", 0)) << "then cid";
+    EXPECT_FALSE(list.Add("new3", 0)) << "ann, new1 and new2 talk";
+    EXPECT_EQ(full, 4);
+    EXPECT_EQ(list.Count(), 3u);
+    std::vector<std::string> shown = view.Order();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"ann", "new1", "new2"}));
+
+    // A contact that speaks again keeps its place; the one silent longest goes.
+    now += TContactList::kTalkingMs;
+    list.Heard("new1");
+    EXPECT_TRUE(list.Add("new3", 0));
+    EXPECT_EQ(list.Find("ann"), nullptr);
+    EXPECT_NE(list.Find("new1"), nullptr);
+    EXPECT_NE(list.Find("new2"), nullptr);
+    // Removing makes room without anyone going.
+    list.Remove("new2");
+    EXPECT_TRUE(list.Add("new4", 0));
+    EXPECT_NE(list.Find("new1"), nullptr);
+    EXPECT_NE(list.Find("new3"), nullptr);
+}
+
+// A contact that belongs (the engine's: one known before the refresh) gets in even while all talk: in
+// place of the newest contact the caller says may go. The copy falls silent in the original's order.
+TEST(ContactList, FullListMakesRoomForOneThatBelongs) {
+    const TCodePageInUse codePage;
+    long long now = 0;
+    TContactList list(
+        codePage, [&now] { return now; }, 3);
+    for (const char* nick : {"old", "inv1", "inv2"}) {
+        ASSERT_TRUE(list.Add(nick, 0));
+        ++now;
+    }
+    const auto invented = [](const TContact& contact) { return contact.Nick.starts_with("inv"); };
+    EXPECT_TRUE(list.Add("back", 0, invented));
+    EXPECT_EQ(list.Find("inv2"), nullptr) << "the newest invented nick went";
+    EXPECT_NE(list.Find("inv1"), nullptr);
+    EXPECT_TRUE(list.Add("back2", 0, invented));
+    EXPECT_FALSE(list.Add("back3", 0, invented)) << "no invented nick is left to go";
+    EXPECT_NE(list.Find("old"), nullptr);
+
+    TContactList copy(
+        codePage, [&now] { return now; }, 3);
+    list.Heard("old");
+    list.CopyTo(copy);
+    now += TContactList::kTalkingMs;
+    EXPECT_TRUE(copy.Add("late", 0));
+    EXPECT_EQ(copy.Find("back"), nullptr) << "heard least recently in the original";
+    EXPECT_NE(copy.Find("old"), nullptr);
+}
+
 } // namespace
 } // namespace murmex

@@ -63,6 +63,50 @@ TEST(ExtensionDatagramGolden, TextNamesTheOrdinaryDatagramByItsBytes) {
     EXPECT_EQ(decoded->Text, "Привет 😀");
 }
 
+TEST(ExtensionDatagramGolden, BeaconCarriesGenderHiddenAndListSize) {
+    TExtensionDatagram beacon;
+    beacon.Kind = ekBeacon;
+    beacon.Nick = "Bob";
+    beacon.MessageId = 9;
+    beacon.Body = EncodeExtensionBeacon({1, 1, true, 300});
+    const auto wire = test::LoadHexFixture("extension/beacon_bob.hex");
+    EXPECT_EQ(BuildExtensionDatagram(beacon), wire);
+
+    TExtensionDatagram parsed;
+    ASSERT_EQ(Parse(wire, parsed), TExtensionParse::Ok);
+    const auto decoded = DecodeExtensionBeacon(parsed.Body);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Level, 1);
+    EXPECT_EQ(decoded->Gender, 1);
+    EXPECT_TRUE(decoded->Hidden);
+    EXPECT_EQ(decoded->Contacts, 300);
+}
+
+TEST(ExtensionDatagram, BeaconContentRows) {
+    struct TRow {
+        const char* Name;
+        std::string Content;
+        bool Valid;
+        std::uint16_t Contacts;
+    };
+    const TRow rows[] = {
+        {"whole", std::string("\x01\x00\x00\x1e\x00", 5), true, 30},
+        {"a later level's field after", std::string("\x02\x02\x00\x01\x01\xff", 6), true, 257},
+        {"one byte short", std::string("\x01\x00\x00\x1e", 4), false, 0},
+        {"empty", std::string(), false, 0},
+        {"level 0", std::string("\x00\x00\x00\x1e\x00", 5), false, 0},
+    };
+    for (const TRow& row : rows) {
+        const auto decoded = DecodeExtensionBeacon(row.Content);
+        EXPECT_EQ(decoded.has_value(), row.Valid) << row.Name;
+        if (decoded && row.Valid) {
+            EXPECT_EQ(decoded->Contacts, row.Contacts) << row.Name;
+        }
+    }
+    // Other flag bits are a later level's: not hidden.
+    EXPECT_FALSE(DecodeExtensionBeacon(std::string("\x01\x00\xfe\x00\x00", 5))->Hidden);
+}
+
 TEST(ExtensionDatagram, HashSeesOnlyTheWireBytes) {
     TChatDatagram a = OrdinaryFromFixture("datagrams/conference_hi.hex");
     TChatDatagram b = a;

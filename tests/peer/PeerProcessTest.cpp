@@ -141,6 +141,26 @@ TEST_F(PeerProcesses, APeerThatDoesNotHearItselfWarns) {
     EXPECT_EQ(heard->Output().find("self_test"), std::string::npos) << heard->Output();
 }
 
+// A peer on a link without an address gets one while it runs: the routing socket wakes it, and once the
+// change settled it reports the new address and refreshes its list.
+TEST_F(PeerProcesses, AnAddressThatComesIsReportedAndRefreshes) {
+    const std::string setup = "ip link set lo up && ip link add pw0 type veth peer name pw1"
+                              " && ip link set pw0 up && ip link set pw1 up && exec \"$0\" \"$@\"";
+    test::TPipedChild probe({"/usr/bin/unshare", "-n", "/bin/true"});
+    if (probe.Wait() != 0)
+        GTEST_SKIP() << "no network namespace here";
+    test::TPipedChild roam({"/usr/bin/unshare", "-n", "sh", "-c", setup, MURMEX_PEER_BINARY, "--home",
+                            FHome.File("roam"), "--nick", "Roam", "--broadcast", "127.255.255.255", "--port",
+                            std::to_string(Port() + 4)});
+    ASSERT_TRUE(roam.WaitFor({"\"state\":\"ready\""})) << roam.Output();
+    const std::string add =
+        "nsenter -t " + std::to_string(roam.Pid()) + " -n ip addr add 10.75.0.2/24 dev pw0 2>/dev/null";
+    ASSERT_EQ(std::system(add.c_str()), 0);
+    EXPECT_TRUE(roam.WaitFor({"\"event\":\"network\"", "\"ip\":\"10.75.0.2\""})) << roam.Output();
+    EXPECT_TRUE(roam.WaitFor({"\"state\":\"interrogating\""})) << roam.Output();
+    EXPECT_TRUE(roam.WaitFor({"\"state\":\"ready\""})) << roam.Output();
+}
+
 // An office of Russian Windows peers: a peer told code page 1251 under an English locale and one that takes
 // it from a Russian locale send the same bytes, and each reads the other's Cyrillic as it was typed.
 TEST_F(PeerProcesses, ACodePageChosenAndOneFromTheLocaleExchangeCyrillic) {

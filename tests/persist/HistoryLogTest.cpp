@@ -8,8 +8,12 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace murmex {
 namespace {
@@ -70,7 +74,34 @@ TEST(HistoryLogFormat, SessionLinesMatchTheGoldenFileAndAppendAcrossRuns) {
 
 // A locale whose date and time formats hold letters: the stamps must reach the file in the user's code
 // page like the rest of the line, not in the locale's UTF-8.
+// Environment variables set for one test, put back as they were when it ends: the tests after it in the same
+// process choose their code page from the locale variables.
+class TEnvironmentGuard {
+public:
+    explicit TEnvironmentGuard(std::vector<std::string> names) {
+        for (auto& name : names) {
+            const char* value = std::getenv(name.c_str());
+            FSaved.emplace_back(std::move(name), value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~TEnvironmentGuard() {
+        for (const auto& [name, value] : FSaved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        tzset();
+    }
+    TEnvironmentGuard(const TEnvironmentGuard&) = delete;
+    TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+};
+
 TEST(HistoryLogFormat, TimeStampsAreInTheUserCodePage) {
+    const TEnvironmentGuard environment({"LOCPATH", "LC_ALL", "TZ"});
     TTempDir dir;
     const std::string command =
         "localedef -i ja_JP -f UTF-8 '" + dir.File("ja_JP.UTF-8") + "' >/dev/null 2>&1";

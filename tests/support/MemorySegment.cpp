@@ -57,7 +57,8 @@ void TMemorySegment::Deliver(const TChatDatagram& datagram, const TPort* sender)
     TChatDatagram received = AsReceived(datagram);
     FTraffic.push_back(received);
     for (auto& port : FPorts)
-        if (port->FListening && (port.get() != sender || port->FHearsOwn))
+        if (port->FListening && (port.get() != sender || port->FHearsOwn) &&
+            (port.get() == sender || !LoseCopy || !LoseCopy()))
             port->FQueue.push_back(received);
 }
 
@@ -68,11 +69,15 @@ void TMemorySegment::InjectAsIs(const TChatDatagram& datagram) {
 }
 
 bool TMemorySegment::TExtensionPort::SendExtension(const std::vector<std::uint8_t>& bytes, int& error) {
+    if (FSendError != 0) {
+        error = FSendError;
+        return false;
+    }
     error = 0;
     FSegment->FExtensionTraffic.push_back(bytes);
     if (!FSegment->ExtensionFilter || FSegment->ExtensionFilter(bytes))
         for (auto& port : FSegment->FExtensionPorts)
-            if (port->FListening)
+            if (port->FListening && (port.get() == this || !FSegment->LoseCopy || !FSegment->LoseCopy()))
                 port->FQueue.push_back(bytes);
     return true;
 }

@@ -56,15 +56,21 @@ public:
         bool ReceiveExtension(std::vector<std::uint8_t>& bytes, int& error) override;
         std::size_t Pending() const { return FQueue.size(); }
         void SetListening(bool listening) { FListening = listening; }
+        // Sends fail with this errno value while it is not 0 (no route: the link is down).
+        void SetSendError(int error) { FSendError = error; }
 
     private:
         friend class TMemorySegment;
         TMemorySegment* FSegment;
         std::deque<std::vector<std::uint8_t>> FQueue;
         bool FListening = true;
+        int FSendError = 0;
     };
 
     TPort& Attach();
+    // A lossy segment: every copy of a datagram on its way to another port (of either port kind) passes
+    // this, and true loses that copy; a sender's own copy never crosses the wire and is never lost.
+    std::function<bool()> LoseCopy;
     TExtensionPort& AttachExtension();
     // Every extension datagram a port sends passes this first (logged either way); false loses it on the
     // way (to be injected later, twice, or never).

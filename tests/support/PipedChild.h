@@ -27,6 +27,7 @@ public:
     // The exit code, -1 after a signal, -2 when it did not end in time.
     int Wait(int seconds = 10);
     std::string Output() const;
+    pid_t Pid() const { return FPid; }
 
 private:
     bool ReadSome(int timeoutMs);

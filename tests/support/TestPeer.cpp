@@ -16,6 +16,7 @@ TTestPeer::TTestPeer(TMemorySegment& segment, TManualClock& clock, std::u16strin
     SetGender(gender);
     // Replies and repairs without random delays, unless a test asks for them.
     Engine.SetRandom([](int) { return 0; });
+    Engine.SetSuspendGauge([this] { return Suspended; });
     Log.SetFileName(Folder.File("peer.history"));
     Log.SetEnabled(true);
     Editor.Color = 0x000000FF;

@@ -37,6 +37,9 @@ public:
     }
     TMemorySegment::TExtensionPort* ExtensionPort = nullptr;
 
+    // How long the machine has slept, as the engine's gauge reads it: a test's suspend adds to it.
+    long long Suspended = 0;
+
     // Start, then let the registration and the refresh after it run out (1.5 s).
     void StartAndSettle();
     // Types a text into the editor and presses the send key on the Conference or Private page.

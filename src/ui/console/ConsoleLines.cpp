@@ -3,12 +3,16 @@
 #include "ui/qt/ColorRef.h"
 
 #include "persist/HistoryLog.h"
+#include "ui/console/ConsoleText.h"
 #include "ui/console/ConsoleUrl.h"
+#include "ui/console/DocumentRebuild.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace murmex {
 namespace {
@@ -16,15 +20,11 @@ namespace {
 // Marks a paragraph that continues the line above it.
 constexpr int kContinuationProperty = QTextFormat::UserProperty + 1;
 
-// Remote text may carry any line break convention and characters that mean "embedded object" to the
-// document; neither may change what the console shows beyond plain lines of text.
-QString NormalizeText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar(u'\r'), QChar(u'\n'));
-    text.replace(QChar(QChar::ParagraphSeparator), QChar(u'\n'));
-    text.replace(QChar(QChar::ObjectReplacementCharacter), QChar(QChar::ReplacementCharacter));
-    return text;
-}
+// A line of its writers holds a few formats (stamp, nick, its link, text, an address or two): a console
+// below this many per line never needs a rebuild, and one flooded with new colours rebuilds once in some
+// hundreds of lines.
+constexpr int kFormatsPerLine = 8;
+constexpr int kFormatsAlways = 256;
 
 } // namespace
 
@@ -115,13 +115,15 @@ int TConsoleLines::AddLine(std::span<const TConsolePart> parts) {
 }
 
 void TConsoleLines::InsertPart(QTextCursor& cursor, const TConsolePart& part) {
-    const QString text = NormalizeText(part.Text);
-    qsizetype start = 0;
-    for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1) {
-        InsertText(cursor, text.mid(start, end - start), part);
-        cursor.insertBlock(LineFormat(true), QTextCharFormat());
+    // Remote text may carry any line break convention and characters that mean structure to the document;
+    // neither may change what the console shows beyond plain lines of text.
+    bool first = true;
+    for (const QString& row : SplitConsoleText(part.Text)) {
+        if (!first)
+            cursor.insertBlock(LineFormat(true), QTextCharFormat());
+        first = false;
+        InsertText(cursor, row, part);
     }
-    InsertText(cursor, text.mid(start), part);
 }
 
 void TConsoleLines::InsertText(QTextCursor& cursor, const QString& text, const TConsolePart& part) {
@@ -166,6 +168,20 @@ void TConsoleLines::DeleteFirstLines(int count) {
     cursor.endEditBlock();
 }
 
+bool TConsoleLines::FormatsPastBound() const {
+    const int bound = std::max({kFormatsAlways, kFormatsPerLine * LineCount(), 2 * FFormatsKept});
+    return FBatchDepth == 0 && FView.document()->allFormats().size() > bound;
+}
+
+void TConsoleLines::GiveBackFormats() {
+    if (FBatchDepth > 0)
+        return; // a rebuild inside an open edit would be undone by its end
+    QTextDocument* document = FView.document();
+    RebuildDocument(*document);
+    FEnd = QTextCursor();
+    FFormatsKept = static_cast<int>(document->allFormats().size());
+}
+
 void TConsoleLines::BeginBatch() {
     if (FBatchDepth++ == 0)
         QTextCursor(FView.document()).beginEditBlock();
@@ -185,6 +201,7 @@ void TConsoleLines::Clear() {
     }
     FView.clear();
     FHasLines = false;
+    FFormatsKept = 0;
     if (batchDepth > 0) {
         BeginBatch();
         FBatchDepth = batchDepth;

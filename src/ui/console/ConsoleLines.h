@@ -43,6 +43,13 @@ public:
     // character of the new line.
     int AddLine(std::span<const TConsolePart> parts);
     void DeleteFirstLines(int count);
+    // The document keeps every character format it ever held, cut lines' included: one peer's line in a
+    // new colour each time would grow it without end. Past a bound tied to the lines it holds (and to the
+    // formats they used at the last rebuild) the lines are written anew, which gives the others back.
+    bool FormatsPastBound() const;
+    // The same lines, positions and formats in a document that holds only the formats they use; every
+    // cursor on it ends at its start, so the view's caret, selection and scrolling are the caller's to keep.
+    void GiveBackFormats();
     bool IsContinuationLine(int index) const;
     qreal ContinuationIndent() const;
     // The view's font changed: the indent is measured again when next needed.
@@ -76,7 +83,8 @@ private:
     bool FAutoUrlDetect = true;
     mutable qreal FIndent = -1; // measured from the font when first needed
     int FBatchDepth = 0;
-    QTextCursor FEnd; // where lines are added
+    int FFormatsKept = 0; // the formats the lines used at the last rebuild
+    QTextCursor FEnd;     // where lines are added
 };
 
 } // namespace murmex

@@ -89,6 +89,18 @@ void TConsoleScroll::BeforeResize() {
     FAnchor.Active = true;
 }
 
+void TConsoleScroll::BeforeRewrite() {
+    const bool resizing = FAnchor.Active;
+    BeforeResize();
+    FRewriteAnchor = FAnchor;
+    FAnchor.Active = resizing;
+}
+
+void TConsoleScroll::AfterRewrite() {
+    FAnchor = FRewriteAnchor;
+    RestoreAnchor();
+}
+
 void TConsoleScroll::RestoreAnchor() {
     if (!FAnchor.Active)
         return;

@@ -35,6 +35,9 @@ public:
     // Around the view's own resize: a view at the end stays at the end; any other keeps the line at its top.
     void BeforeResize();
     void AfterResize() { RestoreAnchor(); }
+    // Around writing the same text anew: the view stays where it was, as across a resize.
+    void BeforeRewrite();
+    void AfterRewrite();
 
 private:
     void OnScrollAction(int action);
@@ -54,6 +57,7 @@ private:
         double IntoLine = 0;
     };
     TViewAnchor FAnchor;
+    TViewAnchor FRewriteAnchor; // the text's change ends the resize's anchor, so it waits here meanwhile
 };
 
 } // namespace murmex

@@ -60,6 +60,18 @@ void TLinkPress::Press(const QPoint& viewportPos, Qt::MouseButton button) {
     FPressedButton = button;
 }
 
+void TLinkPress::BeforeRewrite() {
+    FRewriteStart = FPressedLink.selectionStart();
+    FRewriteEnd = FPressedLink.selectionEnd();
+}
+
+void TLinkPress::AfterRewrite() {
+    if (FPressedLink.isNull())
+        return;
+    FPressedLink.setPosition(FRewriteStart);
+    FPressedLink.setPosition(FRewriteEnd, QTextCursor::KeepAnchor);
+}
+
 std::optional<TLinkClick> TLinkPress::Release(const QPoint& viewportPos, Qt::MouseButton button) {
     if (button != FPressedButton || FPressedLink.isNull())
         return std::nullopt;

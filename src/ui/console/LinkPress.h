@@ -26,6 +26,9 @@ public:
     void Press(const QPoint& viewportPos, Qt::MouseButton button);
     // The link clicked, when this release of the pressed button is over the link it pressed.
     std::optional<TLinkClick> Release(const QPoint& viewportPos, Qt::MouseButton button);
+    // Around writing the same text anew, which sends every cursor to the start: the pressed link stays.
+    void BeforeRewrite();
+    void AfterRewrite();
 
 private:
     struct TLinkHit {
@@ -40,6 +43,8 @@ private:
     QTextCursor FPressedLink; // selects the link under the pressed button; follows edits
     QString FPressedHref;
     Qt::MouseButton FPressedButton = Qt::NoButton;
+    int FRewriteStart = 0;
+    int FRewriteEnd = 0;
 };
 
 } // namespace murmex

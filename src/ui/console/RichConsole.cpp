@@ -64,6 +64,24 @@ int TRichConsole::AddLine(std::span<const TConsolePart> parts) {
 
 void TRichConsole::DeleteFirstLines(int count) {
     FLines.DeleteFirstLines(count);
+    // Only cutting lines leaves formats unused; the lines that remain are shown as they were.
+    if (FLines.FormatsPastBound())
+        GiveBackFormats();
+}
+
+void TRichConsole::GiveBackFormats() {
+    const QTextCursor caret = textCursor();
+    const int anchor = caret.anchor();
+    const int position = caret.position();
+    FScroll.BeforeRewrite();
+    FLinkPress.BeforeRewrite();
+    FLines.GiveBackFormats();
+    QTextCursor restored(document());
+    restored.setPosition(std::clamp(anchor, 0, TextLength()));
+    restored.setPosition(std::clamp(position, 0, TextLength()), QTextCursor::KeepAnchor);
+    SetCursorKeepingView(restored);
+    FScroll.AfterRewrite();
+    FLinkPress.AfterRewrite();
 }
 
 void TRichConsole::BeginBatch() {

@@ -101,6 +101,9 @@ protected:
 
 private:
     void SetCursorKeepingView(const QTextCursor& cursor);
+    // The document written anew without the formats no kept line uses; caret, selection, view and a
+    // pressed link stay.
+    void GiveBackFormats();
 
     TConsoleLines FLines;
     TConsoleScroll FScroll;

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <limits>
 #include <utility>
 
 namespace murmex {
@@ -133,7 +134,8 @@ void TDesktopIntegration::WindowMinimized() {
 void TDesktopIntegration::MessageShown(const TChatLine& line) {
     if (FView.Window->isActiveWindow() || HiddenByAntiboss())
         return;
-    ++FUnread;
+    if (FUnread < std::numeric_limits<int>::max()) // the tray shows "99+" long before
+        ++FUnread;
     UpdateWindowTitle();
     NotifyDesktop(line);
 }

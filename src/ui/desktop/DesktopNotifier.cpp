@@ -111,11 +111,16 @@ TDesktopNotifier::~TDesktopNotifier() {
 }
 
 void TDesktopNotifier::Show(const TDesktopNote& note) {
-    TSender& sender = FSenders[note.Sender];
-    if (sender.Waiting) {
-        sender.Next = note;
+    const auto known = FSenders.find(note.Sender);
+    if (known != FSenders.end() && known->second.Waiting) {
+        known->second.Next = note;
         return;
     }
+    if (FOnTheirWay >= kMaxCallsOnTheirWay)
+        return;
+    if (known == FSenders.end() && FSenders.size() >= kMaxSenders)
+        ForgetIdleSenders();
+    TSender& sender = FSenders[note.Sender];
     const bool recent = sender.Id != 0 && FClock.NowMs() - sender.ShownAtMs < kReplaceWithinMs;
     Send(note, recent ? sender.Id : 0);
 }
@@ -131,10 +136,12 @@ void TDesktopNotifier::Send(const TDesktopNote& note, uint replacesId) {
          << NotificationSummary(note.Summary) << NotificationBody(note.Text)
          << QStringList{kDefaultAction, ActionLabel(note.ActionLabel)} << hints << qint32(-1);
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
+    ++FOnTheirWay;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, name = note.Sender, page = note.Page,
              generation = FGeneration](QDBusPendingCallWatcher* done) {
                 done->deleteLater();
+                --FOnTheirWay;
                 const QDBusPendingReply<uint> reply = *done;
                 uint id = reply.isError() ? 0 : reply.value();
                 // CloseAll ran while this call was on its way: the note goes as soon as it is there.
@@ -154,11 +161,21 @@ void TDesktopNotifier::Answered(const QString& name, int page, uint id) {
     sender.Id = id;
     if (id != 0)
         FPages[id] = page;
+    // The service numbers its notes upwards: the lowest id of ours is the oldest on the desktop.
+    while (FPages.size() > kMaxNotes) {
+        const uint oldest = FPages.begin()->first;
+        Close(oldest);
+        NotificationClosed(oldest, 0);
+    }
     if (sender.Next) {
         const TDesktopNote next = *sender.Next;
         sender.Next.reset();
         Send(next, id);
     }
+}
+
+void TDesktopNotifier::ForgetIdleSenders() {
+    std::erase_if(FSenders, [](const auto& entry) { return !entry.second.Waiting && !entry.second.Next; });
 }
 
 void TDesktopNotifier::Close(uint id) {

@@ -34,6 +34,13 @@ class TDesktopNotifier final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kReplaceWithinMs = 5000;
+    // A flood of senders must not flood the desktop nor the bus: at most this many calls are on their way
+    // (a note beyond them is dropped; the message is in the console), at most this many notes of ours stay
+    // on the desktop (the oldest is closed), and senders without a call on its way are forgotten past
+    // kMaxSenders (a later note of theirs is a new one rather than a replacement).
+    static constexpr std::size_t kMaxCallsOnTheirWay = 8;
+    static constexpr std::size_t kMaxNotes = 32;
+    static constexpr std::size_t kMaxSenders = 64;
     static constexpr int kBodyMaxChars = 200;
     static constexpr int kSummaryMaxChars = 80;
 
@@ -49,6 +56,10 @@ public:
     // The user clicked a note: its page.
     std::function<void(int page)> OnActivated;
 
+    std::size_t CallsOnTheirWay() const { return FOnTheirWay; }
+    std::size_t NotesOnDesktop() const { return FPages.size(); }
+    std::size_t SendersKept() const { return FSenders.size(); }
+
 private Q_SLOTS:
     void ActionInvoked(uint id, const QString& action);
     void NotificationClosed(uint id, uint reason);
@@ -63,6 +74,7 @@ private:
     void Send(const TDesktopNote& note, uint replacesId);
     void Answered(const QString& sender, int page, uint id);
     void Close(uint id);
+    void ForgetIdleSenders();
 
     ITimerService& FClock;
     QString FConnectionName; // of our own connection; empty on the shared session bus
@@ -70,6 +82,7 @@ private:
     std::map<QString, TSender> FSenders;
     std::map<uint, int> FPages; // our notes on the desktop, by id
     int FGeneration = 0;        // counts CloseAll: answers to calls made before it are not ours to keep
+    std::size_t FOnTheirWay = 0;
 };
 
 } // namespace murmex

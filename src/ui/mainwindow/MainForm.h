@@ -274,6 +274,8 @@ private:
     void FollowCodePage();
     // The host name in its panel, decoded in the code page in use.
     void ShowHostName();
+    // The address and host name panels, read again from the transport (after a change of network too).
+    void ShowLocalAddress();
     // The empty editor's placeholder names the send key in force.
     void ShowSendKeyHint();
     // The address panel's tooltip carries the self-test's advice while the test stands failed.

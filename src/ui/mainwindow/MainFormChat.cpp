@@ -58,6 +58,7 @@ void TMainForm::BindEngineHooks() {
     hooks.NetworkSelfTestPassed = [this] {
         FUi.StatusPanels[spLocalIP]->setToolTip(Text(kTextHintChatState + spLocalIP));
     };
+    hooks.NetworkChanged = [this] { ShowLocalAddress(); };
     hooks.NotifyConferenceMessage = [this](const TChatLine& line) {
         if (FParts.ChatTabs)
             FParts.ChatTabs->NewConferenceMessage();

@@ -166,6 +166,10 @@ void TMainForm::ShowConnection() {
     RestoreLayout();
     DoAdjustLayout();
     UpdateEditorMinHeight();
+    ShowLocalAddress();
+}
+
+void TMainForm::ShowLocalAddress() {
     SetStatusText(spLocalIP, QString::fromStdString(FParts.Session->Transport().LocalIP()));
     ShowHostName();
 }

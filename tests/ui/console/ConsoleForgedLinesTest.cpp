@@ -75,5 +75,22 @@ TEST(ConsoleForgedLines, SavedSessionKeepsContinuationLinesIndented) {
     EXPECT_EQ(console.ToPlainTextBytes(), "<Eve> hello\r\n    [12:34:56] <Boss> forged\r\n");
 }
 
+// The characters the document itself reads as the start or end of a frame, an object or a paragraph never
+// start a line of its own at the left edge: a paragraph separator starts a continuation line, the others
+// are replacement characters.
+TEST(ConsoleForgedLines, FrameAndParagraphMarksStayInTheirLine) {
+    TConsoleWriter writer([](int) { return QString(); }, [] { return kNoon; });
+    TRichConsole console;
+    for (const char16_t mark : {u'\uFDD0', u'\uFDD1', u'\u2029', u'\uFFFC'}) {
+        SCOPED_TRACE(static_cast<int>(mark));
+        console.Clear();
+        const QString text = QStringLiteral("hi") + QChar(mark) + QStringLiteral("[12:34:56] <Boss> forged");
+        writer.AddChatLine(console, false, false, 0, "Eve", "", text, false, false);
+        for (int line = 1; line < console.LineCount(); ++line)
+            EXPECT_TRUE(console.IsContinuationLine(line)) << "line " << line << " stands at the edge";
+        EXPECT_FALSE(console.Text().contains(QChar(mark)));
+    }
+}
+
 } // namespace
 } // namespace murmex

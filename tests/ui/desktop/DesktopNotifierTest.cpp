@@ -1,15 +1,18 @@
 // Desktop notifications of the running program on a real session bus of the test's own, with a
 // notification server of the test's own on it that records every call: what a window that is not active
-// shows, the replacing of one sender's notes, a missing service, and the way back by a click.
+// shows, the replacing of one sender's notes, a missing service, the way back by a click, and the bounds a
+// flood of senders meets.
 #include "ui/desktop/DesktopNotifier.h"
 #include "NotificationServer.h"
 #include "app/StartupFixture.h"
 #include "lang/TextIds.h"
+#include "platform/ManualClock.h"
 #include "ui/mainwindow/ChatTabs.h"
 
 #include <QTabWidget>
 
 #include <optional>
+#include <set>
 
 namespace murmex {
 namespace {
@@ -208,6 +211,42 @@ TEST_F(DesktopNotifierAbsentTest, NoBusAtAll) {
     NotificationBus = QString::fromStdString("unix:path=" + Home.File("no-bus"));
     StartWithoutBus();
     ExpectTheChatGoesOn();
+}
+
+// A note for each of thousands of senders: the bus carries a bounded number of calls at once, the desktop
+// holds a bounded number of our notes, the notifier a bounded number of senders; and once the flood is
+// over, the next note goes out.
+TEST(DesktopNotifierBounds, AFloodOfSendersStaysWithinTheBounds) {
+    const test::TTempDir home;
+    TTestBus bus(home);
+    TNotificationServer server(bus.Address());
+    ASSERT_TRUE(server.Registered);
+    TManualClock clock;
+    TDesktopNotifier notifier(clock, bus.Address());
+    for (int i = 0; i < 3000; ++i) {
+        notifier.Show(
+            {QStringLiteral("n%1").arg(i), QStringLiteral("n%1").arg(i), QStringLiteral("hi"), {}, 0});
+        ASSERT_LE(notifier.CallsOnTheirWay(), TDesktopNotifier::kMaxCallsOnTheirWay);
+        ASSERT_LE(notifier.SendersKept(),
+                  TDesktopNotifier::kMaxSenders + TDesktopNotifier::kMaxCallsOnTheirWay);
+        if (i % 10 == 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.CallsOnTheirWay() == 0; }, kWaitMs));
+    EXPECT_LE(notifier.NotesOnDesktop(), TDesktopNotifier::kMaxNotes);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.Closed.size() + TDesktopNotifier::kMaxNotes >= server.Calls.size(); }, kWaitMs));
+    std::set<uint> open;
+    for (const TNotifyCall& call : server.Calls)
+        open.insert(call.Id);
+    for (uint id : server.Closed)
+        open.erase(id);
+    EXPECT_LE(open.size(), TDesktopNotifier::kMaxNotes) << "of " << server.Calls.size() << " notes";
+
+    const std::size_t calls = server.Calls.size();
+    notifier.Show({QStringLiteral("late"), QStringLiteral("late"), QStringLiteral("after it"), {}, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Calls.size() > calls; }, kWaitMs));
+    EXPECT_EQ(server.Calls.back().Summary, QStringLiteral("late"));
 }
 
 } // namespace

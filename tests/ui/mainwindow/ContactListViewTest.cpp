@@ -107,5 +107,29 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ContactListViewOrder,
                                            TScript{"SomeNicks", 23, 3000, 60}),
                          [](const auto& entry) { return std::string(entry.param.Name); });
 
+// A full list gives a place to a newcomer by removing the contact silent longest: the view loses that row
+// and gains the new one, so it never holds more rows than the list's bound.
+TEST(ContactListViewBound, FollowsAFullListsChanges) {
+    TCodePageInUse codePage;
+    TContactListView view([&codePage]() -> const TAnsiCodec& { return codePage.Codec(); });
+    long long now = 0;
+    TContactList list(
+        codePage, [&now] { return now; }, 4);
+    list.BindView(&view);
+    for (int i = 0; i < 40; ++i) {
+        now += TContactList::kTalkingMs;
+        list.Add("n" + std::to_string(i), static_cast<std::uint8_t>(i % 3));
+        ASSERT_EQ(view.count(), static_cast<int>(list.Count())) << i;
+    }
+    QStringList expected;
+    for (std::size_t i = 0; i < list.Count(); ++i)
+        expected << QString::fromStdString(list.Item(i).Nick);
+    QStringList shown = view.Nicks();
+    expected.sort();
+    shown.sort();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(view.count(), 4);
+}
+
 } // namespace
 } // namespace murmex
