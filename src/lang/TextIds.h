@@ -274,7 +274,12 @@ inline constexpr int kTextExtPortField = 212;
 inline constexpr int kTextExtPortAutomatic = 213;
 inline constexpr int kTextExtPortUntilRestart = 214;
 
-// 215-269 hold their places (a "-") for texts of work under way elsewhere.
+// 215-229 and 245-269 hold their places (a "-") for texts of work under way elsewhere.
+
+// Why a file transfer ended without its file, or why an offer was refused: one text for each
+// TTransferFailure after None, in its order (230 NotOurs ... 244 SessionEnded).
+inline constexpr int kTextTransferReasonFirst = 230;
+inline constexpr int kTransferReasonCount = 15;
 
 // Once a run, in the Conference console, when the contact list is full ("%s": how many it holds).
 inline constexpr int kTextContactListFull = 270;
