@@ -462,6 +462,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
     case mkLeave:
         FContacts.Remove(nick);
         FKnownOurs.erase(nick); // a Windows peer may take the nick next
+        FOursAddress.erase(nick);
         FLastHeard.erase(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));

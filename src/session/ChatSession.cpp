@@ -20,7 +20,8 @@ TChatSession::TChatSession(ITimerService& timers, IIoWatch& io, const std::strin
           dataFolder, FCodePage, [this] { return Now(); }, [this](int number) { return Text(number); },
           [this] { return FSettings.Nick.UserName(); }),
       FEngine(FTransport, timers, FSettings.Nick, FHistory, FCodePage,
-              [this](int number) { return Text(number); }) {}
+              [this](int number) { return Text(number); }),
+      FTransfers(timers, io, FEngine, [this](int number) { return Text(number); }) {}
 
 void TChatSession::Load(const std::function<void(TSettings&)>& overrides) {
     FStore.OpenKey(kSettingsKeyPath);
@@ -64,6 +65,7 @@ void TChatSession::ApplySettings() {
     FSettings.Network.BroadcastIp.Set(broadcast);
     FTransport.SetBroadcastTarget(address);
     FExtensionTransport.SetBroadcastTarget(address);
+    FTransfers.SetDownloadFolder(Utf16ToUtf8(FSettings.Transfers.DownloadFolder()));
     ApplyHistorySettings();
 }
 
@@ -174,6 +176,7 @@ void TChatSession::LogSessionStart() {
 }
 
 void TChatSession::Leave() {
+    FTransfers.StopAll(); // the extension port is still open: the other sides hear of it
     if (FWatchedSocket >= 0)
         FIo.Unwatch(std::exchange(FWatchedSocket, -1)); // the socket closes now
     if (FWatchedExtension >= 0)
