@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
 #include "session/LanguageChoice.h"
+#include "transfer/DownloadFolder.h"
 #include "ui/console/RichConsole.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
@@ -16,6 +17,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/TransferCommands.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
 #include "ui/update/AboutBox.h"
@@ -44,6 +46,9 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
       FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),
       FTimers(options.Timers ? *options.Timers : *FOwnTimers),
+      // Timers of the caller's own (a manual clock) move only when it says: between its steps the event
+      // loop runs for a moment, not the whole time, so the session also looks for datagrams on its tick.
+      FIoWatch(options.Timers == nullptr),
       FSession(FTimers, FIoWatch, FGlobals.ExeFolder, SettingsFilePath(), [this] { return Now(); }),
       FChatTabs(FTimers, {[this] { return Settings().Window.SendKey(); },
                           [this] { return Settings().Window.BlinkInactiveTabOnMsg(); },
@@ -88,6 +93,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
         QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    FPreferencesDialog->DefaultDownloadFolder = QString::fromStdString(DefaultDownloadFolder());
     QAction* preferences = FMainForm->Action(u"miPreferences");
     QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
     preferences->setEnabled(true); // and the toolbar's button with it
@@ -147,6 +153,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     window.FocusEditor = [form] { form->FocusEditor(); };
     window.ClearAll = [form] { form->EditCommands().ClearAll(); };
     window.ShowNote = [form](const QString& text) { form->ShowConferenceNote(text); };
+    window.AcceptFile = [form](std::uint64_t transfer) { form->Transfers().Accept(transfer); };
     TDesktopParts parts;
     parts.Timers = &FTimers;
     parts.Settings = &Settings().Desktop;
@@ -170,6 +177,8 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     QObject::connect(form, &TMainForm::AttentionWanted, desktop, &TDesktopIntegration::Alert);
     QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
     QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
+    QObject::connect(form, &TMainForm::FileOfferArrived, desktop, &TDesktopIntegration::FileOffered);
+    QObject::connect(form, &TMainForm::FileOfferSettled, desktop, &TDesktopIntegration::FileOfferSettled);
     FMenuPainter->Attach(desktop->TrayIcon()->Menu());
     form->SetHotKeyAvailable(desktop->SysHotKeyAvailable());
     desktop->ApplySettings();

@@ -126,6 +126,21 @@ public:
     void SetSuspendGauge(std::function<long long()> gauge);
     // The extension port's number on the wire, named in the self-test's advice too (0: none).
     void SetExtensionPortNumber(int port) { FExtensionPortNumber = port; }
+    // The file offers' datagrams (ekFileOffer), whole, with the sender's nick (ANSI, as the contact list has
+    // it) and the address they came from (network byte order; 0 when the port does not tell).
+    std::function<void(const std::string& ansiNick, std::uint32_t source, const std::string& content)>
+        OnFileOfferContent;
+    // Extension content of a kind of a later part of the program (file offers) to every peer of ours; false
+    // when there is no extension port or the content does not fit.
+    bool SendExtension(std::uint8_t kind, const std::string& content);
+    // The nick this peer's extension datagrams carry (UTF-8), which an offer names as its recipient.
+    std::string OwnExtensionNick() const { return ExtensionNick(); }
+    // A contact's nick (ANSI) as its own extension datagrams spell it (UTF-8).
+    std::string ExtensionNickOf(const std::string& ansiNick) const;
+    // Where a peer of ours was last heard from on the extension port (network byte order); 0: not heard, or
+    // a port without addresses.
+    std::uint32_t OursAddress(const std::string& ansiNick) const;
+    bool HasExtensionPort() const { return FExtension != nullptr; }
     // The last own mkEnter did not come back in time (and has not come back since).
     bool SelfTestFailed() const { return FSelfTestFailed; }
     // The likely causes and what to check, with the port, in the language in force now.
@@ -158,7 +173,14 @@ public:
 
     // --- Presence and registration ---
     // Starts the 60 ms receive timer (once, in the deferred start-up); it runs until the engine is destroyed.
+    // With readable wakes the timer runs only when something is due instead (a message half that waited
+    // long enough, a held-back error report), and the engine sleeps while nothing is.
     void StartReceiveLoop();
+    // The front end runs OnReceiveTick whenever a socket of the chat is readable, so nothing needs to look
+    // for datagrams on a tick; set before StartReceiveLoop.
+    void SetReadableWakes(bool wakes) { FReadableWakes = wakes; }
+    // When the receive timer next has work, with readable wakes (none: it sleeps).
+    std::optional<long long> NextReceiveDue() const;
     void StartRegistration();
     // Sent whatever the state (the leave not under a nick nobody chose yet).
     void AnnounceEnter();
@@ -215,7 +237,7 @@ private:
     void HandlePrivate(const TChatDatagram& datagram, const std::string& nick, const std::u16string* unicode);
     // --- The extension port (ChatEngineExtension.cpp) ---
     void ReadExtensionPort();
-    void HandleExtension(const std::vector<std::uint8_t>& bytes);
+    void HandleExtension(const std::vector<std::uint8_t>& bytes, std::uint32_t source);
     void SendExtensionContent(std::uint8_t kind, const std::string& content);
     void SendHello(TExtensionKind kind);
     void SendExtensionText(const TChatDatagram& ordinary, const std::u16string& text);
@@ -241,6 +263,8 @@ private:
     void PairExtensionText(const std::string& nick, const TExtensionText& text);
     void ShowMessage(const TChatDatagram& datagram, const std::string& nick, const std::u16string* unicode);
     void ReleaseDueHalves(bool oldest);
+    // With readable wakes: the receive timer set to the next moment something is due, or stopped.
+    void ArmReceiveTimer();
     void RememberShownOrdinary(std::uint64_t hash, const std::string& nick);
     std::string ExtensionNick() const;
     void HandleNickUsed();
@@ -295,6 +319,7 @@ private:
     TContactList FContacts;
     TContactList FContactSnapshot;
     std::unique_ptr<ITimer> FRecTimer;
+    bool FReadableWakes = false;
     std::unique_ptr<ITimer> FQueryUniqueTimer;
     std::unique_ptr<ITimer> FQueryUpdateTimer;
     std::unique_ptr<ITimer> FReplyTimer;
@@ -332,7 +357,8 @@ private:
     };
     TExtensionJoiner FJoiner;
     std::uint32_t FNextMessageId = 0;
-    std::map<std::string, std::uint8_t> FKnownOurs; // ANSI nick -> extension level
+    std::map<std::string, std::uint8_t> FKnownOurs;    // ANSI nick -> extension level
+    std::map<std::string, std::uint32_t> FOursAddress; // ANSI nick -> where its last datagram came from
     std::deque<TWaitingHalf> FWaiting;
     std::deque<TShownOrdinary> FShownOrdinary;
     int FLastReceiveError = 0;

@@ -23,6 +23,28 @@ void TChatEngine::SendExtensionContent(std::uint8_t kind, const std::string& con
         FExtension->SendExtension(BuildExtensionDatagram(part), error);
 }
 
+bool TChatEngine::SendExtension(std::uint8_t kind, const std::string& content) {
+    if (FExtension == nullptr)
+        return false;
+    const auto parts = SplitExtensionContent(kind, ExtensionNick(), FNextMessageId++, content);
+    if (parts.empty())
+        return false;
+    bool sent = true;
+    int error = 0;
+    for (const auto& part : parts)
+        sent = FExtension->SendExtension(BuildExtensionDatagram(part), error) && sent;
+    return sent;
+}
+
+std::string TChatEngine::ExtensionNickOf(const std::string& ansiNick) const {
+    return Utf16ToUtf8(FCodePage.FromAnsi(ansiNick));
+}
+
+std::uint32_t TChatEngine::OursAddress(const std::string& ansiNick) const {
+    const auto found = FOursAddress.find(ansiNick);
+    return found == FOursAddress.end() ? 0 : found->second;
+}
+
 void TChatEngine::SendHello(TExtensionKind kind) {
     if (!NickUnchosen())
         SendExtensionContent(kind, EncodeExtensionHello({kExtensionVersion, std::string(kProgramName)}));
@@ -49,7 +71,7 @@ void TChatEngine::ReadExtensionPort() {
                 return;
             continue; // one lost datagram of ours: nothing a user could act on
         }
-        HandleExtension(bytes);
+        HandleExtension(bytes, FExtension->LastSource());
     }
 }
 
@@ -65,7 +87,7 @@ void TChatEngine::ApplyKnownLevel(const std::string& ansiNick) {
         FContacts.SetExtensionLevel(ansiNick, known->second);
 }
 
-void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
+void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::uint32_t source) {
     TExtensionDatagram datagram;
     if (ParseExtensionDatagram(bytes.data(), bytes.size(), datagram) != TExtensionParse::Ok)
         return;
@@ -74,6 +96,11 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
     const bool own = FCodePage.FromAnsi(nick) == WireUserName();
     const auto known = FKnownOurs.find(nick);
     MarkOurs(nick, known != FKnownOurs.end() ? known->second : kExtensionVersion);
+    if (source != 0) {
+        if (FOursAddress.size() >= kMaxKnownOurs && FOursAddress.count(nick) == 0)
+            FOursAddress.clear();
+        FOursAddress[nick] = source;
+    }
     HeardFrom(nick);
     const auto joined = FJoiner.Add(datagram, FTimers.NowMs());
     if (!joined)
@@ -93,6 +120,10 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes) {
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))
             PairExtensionText(nick, *text);
+        break;
+    case ekFileOffer:
+        if (!own && OnFileOfferContent)
+            OnFileOfferContent(nick, source, joined->Content);
         break;
     default: // a sub-kind of a later version
         break;

@@ -13,6 +13,9 @@ public:
     // The oldest waiting datagram. False with error 0 when nothing waits, with an errno value when the
     // receive failed.
     virtual bool ReceiveExtension(std::vector<std::uint8_t>& bytes, int& error) = 0;
+    // The IPv4 address (network byte order) the datagram ReceiveExtension gave last came from; 0 where the
+    // port has no addresses (the tests' segment). A file offer names its sender's TCP port, not its host.
+    virtual std::uint32_t LastSource() const { return 0; }
 };
 
 } // namespace murmex

@@ -76,7 +76,10 @@ bool TUdpExtensionTransport::ReceiveExtension(std::vector<std::uint8_t>& bytes, 
         return false;
     // One byte more than a datagram may have: an oversized one shows as such and is refused by the parser.
     bytes.resize(kExtensionMaxDatagram + 1);
-    const ssize_t got = ::recv(FSocket, bytes.data(), bytes.size(), 0);
+    sockaddr_in from{};
+    socklen_t fromSize = sizeof from;
+    const ssize_t got =
+        ::recvfrom(FSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
     if (got < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             error = errno;
@@ -84,6 +87,7 @@ bool TUdpExtensionTransport::ReceiveExtension(std::vector<std::uint8_t>& bytes, 
         return false;
     }
     bytes.resize(static_cast<std::size_t>(got));
+    FLastSource = from.sin_family == AF_INET ? from.sin_addr.s_addr : 0;
     return true;
 }
 

@@ -32,11 +32,13 @@ public:
 
     bool SendExtension(const std::vector<std::uint8_t>& bytes, int& error) override;
     bool ReceiveExtension(std::vector<std::uint8_t>& bytes, int& error) override;
+    std::uint32_t LastSource() const override { return FLastSource; }
 
 private:
     int FSocket = -1;
     std::uint16_t FPort = 0;
     std::uint32_t FTarget = 0xFFFFFFFF;
+    std::uint32_t FLastSource = 0;
 };
 
 } // namespace murmex

@@ -33,6 +33,64 @@ std::pair<std::string, std::string> SplitCommand(const std::string& line) {
     return {text.substr(0, space), text.substr(space + 1)};
 }
 
+// The reasons as the JSON lines name them.
+std::string FailureName(TTransferFailure reason) {
+    switch (reason) {
+    case TTransferFailure::None:
+        return "none";
+    case TTransferFailure::NotOurs:
+        return "not_ours";
+    case TTransferFailure::UnknownContact:
+        return "unknown_contact";
+    case TTransferFailure::Unreadable:
+        return "unreadable";
+    case TTransferFailure::TooManyFiles:
+        return "too_many_files";
+    case TTransferFailure::NeedsConfirmation:
+        return "needs_confirmation";
+    case TTransferFailure::FolderUnusable:
+        return "folder_unusable";
+    case TTransferFailure::WriteFailed:
+        return "write_failed";
+    case TTransferFailure::ConnectFailed:
+        return "connect_failed";
+    case TTransferFailure::Refused:
+        return "refused";
+    case TTransferFailure::ConnectionLost:
+        return "connection_lost";
+    case TTransferFailure::SizeMismatch:
+        return "size_mismatch";
+    case TTransferFailure::HashMismatch:
+        return "hash_mismatch";
+    case TTransferFailure::Stalled:
+        return "stalled";
+    case TTransferFailure::PeerCancelled:
+        return "peer_cancelled";
+    case TTransferFailure::SessionEnded:
+        return "session_ended";
+    }
+    return "unknown";
+}
+
+std::string EndName(const TTransferInfo& info, TTransferFailure reason) {
+    switch (info.State) {
+    case TTransferState::Declined:
+        return "declined";
+    case TTransferState::Cancelled:
+        return "cancelled";
+    case TTransferState::Expired:
+        return "expired";
+    default:
+        return FailureName(reason);
+    }
+}
+
+std::optional<TTransferId> ParseId(const std::string& text) {
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoull(text);
+}
+
 std::optional<int> ParseGender(const std::string& text) {
     if (text == "male" || text == "0")
         return gnMale;
@@ -59,10 +117,13 @@ THeadlessPeer::THeadlessPeer(TPollLoop& loop, const TPeerOptions& options, TWrit
             settings.Network.UdpPort.Set(*options.UdpPort);
         if (options.ExtPort)
             settings.Network.ExtPort.Set(*options.ExtPort);
+        if (options.Downloads)
+            settings.Transfers.DownloadFolder.Set(*options.Downloads);
     });
     FEngine.Contacts().BindView(this);
     FEngine.SetEditor(&FEditor);
     BindHooks();
+    BindTransferHooks();
 }
 
 THeadlessPeer::~THeadlessPeer() {
@@ -204,11 +265,79 @@ void THeadlessPeer::Execute(const std::string& line) {
         for (std::size_t i = 0; i < FEngine.Contacts().Count(); ++i)
             nicks.push_back(FSession.CodePage().FromAnsi(FEngine.Contacts().Item(i).Nick));
         Report(JsonObject({{"event", std::string("contacts")}, {"nicks", nicks}}));
+    } else if (command == "send-file") {
+        SendFile(line, argument);
+    } else if (command == "accept" || command == "decline" || command == "cancel") {
+        const auto id = ParseId(argument);
+        IFileTransfers& transfers = FSession.Transfers();
+        // A script has no dialog to confirm a large file in: its accept is the confirmation.
+        const bool done = id && (command == "accept"    ? transfers.Accept(*id, true)
+                                 : command == "decline" ? transfers.Decline(*id)
+                                                        : transfers.Cancel(*id));
+        if (!done)
+            Report(JsonObject({{"event", std::string("error")},
+                               {"text", std::string("no such transfer waiting")},
+                               {"command", line}}));
     } else if (command == "quit") {
         Leave();
     } else {
         Unknown(line);
     }
+}
+
+void THeadlessPeer::SendFile(const std::string& line, const std::string& argument) {
+    const std::size_t space = argument.find(' ');
+    if (space == std::string::npos || space == 0 || space + 1 >= argument.size()) {
+        Unknown(line);
+        return;
+    }
+    const std::string nick = FSession.CodePage().ToAnsi(Utf8ToUtf16(argument.substr(0, space)));
+    const TOfferResult result = FSession.Transfers().Offer(nick, {argument.substr(space + 1)}, true);
+    if (!result.Ok()) {
+        Report(JsonObject({{"event", std::string("error")},
+                           {"text", FSession.Transfers().ReasonText(result.Refusal)},
+                           {"reason", FailureName(result.Refusal)},
+                           {"command", line}}));
+        return;
+    }
+    for (const TTransferId id : result.Ids)
+        if (const auto info = FSession.Transfers().Find(id))
+            Report(JsonObject({{"event", std::string("file_offered")},
+                               {"id", static_cast<long long>(id)},
+                               {"to", FSession.CodePage().FromAnsi(info->Nick)},
+                               {"name", info->Name},
+                               {"size", static_cast<long long>(info->Size)}}));
+}
+
+void THeadlessPeer::BindTransferHooks() {
+    TFileTransferHooks& hooks = FSession.Transfers().Hooks;
+    hooks.OfferArrived = [this](const TTransferInfo& info) {
+        Report(JsonObject({{"event", std::string("file_offer")},
+                           {"id", static_cast<long long>(info.Id)},
+                           {"from", FSession.CodePage().FromAnsi(info.Nick)},
+                           {"name", info.Name},
+                           {"safe_name", info.SafeName},
+                           {"size", static_cast<long long>(info.Size)},
+                           {"large", info.Large}}));
+    };
+    hooks.Progress = [this](const TTransferInfo& info) {
+        Report(JsonObject({{"event", std::string("file_progress")},
+                           {"id", static_cast<long long>(info.Id)},
+                           {"bytes", static_cast<long long>(info.Bytes)},
+                           {"size", static_cast<long long>(info.Size)}}));
+    };
+    hooks.Done = [this](const TTransferInfo& info, const std::string& path) {
+        Report(JsonObject(
+            {{"event", std::string("file_done")}, {"id", static_cast<long long>(info.Id)}, {"path", path}}));
+    };
+    auto failed = [this](const TTransferInfo& info, TTransferFailure reason) {
+        Report(JsonObject({{"event", std::string("file_failed")},
+                           {"id", static_cast<long long>(info.Id)},
+                           {"reason", EndName(info, reason)},
+                           {"text", FSession.Transfers().ReasonText(reason)}}));
+    };
+    hooks.Failed = failed;
+    hooks.Expired = [failed](const TTransferInfo& info) { failed(info, TTransferFailure::None); };
 }
 
 void THeadlessPeer::ReportState(TChatState state) {

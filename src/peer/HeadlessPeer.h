@@ -23,7 +23,7 @@ public:
     // Opens the socket and joins: the registration starts with the stored nick.
     void Start();
     // One command line: say, private, nick, gender, refresh, hide, show, ignore, unignore, contacts, state,
-    // quit.
+    // send-file, accept, decline, cancel, quit.
     void Execute(const std::string& line);
     // Leaves as the window does when it closes: mkLeave, socket closed, session end logged, settings written.
     void Leave();
@@ -33,6 +33,9 @@ public:
 
 private:
     void BindHooks();
+    void BindTransferHooks();
+    // send-file NICK PATH: the file offered to the contact, or an error event saying why not.
+    void SendFile(const std::string& line, const std::string& argument);
     void ShowNickDialog(bool shortForm);
     void Report(const std::string& line) { FWriter(line); }
     void Unknown(const std::string& command);

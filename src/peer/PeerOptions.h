@@ -10,7 +10,8 @@ struct TPeerOptions {
     std::optional<int> Gender;
     std::optional<std::u16string> BroadcastIp;
     std::optional<int> UdpPort;
-    std::optional<int> ExtPort; // as on the wire
+    std::optional<int> ExtPort;              // as on the wire
+    std::optional<std::u16string> Downloads; // the folder received files go to
 };
 
 } // namespace murmex

@@ -18,7 +18,8 @@ namespace {
 
 const char kUsage[] =
     "usage: murmex-peer [--nick NICK] [--gender male|female|undefined] [--broadcast ADDRESS]\n"
-    "                   [--port N] [--ext-port N] [--home FOLDER] | --help | --version\n"
+    "                   [--port N] [--ext-port N] [--home FOLDER] [--downloads FOLDER]\n"
+    "                   | --help | --version\n"
     "Joins the chat as the window does, broadcasting to the whole network segment (UDP port 24357\n"
     "unless --broadcast and --port say otherwise), and reads commands, one a line. Other peers of\n"
     "Murmex Chat are also spoken to on the extension port: UDP port 24358, by default the chat's port\n"
@@ -27,11 +28,16 @@ const char kUsage[] =
     "  private NICK: TEXT    a private message\n"
     "  nick NICK | gender G  change of user (re-registers)\n"
     "  refresh | hide | show | ignore NICK | unignore NICK | contacts | state | quit\n"
+    "  send-file NICK PATH   offers a file to a peer of ours (file_offered, then file_progress,\n"
+    "                        file_done or file_failed)\n"
+    "  accept ID | decline ID | cancel ID   answers a file_offer, or stops a transfer\n"
+    "Received files go to --downloads FOLDER, else the download folder (XDG_DOWNLOAD_DIR).\n"
     "Reports every event as one JSON object a line. --home keeps settings and history under FOLDER\n"
     "(FOLDER/config, FOLDER/data) instead of the user's folders. End of input, SIGTERM, SIGINT and SIGHUP\n"
     "leave the chat as the window does.\n";
 
-const char* const kValueOptions[] = {"--nick", "--gender", "--broadcast", "--port", "--ext-port", "--home"};
+const char* const kValueOptions[] = {"--nick",     "--gender", "--broadcast", "--port",
+                                     "--ext-port", "--home",   "--downloads"};
 
 bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
     for (int i = 1; i < argc; ++i) {
@@ -81,6 +87,8 @@ bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
             if (end == value.c_str() || *end != '\0' || port < 1 || port > 65535)
                 return std::fprintf(stderr, "murmex-peer: bad port %s\n", value.c_str()), false;
             options.ExtPort = static_cast<int>(port);
+        } else if (option == "--downloads") {
+            options.Downloads = murmex::Utf8ToUtf16(value);
         } else if (option == "--home") {
             setenv("XDG_CONFIG_HOME", (value + "/config").c_str(), 1);
             setenv("XDG_DATA_HOME", (value + "/data").c_str(), 1);

@@ -59,8 +59,9 @@ enum TConfigId : std::uint8_t {
     ciNotifyEnabled = 40,
     ciTrayIconEnabled = 41,
     ciMinimizeToTray = 42,
-    ciCodePage = 43, // 0: from the locale; else a Windows ANSI code page
-    ciExtPort = 44,  // the extension port as on the wire; 0: the chat's wire port + 1
+    ciCodePage = 43,       // 0: from the locale; else a Windows ANSI code page
+    ciExtPort = 44,        // the extension port as on the wire; 0: the chat's wire port + 1
+    ciDownloadFolder = 45, // where received files go; empty: the user's XDG download folder
 };
 
 // The key the main window opens.

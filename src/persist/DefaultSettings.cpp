@@ -52,6 +52,7 @@ const std::array<TDefaultSetting, kConfigCount> DefaultSettings = {{
     {42, "B/minimize_to_tray/0"},
     {43, "I/code_page/0"},
     {44, "I/ext_port/0"},
+    {45, "S/download_folder/"},
 }};
 
 namespace {

@@ -17,7 +17,7 @@ struct TDefaultSetting {
     const char* Definition; // "I/udp_port/9567": kind letter, "/", key, "/", default (may be empty)
 };
 
-inline constexpr int kConfigCount = 45;
+inline constexpr int kConfigCount = 46;
 extern const std::array<TDefaultSetting, kConfigCount> DefaultSettings;
 
 // "B" boolean, "I" integer, any other letter (or none) text.

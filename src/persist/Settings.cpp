@@ -34,8 +34,10 @@ TNetworkSettings::TNetworkSettings(TConfigStore& store)
     : BroadcastIp(store, ciBroadcastIp), UdpPort(store, ciUdpPort), CodePage(store, ciCodePage),
       ExtPort(store, ciExtPort) {}
 
+TTransferSettings::TTransferSettings(TConfigStore& store) : DownloadFolder(store, ciDownloadFolder) {}
+
 TSettings::TSettings(TConfigStore& store)
     : FStore(store), Window(store), Desktop(store), Fonts(store), Nick(store), History(store), Network(store),
-      LanguageFileName(store, ciLanguageFileName) {}
+      Transfers(store), LanguageFileName(store, ciLanguageFileName) {}
 
 } // namespace murmex

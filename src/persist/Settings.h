@@ -73,6 +73,12 @@ struct TNetworkSettings {
     TIntSetting ExtPort;  // as on the wire, unconverted; 0 (or no port): the chat's wire port + 1
 };
 
+// Files from our peers.
+struct TTransferSettings {
+    explicit TTransferSettings(TConfigStore& store);
+    TTextSetting DownloadFolder; // empty: the user's XDG download folder (else ~/Downloads)
+};
+
 class TSettings {
 public:
     explicit TSettings(TConfigStore& store);
@@ -92,6 +98,7 @@ public:
     TNickSettings Nick;
     THistorySettings History;
     TNetworkSettings Network;
+    TTransferSettings Transfers;
     TTextSetting LanguageFileName; // the loaded language file's name; empty: the built-in texts
 };
 

@@ -20,7 +20,8 @@ TChatSession::TChatSession(ITimerService& timers, IIoWatch& io, const std::strin
           dataFolder, FCodePage, [this] { return Now(); }, [this](int number) { return Text(number); },
           [this] { return FSettings.Nick.UserName(); }),
       FEngine(FTransport, timers, FSettings.Nick, FHistory, FCodePage,
-              [this](int number) { return Text(number); }) {}
+              [this](int number) { return Text(number); }),
+      FTransfers(timers, io, FEngine, [this](int number) { return Text(number); }) {}
 
 void TChatSession::Load(const std::function<void(TSettings&)>& overrides) {
     FStore.OpenKey(kSettingsKeyPath);
@@ -64,6 +65,7 @@ void TChatSession::ApplySettings() {
     FSettings.Network.BroadcastIp.Set(broadcast);
     FTransport.SetBroadcastTarget(address);
     FExtensionTransport.SetBroadcastTarget(address);
+    FTransfers.SetDownloadFolder(Utf16ToUtf8(FSettings.Transfers.DownloadFolder()));
     ApplyHistorySettings();
 }
 
@@ -141,16 +143,22 @@ void TChatSession::Join(const TStartPolicy& policy) {
 }
 
 void TChatSession::StartReceiving() {
-    FEngine.StartReceiveLoop();
     // Datagrams are read as soon as they arrive; one batch is bounded in time, so the front end keeps its
-    // turn.
-    if (const int socket = FTransport.Handle(); socket >= 0) {
+    // turn. When the front end's loop wakes for them by itself, the engine sleeps until something is due
+    // instead of looking on a tick: an idle peer costs nothing.
+    const int socket = FTransport.Handle();
+    const int extension = FExtensionTransport.Handle();
+    const bool wakes = socket >= 0 && FIo.WakesOnReadable();
+    FEngine.SetReadableWakes(wakes);
+    FTransport.SetWakesOnArrival(wakes);
+    FEngine.StartReceiveLoop();
+    if (socket >= 0) {
         FWatchedSocket = socket;
         FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
     }
-    if (const int socket = FExtensionTransport.Handle(); socket >= 0) {
-        FWatchedExtension = socket;
-        FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
+    if (extension >= 0) {
+        FWatchedExtension = extension;
+        FIo.Watch(extension, [this] { FEngine.OnReceiveTick(); });
     }
     // Without it (a kernel without the routing socket) a change of network waits for the user's refresh.
     int error = 0;
@@ -168,6 +176,7 @@ void TChatSession::LogSessionStart() {
 }
 
 void TChatSession::Leave() {
+    FTransfers.StopAll(); // the extension port is still open: the other sides hear of it
     if (FWatchedSocket >= 0)
         FIo.Unwatch(std::exchange(FWatchedSocket, -1)); // the socket closes now
     if (FWatchedExtension >= 0)

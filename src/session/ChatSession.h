@@ -17,6 +17,7 @@
 #include "persist/Settings.h"
 #include "platform/CodePageInUse.h"
 #include "platform/NetlinkWatch.h"
+#include "transfer/FileTransfers.h"
 
 #include <ctime>
 #include <functional>
@@ -70,6 +71,10 @@ public:
     TUdpExtensionTransport& ExtensionTransport() { return FExtensionTransport; }
     TChatEngine& Engine() { return FEngine; }
     const TChatEngine& Engine() const { return FEngine; }
+    // Files to and from our peers; its folder follows Settings().Transfers.DownloadFolder at every
+    // ApplySettings, and Stop ends what still runs.
+    TFileTransfers& Transfers() { return FTransfers; }
+    const TFileTransfers& Transfers() const { return FTransfers; }
     // What the session's 8-bit text is in: chosen by Load from code_page and again by every ApplySettings,
     // the locale's page before.
     const TCodePageInUse& CodePage() const { return FCodePage; }
@@ -124,6 +129,7 @@ private:
     TUdpTransport FTransport;
     TUdpExtensionTransport FExtensionTransport;
     TChatEngine FEngine;
+    TFileTransfers FTransfers;
     TNetlinkWatch FNetlink; // links, addresses and routes changing under the running session
     std::vector<std::u16string> FPendingProblems;
     int FWatchedSocket = -1;

@@ -59,6 +59,7 @@ TEST(DefaultSettings, TableHoldsEverySettingInIdOrder) {
         {ciMinimizeToTray, "minimize_to_tray", ckBoolean, "0"},
         {ciCodePage, "code_page", ckInteger, "0"},
         {ciExtPort, "ext_port", ckInteger, "0"},
+        {ciDownloadFolder, "download_folder", ckString, ""},
     };
     ASSERT_EQ(std::size(rows), DefaultSettings.size());
     TCodePageInUse codePage;

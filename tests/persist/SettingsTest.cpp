@@ -60,6 +60,7 @@ const TBindingRow kBindings[] = {
     {"udp_port", [](TSettings& s) { return s.Network.UdpPort.Id(); }},
     {"code_page", [](TSettings& s) { return s.Network.CodePage.Id(); }},
     {"ext_port", [](TSettings& s) { return s.Network.ExtPort.Id(); }},
+    {"download_folder", [](TSettings& s) { return s.Transfers.DownloadFolder.Id(); }},
     {"language_file_name", [](TSettings& s) { return s.LanguageFileName.Id(); }},
 };
 
