@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/Utf8.h"
 #include "session/LanguageChoice.h"
+#include "transfer/DownloadFolder.h"
 #include "ui/console/RichConsole.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/TrayIcon.h"
@@ -16,6 +17,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/TransferCommands.h"
 #include "ui/menus/MenuPainter.h"
 #include "ui/qt/QtTimerService.h"
 #include "ui/update/AboutBox.h"
@@ -88,6 +90,7 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     FPreferencesDialog = new TPreferencesDialog(
         Settings(), FSession.Language(), HistoryLog(), static_cast<int>(Net().UdpPort()),
         QSize(FGlobals.ButtonWidth, FGlobals.ButtonHeight), FMainForm.get());
+    FPreferencesDialog->DefaultDownloadFolder = QString::fromStdString(DefaultDownloadFolder());
     QAction* preferences = FMainForm->Action(u"miPreferences");
     QObject::connect(preferences, &QAction::triggered, FMainForm.get(), [this] { miPreferencesClick(); });
     preferences->setEnabled(true); // and the toolbar's button with it
@@ -147,6 +150,7 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     window.FocusEditor = [form] { form->FocusEditor(); };
     window.ClearAll = [form] { form->EditCommands().ClearAll(); };
     window.ShowNote = [form](const QString& text) { form->ShowConferenceNote(text); };
+    window.AcceptFile = [form](std::uint64_t transfer) { form->Transfers().Accept(transfer); };
     TDesktopParts parts;
     parts.Timers = &FTimers;
     parts.Settings = &Settings().Desktop;
@@ -170,6 +174,8 @@ void TChatProgram::CreateDesktop(const QString& notificationBus) {
     QObject::connect(form, &TMainForm::AttentionWanted, desktop, &TDesktopIntegration::Alert);
     QObject::connect(form, &TMainForm::NickShown, desktop, &TDesktopIntegration::UpdateWindowTitle);
     QObject::connect(form, &TMainForm::AntibossRequested, desktop, &TDesktopIntegration::DoAntiboss);
+    QObject::connect(form, &TMainForm::FileOfferArrived, desktop, &TDesktopIntegration::FileOffered);
+    QObject::connect(form, &TMainForm::FileOfferSettled, desktop, &TDesktopIntegration::FileOfferSettled);
     FMenuPainter->Attach(desktop->TrayIcon()->Menu());
     form->SetHotKeyAvailable(desktop->SysHotKeyAvailable());
     desktop->ApplySettings();

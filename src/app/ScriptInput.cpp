@@ -7,6 +7,8 @@
 #include "ui/mainwindow/ContactListView.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "ui/mainwindow/TransferCommands.h"
+#include "ui/transfers/TransfersPanel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -72,6 +74,16 @@ void TScriptInput::Execute(const QString& line) {
     } else if (command == QStringLiteral("page")) {
         form.Pages()->setCurrentIndex(argument == QStringLiteral("private") ? 1 : 0);
         Print(QStringLiteral("page: ") + argument);
+    } else if (command == QStringLiteral("transfers")) {
+        const QStringList rows = form.Transfers().Panel().Summaries();
+        Print(QStringLiteral("transfers: ") +
+              (rows.isEmpty() ? QStringLiteral("none") : rows.join(QStringLiteral(" | "))));
+    } else if (command == QStringLiteral("send-file") && argument.contains(u' ')) {
+        // The nick first: a path may hold blanks, a nick of ours may not be the last word.
+        const QString nick = argument.section(u' ', 0, 0);
+        const QString path = argument.section(u' ', 1);
+        const bool offered = form.Transfers().OfferFiles(nick, {path});
+        Print((offered ? QStringLiteral("send-file: ") : QStringLiteral("send-file refused: ")) + argument);
     } else if (command == QStringLiteral("contacts")) {
         Print(QStringLiteral("contacts: ") + form.ContactView()->Nicks().join(u','));
     } else if (command == QStringLiteral("last")) {

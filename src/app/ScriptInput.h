@@ -8,7 +8,9 @@
 // shown, its place, the count, the tooltip, whether its menu is open and where its Show and Exit items are,
 // in screen coordinates), "menu NAME" opens a menu of the window by its object name (miLanguage) with the
 // menus it hangs in, "screenshot PATH" and "desktop-screenshot PATH" save the window or the whole screen as
-// PNG, "quit" closes the window. Only switched on by MURMEX_SCRIPT_INPUT=1; answers go to standard output.
+// PNG, "transfers" prints every row of the transfers panel, "send-file NICK PATH" offers a file as a drop
+// on the contact does, "quit" closes the window. Only switched on by MURMEX_SCRIPT_INPUT=1; answers go to
+// standard output.
 #include <QObject>
 
 class QSocketNotifier;

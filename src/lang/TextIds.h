@@ -274,12 +274,38 @@ inline constexpr int kTextExtPortField = 212;
 inline constexpr int kTextExtPortAutomatic = 213;
 inline constexpr int kTextExtPortUntilRestart = 214;
 
-// 215-229 and 245-269 hold their places (a "-") for texts of work under way elsewhere.
+// 215-229 and 245-249 hold their places (a "-") for texts of work under way elsewhere.
 
 // Why a file transfer ended without its file, or why an offer was refused: one text for each
 // TTransferFailure after None, in its order (230 NotOurs ... 244 SessionEnded).
 inline constexpr int kTextTransferReasonFirst = 230;
 inline constexpr int kTransferReasonCount = 15;
+
+// Files between our peers, in the window (the reasons are 230-244): the Send File command and its file
+// dialog's title ("%s": the contact), the hint when no contact is chosen, the lines in the Private console
+// ("%s": the sender, the recipient; the file's name and size follow), the transfer rows' buttons and states
+// ("%s": the path, the reason, the time left), the question before a file above 1 GiB ("%s": its size),
+// and the Preferences field of the download folder with its button.
+inline constexpr int kTextSendFile = 250;
+inline constexpr int kTextSendFilesTo = 251;
+inline constexpr int kTextSendFileNoContact = 252;
+inline constexpr int kTextFileOfferFrom = 253;
+inline constexpr int kTextFileOfferedTo = 254;
+inline constexpr int kTextTransferAccept = 255;
+inline constexpr int kTextTransferDecline = 256;
+inline constexpr int kTextTransferCancel = 257;
+inline constexpr int kTextTransferWaitingForAnswer = 258;
+inline constexpr int kTextTransferQueued = 259;
+inline constexpr int kTextTransfersClear = 260;
+inline constexpr int kTextTransferDone = 261;
+inline constexpr int kTextTransferDeclined = 262;
+inline constexpr int kTextTransferCancelled = 263;
+inline constexpr int kTextTransferExpired = 264;
+inline constexpr int kTextTransferFailed = 265;
+inline constexpr int kTextTransferTimeLeft = 266;
+inline constexpr int kTextConfirmLargeFile = 267;
+inline constexpr int kTextDownloadFolder = 268;
+inline constexpr int kTextBrowse = 269;
 
 // Once a run, in the Conference console, when the contact list is full ("%s": how many it holds).
 inline constexpr int kTextContactListFull = 270;

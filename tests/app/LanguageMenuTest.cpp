@@ -142,6 +142,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {form.Action(u"mipUpdateList"), kTextUpdateContactList},
         {form.Action(u"mipSortByGender"), kTextSortByGender},
         {form.Action(u"mipSortByNic"), kTextSortByNick},
+        {form.Action(u"miSendFile"), kTextSendFile},
+        {form.Action(u"mipSendFile"), kTextSendFile},
         {program.Desktop().TrayIcon()->ShowAction(), kTextTrayShow},
         {program.Desktop().TrayIcon()->ExitAction(), kTextExit},
     };
@@ -155,6 +157,7 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {NamedChild<QToolButton>(form, "btPreferences"), kTextHintPreferences}};
     for (const auto& [button, number] : hints)
         hint(button, number);
+    child(form, "btClearTransfers", kTextTransfersClear);
     // Before the first showing the chat is starting, which the panel calls connecting.
     rows.push_back({QStringLiteral("status panel 0"), kTextStateConnecting,
                     [&form] { return form.StatusText(TMainForm::spChatState); }});
@@ -216,6 +219,8 @@ std::vector<TLabelled> LabelledControls(TChatProgram& program) {
         {"cHistory", kTextEnableHistory},
         {"lblHistoryFileName", kTextHistoryFileName},
         {"cHistoryLimit", kTextHistorySizeLimit},
+        {"lblDownloadFolder", kTextDownloadFolder},
+        {"btDownloadFolderSelect", kTextBrowse},
         {"cAntiboss", kTextEnableAntiboss},
         {"lblAntibossAction", kTextAntibossAction},
         {"cAntibossHotkey", kTextAntibossHotKey},

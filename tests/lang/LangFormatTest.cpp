@@ -54,7 +54,9 @@ TEST(LangTextFilling, EveryBuiltInTextWithAnArgumentFills) {
             n == kTextGuardOff || n == kTextHelpPageUnreadable || n == kTextUpdateServerStatus ||
             n == kTextWirePort || n == kTextPortUntilRestart || n == kTextContactOurs ||
             n == kTextExtensionPort || n == kTextLossWho || n == kTextAntibossBackByHotKey ||
-            n == kTextExtPortUntilRestart || n == kTextContactListFull;
+            n == kTextExtPortUntilRestart || n == kTextSendFilesTo || n == kTextFileOfferFrom ||
+            n == kTextFileOfferedTo || n == kTextTransferDone || n == kTextTransferFailed ||
+            n == kTextTransferTimeLeft || n == kTextConfirmLargeFile || n == kTextContactListFull;
         EXPECT_EQ(filled->find(u"ARG") != std::u16string::npos, takesArgument) << n;
         EXPECT_EQ(*filled == text, !takesArgument) << n;
     }

@@ -45,6 +45,10 @@ TDesktopIntegration::TDesktopIntegration(TDesktopWindow window, TDesktopParts pa
         FSnapper = new TWindowSnapper(&shown, *FParts.Timers);
         FNotifier = new TDesktopNotifier(*FParts.Timers, FParts.NotificationBus, this);
         FNotifier->OnActivated = [this](int page) { ShowFromNotification(page); };
+        FNotifier->OnAcceptFile = [this](std::uint64_t transfer) {
+            if (FView.AcceptFile)
+                FView.AcceptFile(transfer);
+        };
     }
     FTray = new TTrayIcon(shown.windowIcon(), this);
     FTray->OnToggle = [this] { DoSysHotkey(); };
@@ -138,6 +142,27 @@ void TDesktopIntegration::MessageShown(const TChatLine& line) {
         ++FUnread;
     UpdateWindowTitle();
     NotifyDesktop(line);
+}
+
+void TDesktopIntegration::FileOffered(std::uint64_t transfer, const QString& summary, const QString& text) {
+    if (FView.Window->isActiveWindow() || HiddenByAntiboss())
+        return;
+    Alert();
+    if (FNotifier == nullptr || !FParts.Settings->NotifyEnabled())
+        return;
+    TDesktopFileNote note;
+    note.Transfer = transfer;
+    note.Summary = summary;
+    note.Text = text;
+    note.OpenLabel = Text(kTextNotifyOpen);
+    note.AcceptLabel = Text(kTextTransferAccept);
+    note.Page = static_cast<int>(TConsole::Private);
+    FNotifier->ShowFileOffer(note);
+}
+
+void TDesktopIntegration::FileOfferSettled(std::uint64_t transfer) {
+    if (FNotifier != nullptr)
+        FNotifier->CloseFileOffer(transfer);
 }
 
 void TDesktopIntegration::Alert() {

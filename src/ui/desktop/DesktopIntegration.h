@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,8 @@ struct TDesktopWindow {
     std::function<void()> ClearAll;
     // A line in the Conference console: how the window comes back from the antiboss command.
     std::function<void(const QString& text)> ShowNote;
+    // The Accept of an offer's notification: the window accepts the file (asking first above 1 GiB).
+    std::function<void(std::uint64_t transfer)> AcceptFile;
 };
 
 // What the integration is handed rather than owns; all of it must outlive the integration.
@@ -85,6 +88,10 @@ public:
     void MessageShown(const TChatLine& line);
     // A message wants the user's attention: the taskbar entry flashes.
     void Alert();
+    // A contact offers a file: a notification with Accept while the user looks elsewhere (notify_enabled),
+    // and the taskbar entry flashes. Settled: the offer was answered or ended, its notification goes.
+    void FileOffered(std::uint64_t transfer, const QString& summary, const QString& text);
+    void FileOfferSettled(std::uint64_t transfer);
     // The title with the nick and the count. Left alone while hidden by the antiboss command, so that a
     // hidden chat does not give itself away in a window list.
     void UpdateWindowTitle();

@@ -16,6 +16,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
+const QString kAcceptAction = QStringLiteral("accept");
 
 // What the body's markup would read as its own; the quotes for servers that parse attributes loosely.
 struct TEntity {
@@ -153,6 +154,59 @@ void TDesktopNotifier::Send(const TDesktopNote& note, uint replacesId) {
             });
 }
 
+void TDesktopNotifier::ShowFileOffer(const TDesktopFileNote& note) {
+    // Bounded as the messages' notes are: the offer itself is in the window.
+    if (FOnTheirWay >= kMaxCallsOnTheirWay)
+        return;
+    FPendingOffers[note.Transfer] = false;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    const QVariantMap hints{{QStringLiteral("category"), QStringLiteral("transfer")},
+                            {QStringLiteral("desktop-entry"), QStringLiteral("murmex-chat")}};
+    call << QStringLiteral("Murmex Chat") << uint(0) << QStringLiteral("murmex-chat")
+         << NotificationSummary(note.Summary) << NotificationBody(note.Text)
+         << QStringList{kDefaultAction, ActionLabel(note.OpenLabel), kAcceptAction,
+                        ActionLabel(note.AcceptLabel)}
+         << hints << qint32(-1);
+    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
+    ++FOnTheirWay;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, offer = TFileOffer{note.Transfer, note.Page},
+             generation = FGeneration](QDBusPendingCallWatcher* done) {
+                done->deleteLater();
+                --FOnTheirWay;
+                const QDBusPendingReply<uint> reply = *done;
+                const uint id = reply.isError() ? 0 : reply.value();
+                const auto pending = FPendingOffers.find(offer.Transfer);
+                const bool settled = pending == FPendingOffers.end() || pending->second;
+                if (pending != FPendingOffers.end())
+                    FPendingOffers.erase(pending);
+                if (id == 0)
+                    return;
+                // Answered or cleared while the call was on its way: the note goes as soon as it is there.
+                if (generation != FGeneration || settled) {
+                    Close(id);
+                    return;
+                }
+                FOffers[id] = offer;
+                // The service's ids grow: the first is the oldest note.
+                while (FOffers.size() > kMaxNotes) {
+                    Close(FOffers.begin()->first);
+                    FOffers.erase(FOffers.begin());
+                }
+            });
+}
+
+void TDesktopNotifier::CloseFileOffer(std::uint64_t transfer) {
+    for (auto it = FOffers.begin(); it != FOffers.end(); ++it)
+        if (it->second.Transfer == transfer) {
+            Close(it->first);
+            FOffers.erase(it);
+            return;
+        }
+    if (const auto pending = FPendingOffers.find(transfer); pending != FPendingOffers.end())
+        pending->second = true;
+}
+
 void TDesktopNotifier::Answered(const QString& name, int page, uint id) {
     TSender& sender = FSenders[name];
     sender.Waiting = false;
@@ -190,6 +244,10 @@ void TDesktopNotifier::CloseAll() {
     for (const auto& [id, page] : FPages)
         Close(id);
     FPages.clear();
+    for (const auto& [id, offer] : FOffers)
+        Close(id);
+    FOffers.clear();
+    FPendingOffers.clear();
     for (auto& [name, sender] : FSenders) {
         sender.Id = 0;
         sender.Next.reset();
@@ -200,10 +258,19 @@ void TDesktopNotifier::ActionInvoked(uint id, const QString& action) {
     const auto found = FPages.find(id);
     if (found != FPages.end() && action == kDefaultAction && OnActivated)
         OnActivated(found->second);
+    const auto offer = FOffers.find(id);
+    if (offer == FOffers.end())
+        return;
+    const TFileOffer what = offer->second;
+    if (action == kAcceptAction && OnAcceptFile)
+        OnAcceptFile(what.Transfer);
+    else if (action == kDefaultAction && OnActivated)
+        OnActivated(what.Page);
 }
 
 void TDesktopNotifier::NotificationClosed(uint id, uint) {
     FPages.erase(id);
+    FOffers.erase(id);
     for (auto& [name, sender] : FSenders)
         if (sender.Id == id)
             sender.Id = 0;

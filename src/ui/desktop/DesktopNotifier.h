@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -29,6 +30,16 @@ QString NotificationBody(const QString& text);
 // The summary likewise, at most kSummaryMaxChars: the freedesktop protocol calls it plain text, yet some
 // servers read markup in it as in the body.
 QString NotificationSummary(const QString& text);
+
+// An offer of a file for the desktop: a note of its own, with an Accept action beside the click.
+struct TDesktopFileNote {
+    std::uint64_t Transfer = 0; // handed back when the user accepts
+    QString Summary;            // plain text; escaped on its way
+    QString Text;
+    QString OpenLabel;
+    QString AcceptLabel;
+    int Page = 0; // handed back when the user clicks the note
+};
 
 class TDesktopNotifier final : public QObject {
     Q_OBJECT
@@ -59,6 +70,13 @@ public:
     std::size_t CallsOnTheirWay() const { return FOnTheirWay; }
     std::size_t NotesOnDesktop() const { return FPages.size(); }
     std::size_t SendersKept() const { return FSenders.size(); }
+    // An offer's note, never replacing another; a service that shows no actions shows it without the
+    // button, as the protocol has it.
+    void ShowFileOffer(const TDesktopFileNote& note);
+    // The offer was answered or ended: its note goes.
+    void CloseFileOffer(std::uint64_t transfer);
+    // The user chose Accept on an offer's note.
+    std::function<void(std::uint64_t transfer)> OnAcceptFile;
 
 private Q_SLOTS:
     void ActionInvoked(uint id, const QString& action);
@@ -81,6 +99,14 @@ private:
     QDBusConnection FBus;
     std::map<QString, TSender> FSenders;
     std::map<uint, int> FPages; // our notes on the desktop, by id
+    struct TFileOffer {
+        std::uint64_t Transfer = 0;
+        int Page = 0;
+    };
+    std::map<uint, TFileOffer> FOffers; // the offers' notes on the desktop, by id
+    // Offers whose Notify call is on its way, and whether they were settled meanwhile (their note then goes
+    // once its id is known).
+    std::map<std::uint64_t, bool> FPendingOffers;
     int FGeneration = 0;        // counts CloseAll: answers to calls made before it are not ours to keep
     std::size_t FOnTheirWay = 0;
 };

@@ -3,8 +3,10 @@
 #include "lang/LangFormat.h"
 #include "platform/AnsiCodec.h"
 
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -44,6 +46,9 @@ TContactListView::TContactListView(TCodecSource codec, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Files dropped on a row go to its contact; the rows themselves never move.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 TContactListView::TRow* TContactListView::RowOfContact(const std::string& ansiNick) const {
@@ -323,6 +328,47 @@ void TContactListView::mouseReleaseEvent(QMouseEvent* event) {
 // A fast second click is one more click on the contact, not an edit or an activation.
 void TContactListView::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
+}
+
+QString TContactListView::DropTarget(const QDropEvent& event) const {
+    const QMimeData* mime = event.mimeData();
+    if (mime == nullptr || !mime->hasUrls())
+        return {};
+    const QList<QUrl> urls = mime->urls();
+    if (std::none_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); }))
+        return {};
+    const QListWidgetItem* row = itemAt(event.position().toPoint());
+    return row == nullptr ? QString() : row->text();
+}
+
+void TContactListView::dragEnterEvent(QDragEnterEvent* event) {
+    // Entering over the gap below the rows: the move onto a row decides.
+    const QMimeData* mime = event->mimeData();
+    if (mime != nullptr && mime->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TContactListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (DropTarget(*event).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TContactListView::dropEvent(QDropEvent* event) {
+    const QString nick = DropTarget(*event);
+    if (nick.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (OnFilesDropped)
+        OnFilesDropped(nick, event->mimeData()->urls());
 }
 
 } // namespace murmex

@@ -9,7 +9,9 @@
 #include "net/ContactList.h"
 
 #include <QIcon>
+#include <QList>
 #include <QListWidget>
+#include <QUrl>
 
 #include <array>
 #include <functional>
@@ -68,6 +70,8 @@ public:
     std::function<void(const QString& nick)> OnNickQuoteClick;
     // Asked to show the contact popup at a screen position.
     std::function<void(const QPoint& globalPos)> OnPopup;
+    // Local files were dropped on a contact's row (text/uri-list).
+    std::function<void(const QString& nick, const QList<QUrl>& urls)> OnFilesDropped;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,6 +80,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct TRow {
@@ -89,6 +96,8 @@ private:
     void SortAll();
     bool InOrder(std::size_t place) const;
     void Unfocus();
+    // The contact's nick under a drop with local files; empty when there is none or the drop holds none.
+    QString DropTarget(const QDropEvent& event) const;
 
     TCodecSource FCodec;
     std::array<QIcon, kIconCount> FImages;

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "net/ChatHooks.h"
+#include "transfer/IFileTransfers.h"
 
 #include <array>
 #include <ctime>
@@ -40,6 +41,7 @@ class TMainMenus;
 class TMenuDisabledImages;
 class TMenuPainter;
 class TMessageEditor;
+class TTransferCommands;
 struct TPlacementParts;
 struct TProcessValues;
 
@@ -91,6 +93,8 @@ public:
     // The objects the edit and font commands run on.
     TEditCommands& EditCommands() const { return *FEditCommands; }
     TFontCommands& FontCommands() const { return *FFontCommands; }
+    // Sending files to our peers: the commands, the drops and the transfers panel.
+    TTransferCommands& Transfers() const { return *FTransfers; }
 
     // Puts the texts of the current language on every caption and hint of the window.
     void ApplyCaptions();
@@ -176,6 +180,10 @@ signals:
     void NickShown();
     // The antiboss command (its menu item or key).
     void AntibossRequested();
+    // A contact offers us a file: what its desktop notification says; and the offer's end (answered,
+    // cancelled, expired), when that notification goes.
+    void FileOfferArrived(TTransferId id, const QString& summary, const QString& text);
+    void FileOfferSettled(TTransferId id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -244,6 +252,7 @@ private:
     void miSortByNicClick();
     void PopupMenuClientsPopup();
     void mipIgnoreClick();
+    void mipSendFileClick();
     void PrivateHintTimerTimer();
     // Before a send: true when the editor's text fits the code page, when nobody would see "?" (a private
     // message to one of ours, a conference of ours only), or when the hint about the characters it cannot
@@ -297,6 +306,7 @@ private:
     // those as they go.
     std::unique_ptr<TEditCommands> FEditCommands;
     std::unique_ptr<TFontCommands> FFontCommands;
+    TTransferCommands* FTransfers = nullptr; // a child of the window
     QString FSaveFolder;
     QString FPopupContact;
     bool FSkipNextSplitterMove = false;

@@ -6,6 +6,7 @@
 #include "ui/mainwindow/EditCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "ui/mainwindow/TransferCommands.h"
 
 #include "lang/TextIds.h"
 #include "persist/ConfigStore.h"
@@ -83,6 +84,8 @@ void TMainForm::BindEngineHooks() {
     hooks.PrivateHint = [this](const std::u16string& text) { ShowPrivateHint(Q(text)); };
     // ShowNickDialog belongs to the nick dialog, which binds it when it is created.
     engine.SetEditor(FUi.edMsg);
+    FTransfers->Bind(*FParts.Session, writer);
+    Action(u"miSendFile")->setEnabled(true);
 }
 
 void TMainForm::ShowSelfTestAdvice() {
@@ -97,6 +100,7 @@ void TMainForm::UnbindChat() {
     TChatEngine& engine = FParts.Session->Engine();
     // The engine and the log live on after the window: nothing of theirs may reach its controls again.
     engine.Hooks = {};
+    FTransfers->Unbind();
     engine.SetEditor(nullptr);
     engine.Contacts().BindView(nullptr);
     FParts.Session->History().OnFirstWrite = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MessageEditor.h"
+#include "ui/mainwindow/TransferCommands.h"
 
 #include "lang/LangFormat.h"
 #include "lang/TextIds.h"
@@ -68,6 +69,8 @@ void TMainForm::ConnectCommands() {
     command(u"mipSortByGender", this, &TMainForm::miSortByGenderClick);
     command(u"mipSortByNic", this, &TMainForm::miSortByNicClick);
     command(u"mipIgnore", this, &TMainForm::mipIgnoreClick);
+    command(u"mipSendFile", this, &TMainForm::mipSendFileClick);
+    command(u"miSendFile", FTransfers, &TTransferCommands::SendFileToAddressed);
     // A toolbar button is its menu twin: it runs the twin's command and is enabled with it.
     const std::pair<QToolButton*, const char16_t*> buttons[] = {{FUi.btFontSizeMinus, u"miFontSizeMinus"},
                                                                 {FUi.btFontSizePlus, u"miFontSizePlus"},
@@ -100,6 +103,9 @@ void TMainForm::ConnectCommands() {
         FocusEditor();
     };
     FUi.lvClients->OnPopup = [this](const QPoint& globalPos) { Menu(u"PopupMenuClients")->popup(globalPos); };
+    FUi.lvClients->OnFilesDropped = [this](const QString& nick, const QList<QUrl>& urls) {
+        FTransfers->DropOnContact(nick, urls);
+    };
 
     for (QTextEdit* console : {FUi.edGeneral, FUi.edPrivate})
         if (auto* rich = qobject_cast<TRichConsole*>(console))
@@ -200,6 +206,18 @@ void TMainForm::PopupMenuClientsPopup() {
         ignore->setChecked(ignored);
         FPopupContact = nick;
     }
+    // Only our peers take files; for another contact the item stays grey and its tooltip says why.
+    QAction* sendFile = Action(u"mipSendFile");
+    const bool canSend = FTransfers->CanSendTo(FPopupContact);
+    sendFile->setEnabled(canSend);
+    sendFile->setToolTip(
+        canSend || FPopupContact.isEmpty() || !HasChat()
+            ? QString()
+            : QString::fromStdU16String(FParts.Session->Transfers().ReasonText(TTransferFailure::NotOurs)));
+}
+
+void TMainForm::mipSendFileClick() {
+    FTransfers->SendFilesTo(FPopupContact);
 }
 
 void TMainForm::mipIgnoreClick() {

@@ -14,6 +14,7 @@
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MessageEditor.h"
 #include "ui/mainwindow/StatusPanelStrip.h"
+#include "ui/mainwindow/TransferCommands.h"
 #include "ui/menus/ColorMenuCtrl.h"
 
 #include "platform/Timer.h"
@@ -81,6 +82,14 @@ TMainForm::TMainForm(TMainFormParts parts, QWidget* parent) : QMainWindow(parent
     FMenus->ColorMenu().SetSelectedColor(FFontCommands->Color());
     // The toolbar's overflow menu, for the buttons a narrow editor area has no room for.
     FMenus->AttachPainter(FUi.ToolBarMain->findChildren<QMenu*>());
+    FTransfers = new TTransferCommands(
+        *this, [this](int number) { return Text(number); },
+        [this] {
+            if (FParts.ChatTabs != nullptr)
+                FParts.ChatTabs->NewPrivateMessage();
+        });
+    connect(FTransfers, &TTransferCommands::OfferArrived, this, &TMainForm::FileOfferArrived);
+    connect(FTransfers, &TTransferCommands::OfferSettled, this, &TMainForm::FileOfferSettled);
     ConnectCommands();
     SetUpKeyboard();
     if (FParts.Timers != nullptr) {
@@ -266,6 +275,7 @@ void TMainForm::ApplyCaptions() {
     FUi.PageCtrlMessages->setTabText(0, Text(kTextTabConference));
     FUi.PageCtrlMessages->setTabText(1, Text(kTextTabPrivate));
     FMenus->ApplyTexts();
+    FTransfers->ApplyTexts();
     FUi.btFontSizeMinus->setToolTip(Text(kTextHintDecreaseFontSize));
     FUi.btFontSizePlus->setToolTip(Text(kTextHintIncreaseFontSize));
     FUi.btColor->setToolTip(Text(kTextHintMessageColor));

@@ -64,6 +64,8 @@ void TMainMenus::BuildActions(bool languages) {
     a.Add("miNewUser", QKeySequence(Qt::CTRL | Qt::Key_N))
         ->setIcon(Picture("system-users", "contact-undefined"));
     a.Add("miSaveSession", QKeySequence(Qt::CTRL | Qt::Key_S))->setIcon(Picture("document-save-as", "save"));
+    // Enabled while a session runs the transfers.
+    a.Add("miSendFile")->setEnabled(false);
     a.Add("miOpenHistory", QKeySequence(Qt::CTRL | Qt::Key_H))->setEnabled(false); // until the file exists
     QAction* antiboss = a.Add("miAntiboss", QKeySequence(Qt::Key_Escape));
     antiboss->setIcon(Picture(nullptr, "antiboss"));
@@ -129,6 +131,7 @@ void TMainMenus::BuildActions(bool languages) {
 
     // The popups' items: their twins' pictures, but none of their shortcuts.
     a.Add("mipIgnore")->setCheckable(true);
+    a.Add("mipSendFile");
     const std::pair<const char*, const char*> twins[] = {{"mipUpdateList", "miUpdateClients"},
                                                          {"mipSortByGender", "miSortByGender"},
                                                          {"mipSortByNic", "miSortByNic"},
@@ -164,7 +167,7 @@ void TMainMenus::BuildMainMenu(QMainWindow& window) {
     a.AddMenu(MakeMenu(a.Menu(u"miOptions"), "miLanguage"));
 
     a.Fill(*a.Menu(u"miFile"),
-           {"miNewUser", "miSaveSession", "-", "miOpenHistory", "-", "miAntiboss", "miExit"});
+           {"miNewUser", "miSaveSession", "miSendFile", "-", "miOpenHistory", "-", "miAntiboss", "miExit"});
     a.Fill(*a.Menu(u"miEdit"), {"miCut", "miCopy", "miPaste", "-", "miSelectAll", "-", "miClearEditor",
                                 "miClearCurrentPage", "miClearAll"});
     a.Fill(*a.Menu(u"miView"),
@@ -180,7 +183,10 @@ void TMainMenus::BuildPopups(QMainWindow& window) {
     TActionCollection& a = *FActions;
     QMenu* contacts = MakeMenu(&window, "PopupMenuClients");
     a.AddMenu(contacts);
-    a.Fill(*contacts, {"mipIgnore", "-", "mipUpdateList", "-", "mipSortByGender", "mipSortByNic"});
+    // A contact not of ours keeps the item greyed with the reason as its tooltip.
+    contacts->setToolTipsVisible(true);
+    a.Fill(*contacts,
+           {"mipSendFile", "-", "mipIgnore", "-", "mipUpdateList", "-", "mipSortByGender", "mipSortByNic"});
     QMenu* editors = MakeMenu(&window, "PopupMenuEditors");
     a.AddMenu(editors);
     a.Fill(*editors,
@@ -258,6 +264,8 @@ void TMainMenus::ApplyTexts() {
         {u"miAbout", kTextAbout},
         {u"miFont", kTextSelectFont},
         {u"mipIgnore", kTextIgnore},
+        {u"miSendFile", kTextSendFile},
+        {u"mipSendFile", kTextSendFile},
         {u"mipUpdateList", kTextUpdateContactList},
         {u"mipSortByGender", kTextSortByGender},
         {u"mipSortByNic", kTextSortByNick},

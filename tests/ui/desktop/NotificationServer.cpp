@@ -40,10 +40,14 @@ TNotificationServer::~TNotificationServer() {
 }
 
 void TNotificationServer::Click(uint id) {
+    Invoke(id, QStringLiteral("default"));
+}
+
+void TNotificationServer::Invoke(uint id, const QString& action) {
     QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
                                                      QStringLiteral("org.freedesktop.Notifications"),
                                                      QStringLiteral("ActionInvoked"));
-    signal << id << QStringLiteral("default");
+    signal << id << action;
     Bus.send(signal);
 }
 

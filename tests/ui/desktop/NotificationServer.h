@@ -40,8 +40,9 @@ class TNotificationServer : public QObject {
 public:
     explicit TNotificationServer(const QString& address);
     ~TNotificationServer() override;
-    // The user clicks the note.
+    // The user clicks the note, or one of its action buttons.
     void Click(uint id);
+    void Invoke(uint id, const QString& action);
 
     QDBusConnection Bus;
     bool Registered = false;

@@ -113,13 +113,14 @@ TEST_P(PreferencesLayoutTest, EveryTabKeepsTheGridAndCutsNoText) {
                 << name << " " << control->width() << " < " << control->sizeHint().width();
             // Left edges on the grid, but for the port column and the browse button, placed from the right.
             const bool fromRight = control == d.lblPort || control == d.sePort || control == d.btDefPort ||
-                                   control == d.seExtPort || control == d.btHistoryFileSelect;
+                                   control == d.seExtPort || control == d.btHistoryFileSelect ||
+                                   control == d.btDownloadFolderSelect;
             if (!fromRight) {
                 EXPECT_EQ(control->x() % kGridX, 0) << name;
             } else {
-                EXPECT_EQ(control->x(), control == d.btHistoryFileSelect
-                                            ? page->width() - kRightMargin - control->width()
-                                            : d.btDefPort->x())
+                const bool browse = control == d.btHistoryFileSelect || control == d.btDownloadFolderSelect;
+                EXPECT_EQ(control->x(),
+                          browse ? page->width() - kRightMargin - control->width() : d.btDefPort->x())
                     << name;
             }
             for (const QWidget* other : controls) {

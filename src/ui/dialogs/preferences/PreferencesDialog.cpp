@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,9 @@ TPreferencesDialog::TPreferencesDialog(TSettings& settings, TLangControl& langua
           ntohs(ExtensionWirePort(static_cast<std::uint32_t>(openedPort), settings.Network.ExtPort()))),
       FButtonSize(buttonSize), FMainForm(mainForm),
       FRoom(new TScreenRoom(this, mainForm, [this] { LayoutControls(); })) {
+    ChooseDownloadFolder = [this](const QString& current) {
+        return QFileDialog::getExistingDirectory(this, lblDownloadFolder->text(), current);
+    };
     ChooseHistoryFileName = [this](const THistoryFileChoice& choice) {
         return RunHistoryFileDialog(this, choice);
     };
@@ -196,6 +200,20 @@ void TPreferencesDialog::CreateHistoryTab() {
     connect(cHistory, &QCheckBox::toggled, this, &TPreferencesDialog::HistoryChanged);
     connect(cHistoryLimit, &QCheckBox::toggled, this, &TPreferencesDialog::HistoryChanged);
     connect(btHistoryFileSelect, &QToolButton::clicked, this, &TPreferencesDialog::SelectHistoryFile);
+    lblDownloadFolder = MakeLabel(tsHistory, "lblDownloadFolder");
+    edDownloadFolder = Make<QLineEdit>(tsHistory, "edDownloadFolder");
+    lblDownloadFolder->setBuddy(edDownloadFolder);
+    btDownloadFolderSelect = Make<QPushButton>(tsHistory, "btDownloadFolderSelect");
+    btDownloadFolderSelect->setAutoDefault(false);
+    connect(btDownloadFolderSelect, &QPushButton::clicked, this, &TPreferencesDialog::SelectDownloadFolder);
+}
+
+void TPreferencesDialog::SelectDownloadFolder() {
+    const QString current =
+        edDownloadFolder->text().isEmpty() ? DefaultDownloadFolder : edDownloadFolder->text();
+    const QString chosen = ChooseDownloadFolder ? ChooseDownloadFolder(current) : QString();
+    if (!chosen.isEmpty())
+        edDownloadFolder->setText(chosen);
 }
 
 void TPreferencesDialog::CreateAntibossTab() {

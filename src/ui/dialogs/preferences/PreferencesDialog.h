@@ -53,6 +53,11 @@ public:
 
     // Shows the history file chooser (the desktop's file dialog unless replaced, as tests do).
     THistoryFileChooser ChooseHistoryFileName;
+    // Browse... of the download folder: the folder chosen from the one given, empty when cancelled (the
+    // desktop's folder dialog unless replaced).
+    std::function<QString(const QString& current)> ChooseDownloadFolder;
+    // The folder an empty download folder setting stands for, shown greyed in the empty field.
+    QString DefaultDownloadFolder;
 
     // Each tab holds its page in a scroll area, for screens too small for the pages: the page at a tab's
     // index, and the index of a page's tab (-1 for none).
@@ -94,6 +99,7 @@ private:
     int ExtPortSetting() const;
     void ExtPortAutomaticChanged();
     void SelectHistoryFile();
+    void SelectDownloadFolder();
     bool HistoryFileAccepted();
     void StoreLanguage();
     int StoredSpinValue(const TFloatSpinEdit* spin) const;
@@ -174,6 +180,10 @@ public:
     QToolButton* btHistoryFileSelect;
     QCheckBox* cHistoryLimit;
     TFloatSpinEdit* seFileSizeLimit;
+    // Where received files go (download_folder; empty: DefaultDownloadFolder).
+    QLabel* lblDownloadFolder;
+    QLineEdit* edDownloadFolder;
+    QPushButton* btDownloadFolderSelect;
 
     QCheckBox* cAntiboss;
     QLabel* lblAntibossAction;

@@ -151,6 +151,8 @@ int TPreferencesDialog::NeededPageWidth() const {
     row(32, 2 * bw + kBrowseGap + edHistoryFile->sizeHint().height());
     row(32, hint(cHistoryLimit));
     row(48, SpinWidthFor(seFileSizeLimit, kSizeSpinWidth, {5000}));
+    row(32, hint(lblDownloadFolder));
+    row(32, 2 * bw + kBrowseGap + std::max(bw, hint(btDownloadFolderSelect)));
 
     row(16, hint(cAntiboss));
     row(32, hint(lblAntibossAction));
@@ -276,7 +278,17 @@ int TPreferencesDialog::LayoutHistory(int) {
     StretchToParent(cHistoryLimit, tsHistory);
     IndentControl(seFileSizeLimit, 3);
     PlaceBelow(cHistoryLimit, seFileSizeLimit, 2);
-    return Bottom(seFileSizeLimit);
+    PutBelow(seFileSizeLimit, lblDownloadFolder, 2, 4);
+    StretchToParent(lblDownloadFolder, tsHistory);
+    PutBelow(lblDownloadFolder, edDownloadFolder, 2, 1);
+    // The button keeps its caption whole at the right margin; the field ends a gap before it.
+    const int buttonWidth = std::max(FButtonSize.width(), HintWidth(btDownloadFolderSelect));
+    btDownloadFolderSelect->setGeometry(
+        tsHistory->width() - 16 - buttonWidth, edDownloadFolder->y(), buttonWidth,
+        std::max(edDownloadFolder->height(), btDownloadFolderSelect->sizeHint().height()));
+    edDownloadFolder->resize(btDownloadFolderSelect->x() - kBrowseGap - edDownloadFolder->x(),
+                             edDownloadFolder->height());
+    return Bottom(btDownloadFolderSelect);
 }
 
 int TPreferencesDialog::LayoutAntiboss(int) {

@@ -78,6 +78,8 @@ void TPreferencesDialog::LoadFromSettings() {
     seFileSizeLimit->SetValue(FSettings.History.FsizeLimit());
     cHistoryLimit->setChecked(FSettings.History.Limited());
     edHistoryFile->setText(QString::fromStdU16String(FSettings.History.FileName()));
+    edDownloadFolder->setText(QString::fromStdU16String(FSettings.Transfers.DownloadFolder()));
+    edDownloadFolder->setPlaceholderText(DefaultDownloadFolder);
     cHistory->setChecked(FSettings.History.Enabled());
     HistoryChanged();
 
@@ -133,6 +135,7 @@ void TPreferencesDialog::StoreToSettings() {
     FSettings.History.FsizeLimit.Set(StoredSpinValue(seFileSizeLimit));
     FSettings.History.Limited.Set(cHistoryLimit->isChecked());
     FSettings.History.FileName.Set(edHistoryFile->text().toStdU16String());
+    FSettings.Transfers.DownloadFolder.Set(edDownloadFolder->text().trimmed().toStdU16String());
     FSettings.History.Enabled.Set(cHistory->isChecked());
 
     FSettings.Desktop.AntibossEnabled.Set(cAntiboss->isChecked());
@@ -206,6 +209,8 @@ void TPreferencesDialog::ApplyTexts(const TTextLookup& text) {
     cHistory->setText(t(kTextEnableHistory));
     lblHistoryFileName->setText(t(kTextHistoryFileName));
     cHistoryLimit->setText(t(kTextHistorySizeLimit));
+    lblDownloadFolder->setText(t(kTextDownloadFolder));
+    btDownloadFolderSelect->setText(t(kTextBrowse));
     cAntiboss->setText(t(kTextEnableAntiboss));
     lblAntibossAction->setText(t(kTextAntibossAction));
     for (int i = 0; i < 3; ++i)
