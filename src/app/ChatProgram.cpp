@@ -46,6 +46,9 @@ TChatProgram::TChatProgram(TChatProgramOptions options)
     : FNow(std::move(options.Now)), FGlobals(StartGlobals()),
       FOwnTimers(options.Timers ? nullptr : std::make_unique<TQtTimerService>()),
       FTimers(options.Timers ? *options.Timers : *FOwnTimers),
+      // Timers of the caller's own (a manual clock) move only when it says: between its steps the event
+      // loop runs for a moment, not the whole time, so the session also looks for datagrams on its tick.
+      FIoWatch(options.Timers == nullptr),
       FSession(FTimers, FIoWatch, FGlobals.ExeFolder, SettingsFilePath(), [this] { return Now(); }),
       FChatTabs(FTimers, {[this] { return Settings().Window.SendKey(); },
                           [this] { return Settings().Window.BlinkInactiveTabOnMsg(); },

@@ -124,6 +124,33 @@ bool TChatEngine::SendControlDatagram(TMessageKind kind, const std::u16string& n
 }
 
 void TChatEngine::StartReceiveLoop() {
+    if (FReadableWakes)
+        ArmReceiveTimer();
+    else
+        FRecTimer->SetEnabled(true);
+}
+
+std::optional<long long> TChatEngine::NextReceiveDue() const {
+    std::optional<long long> due = FReceiveErrors.OverdueAt();
+    auto take = [&due](long long at) { due = due ? std::min(*due, at) : at; };
+    // The moments ReleaseDueHalves acts on: a half shown after its wait, a shown one forgotten after its
+    // claim, an ordinary message's hash forgotten after its claim.
+    for (const TWaitingHalf& half : FWaiting)
+        take(half.SinceMs + (half.Shown ? kClaimMs + 1 : kPairWaitMs));
+    if (!FShownOrdinary.empty())
+        take(FShownOrdinary.front().AtMs + kClaimMs + 1);
+    return due;
+}
+
+void TChatEngine::ArmReceiveTimer() {
+    const std::optional<long long> due = NextReceiveDue();
+    if (!due) {
+        FRecTimer->SetEnabled(false);
+        return;
+    }
+    const long long wait = std::clamp<long long>(*due - FTimers.NowMs(), 1, kClaimMs + 1);
+    FRecTimer->SetEnabled(false);
+    FRecTimer->SetInterval(static_cast<int>(wait));
     FRecTimer->SetEnabled(true);
 }
 
@@ -366,6 +393,8 @@ void TChatEngine::OnReceiveTick() {
         HandleDatagram(datagram);
     }
     ReleaseDueHalves(false);
+    if (FReadableWakes)
+        ArmReceiveTimer();
 }
 
 bool TChatEngine::IsOwnNickIgnoringCase(const std::string& ansiNick) const {

@@ -186,7 +186,14 @@ public:
 
     // --- Presence and registration ---
     // Starts the 60 ms receive timer (once, in the deferred start-up); it runs until the engine is destroyed.
+    // With readable wakes the timer runs only when something is due instead (a message half that waited
+    // long enough, a held-back error report), and the engine sleeps while nothing is.
     void StartReceiveLoop();
+    // The front end runs OnReceiveTick whenever a socket of the chat is readable, so nothing needs to look
+    // for datagrams on a tick; set before StartReceiveLoop.
+    void SetReadableWakes(bool wakes) { FReadableWakes = wakes; }
+    // When the receive timer next has work, with readable wakes (none: it sleeps).
+    std::optional<long long> NextReceiveDue() const;
     void StartRegistration();
     // Sent whatever the state (the leave not under a nick nobody chose yet).
     void AnnounceEnter();
@@ -271,6 +278,8 @@ private:
     void PairExtensionText(const std::string& nick, const TExtensionText& text);
     void ShowMessage(const TChatDatagram& datagram, const std::string& nick, const std::u16string* unicode);
     void ReleaseDueHalves(bool oldest);
+    // With readable wakes: the receive timer set to the next moment something is due, or stopped.
+    void ArmReceiveTimer();
     void RememberShownOrdinary(std::uint64_t hash, const std::string& nick);
     std::string ExtensionNick() const;
     void HandleNickUsed();
@@ -325,6 +334,7 @@ private:
     TContactList FContacts;
     TContactList FContactSnapshot;
     std::unique_ptr<ITimer> FRecTimer;
+    bool FReadableWakes = false;
     std::unique_ptr<ITimer> FQueryUniqueTimer;
     std::unique_ptr<ITimer> FQueryUpdateTimer;
     std::unique_ptr<ITimer> FReplyTimer;

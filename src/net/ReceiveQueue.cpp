@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <poll.h>
 #include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace murmex {
 namespace {
@@ -50,13 +54,40 @@ void AskForShortSlices() {
     ::syscall(SYS_sched_setattr, 0, &attributes, 0);
 }
 
+long long MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::size_t PageSize() {
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 } // namespace
+
+void TReceiveQueue::TUnmap::operator()(TSlot* slots) const {
+    ::munmap(slots, Bytes);
+}
 
 TReceiveQueue::TReceiveQueue(int socket, std::size_t capacityBytes)
     : FSocket(socket), FCapacity(std::max<std::size_t>(1, capacityBytes / sizeof(TSlot))),
-      // Left uninitialised on purpose: pages the queue never fills are never touched.
-      FSlots(new TSlot[FCapacity + kBatch]), FWake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      FStop(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+      FWake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), FStop(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      FRelease(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    // Pages of their own, left untouched: the kernel gives the queue memory only where a burst fills it,
+    // and takes back what MADV_DONTNEED gives back.
+    const std::size_t page = PageSize();
+    FMapped = ((FCapacity + kBatch) * sizeof(TSlot) + page - 1) / page * page;
+    void* memory = ::mmap(nullptr, FMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    FSlots = std::unique_ptr<TSlot[], TUnmap>(static_cast<TSlot*>(memory), TUnmap{FMapped});
+    for (std::size_t i = 0; i < kBatch; ++i) {
+        FHeaders[i].msg_hdr.msg_iov = &FVectors[i];
+        FHeaders[i].msg_hdr.msg_iovlen = 1;
+        FHeaders[i].msg_hdr.msg_control = FControls[i].data();
+    }
     // Each receive then carries the kernel's count of this socket's drops.
     const int one = 1;
     setsockopt(FSocket, SOL_SOCKET, SO_RXQ_OVFL, &one, sizeof one);
@@ -64,7 +95,7 @@ TReceiveQueue::TReceiveQueue(int socket, std::size_t capacityBytes)
 
 TReceiveQueue::~TReceiveQueue() {
     Stop();
-    for (int handle : {FWake, FStop})
+    for (int handle : {FWake, FStop, FRelease})
         if (handle >= 0)
             ::close(handle);
 }
@@ -72,7 +103,7 @@ TReceiveQueue::~TReceiveQueue() {
 bool TReceiveQueue::Start(int& error) {
     if (FThread.joinable())
         return true;
-    if (FWake < 0 || FStop < 0) {
+    if (FWake < 0 || FStop < 0 || FRelease < 0) {
         error = EMFILE;
         return false;
     }
@@ -95,23 +126,64 @@ void TReceiveQueue::Stop() {
 
 void TReceiveQueue::Run() {
     AskForShortSlices();
+    long long lastWake = MonotonicNs() - kLongestPeriodNs;
     for (;;) {
-        pollfd waits[2] = {{FSocket, POLLIN, 0}, {FStop, POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0)
+        pollfd waits[3] = {{FSocket, POLLIN, 0}, {FStop, POLLIN, 0}, {FRelease, POLLIN, 0}};
+        if (::poll(waits, 3, -1) < 0)
             continue; // EINTR; nothing else fails with valid handles
         if (waits[1].revents != 0 || (waits[0].revents & POLLNVAL) != 0)
             return;
-        // A modest stream is fetched once a period, not as each datagram arrives: it then costs this thread
-        // and the event loop one wake-up a period instead of one a datagram. A fast one (a burst) is fetched
-        // as it comes, since the kernel's buffer fills within a few periods; idle, the thread sleeps on the
-        // socket.
-        for (std::size_t fetched = DrainAll(); fetched > 0 && fetched < kStreamBatch; fetched = DrainAll()) {
+        if (waits[2].revents != 0)
+            Unsignal(FRelease);
+        const long long now = MonotonicNs();
+        const long long gap = now - lastWake;
+        lastWake = now;
+        std::size_t fetched = DrainAll();
+        // The gap to the wake before is the first guess of the stream's rate; each period corrects it.
+        long long period = std::clamp<long long>(gap * static_cast<long long>(kStreamBatch),
+                                                 kShortestPeriodNs, kLongestPeriodNs);
+        while (gap < kLongestPeriodNs && fetched > 0 && fetched < kBurstBatch) {
             pollfd stop{FStop, POLLIN, 0};
-            const timespec period{0, kStreamPeriodNs};
-            if (::ppoll(&stop, 1, &period, nullptr) != 0)
+            const timespec wait{0, static_cast<long>(period)};
+            if (::ppoll(&stop, 1, &wait, nullptr) != 0)
                 return;
+            fetched = DrainAll();
+            if (fetched > 0)
+                period = std::clamp<long long>(period * static_cast<long long>(kStreamBatch) /
+                                                   static_cast<long long>(fetched),
+                                               kShortestPeriodNs, kLongestPeriodNs);
         }
+        lastWake = fetched > 0 ? MonotonicNs() : lastWake;
+        ReleaseIfDeep();
     }
+}
+
+void TReceiveQueue::ReleaseIfDeep() {
+    if (FDeepest <= kKeptSlots)
+        return;
+    const std::size_t tail = FTail.load();
+    if (FHead.load() != tail) {
+        // Queued datagrams may sit anywhere in the ring: once the taker has them all, it says so.
+        FReleaseWanted.store(true);
+        if (FHead.load() != tail)
+            return;
+        FReleaseWanted.store(false);
+    }
+    // The next batch starts at the first slot again, so everything past the kept ones is free.
+    const std::size_t page = PageSize();
+    const std::size_t from = (kKeptSlots * sizeof(TSlot) + page - 1) / page * page;
+    if (from < FMapped)
+        ::madvise(reinterpret_cast<char*>(FSlots.get()) + from, FMapped - from, MADV_DONTNEED);
+    FDeepest = kKeptSlots;
+}
+
+std::size_t TReceiveQueue::ResidentBytes() const {
+    const std::size_t page = PageSize();
+    std::vector<unsigned char> pages(FMapped / page);
+    if (::mincore(FSlots.get(), FMapped, pages.data()) != 0)
+        return 0;
+    return page * static_cast<std::size_t>(std::count_if(
+                      pages.begin(), pages.end(), [](unsigned char entry) { return (entry & 1) != 0; }));
 }
 
 std::size_t TReceiveQueue::DrainAll() {
@@ -129,22 +201,22 @@ std::size_t TReceiveQueue::DrainBatch(bool& full) {
     FFetching.store(true);
     const TFetchEnd end{FFetching};
     const std::size_t tail = FTail.load();
-    const std::size_t room = FCapacity - (tail - FHead.load());
+    const std::size_t head = FHead.load();
+    // Run empty, the ring starts again at its first slot, whose pages are the ones most likely to be there.
+    if (head == tail)
+        FBase.store(tail);
+    const std::size_t room = FCapacity - (tail - head);
     const std::size_t batch = room > 0 ? std::min(kBatch, room) : kBatch;
-    std::array<mmsghdr, kBatch> headers{};
-    std::array<iovec, kBatch> vectors{};
-    alignas(cmsghdr) std::array<std::array<char, CMSG_SPACE(sizeof(std::uint32_t))>, kBatch> controls;
     for (std::size_t i = 0; i < batch; ++i) {
-        TSlot& slot = room > 0 ? FSlots[(tail + i) % FCapacity] : FSlots[FCapacity + i];
-        vectors[i] = {slot.Bytes.data(), slot.Bytes.size()};
-        headers[i].msg_hdr.msg_iov = &vectors[i];
-        headers[i].msg_hdr.msg_iovlen = 1;
-        headers[i].msg_hdr.msg_control = controls[i].data();
-        headers[i].msg_hdr.msg_controllen = controls[i].size();
+        TSlot& slot = room > 0 ? SlotOf(tail + i) : FSlots[FCapacity + i];
+        FVectors[i] = {slot.Bytes.data(), slot.Bytes.size()};
+        FHeaders[i].msg_hdr.msg_controllen = FControls[i].size();
     }
+    FDeepest =
+        std::max(FDeepest, room > 0 ? std::min(FCapacity, tail - FBase.load() + batch) : FCapacity + kBatch);
     // MSG_TRUNC gives an oversized datagram's real length, so it fails as it did on Windows.
     const int received =
-        ::recvmmsg(FSocket, headers.data(), static_cast<unsigned>(batch), MSG_DONTWAIT | MSG_TRUNC, nullptr);
+        ::recvmmsg(FSocket, FHeaders.data(), static_cast<unsigned>(batch), MSG_DONTWAIT | MSG_TRUNC, nullptr);
     if (received < 0) {
         const int error = errno;
         if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)
@@ -153,14 +225,14 @@ std::size_t TReceiveQueue::DrainBatch(bool& full) {
             ++FQueueDropped;
             return 1;
         }
-        TSlot& slot = FSlots[tail % FCapacity];
+        TSlot& slot = SlotOf(tail);
         slot.Length = 0;
         slot.Error = error;
         Publish(1);
         return 1;
     }
     for (int i = 0; i < received; ++i) {
-        msghdr& message = headers[i].msg_hdr;
+        msghdr& message = FHeaders[i].msg_hdr;
         for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
              header = CMSG_NXTHDR(&message, header))
             if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SO_RXQ_OVFL) {
@@ -170,9 +242,9 @@ std::size_t TReceiveQueue::DrainBatch(bool& full) {
             }
         if (room == 0)
             continue;
-        TSlot& slot = FSlots[(tail + i) % FCapacity];
-        const bool oversized = headers[i].msg_len > MaxDatagramSize;
-        slot.Length = oversized ? 0 : static_cast<std::uint16_t>(headers[i].msg_len);
+        TSlot& slot = SlotOf(tail + static_cast<std::size_t>(i));
+        const bool oversized = FHeaders[i].msg_len > MaxDatagramSize;
+        slot.Length = oversized ? 0 : static_cast<std::uint16_t>(FHeaders[i].msg_len);
         slot.Error = oversized ? EMSGSIZE : 0;
     }
     if (room == 0)
@@ -190,15 +262,13 @@ void TReceiveQueue::Publish(std::size_t count) {
         Signal(FWake);
 }
 
-bool TReceiveQueue::SocketReadable() const {
+bool TReceiveQueue::SocketReadable(long graceNs) const {
     pollfd entry{FSocket, POLLIN, 0};
-    // A datagram just sent on this host may still be on its way through the kernel: a short grace (poll's
-    // resolution is a millisecond, ppoll's finer) lets the tick that follows a send find it.
-    const timespec grace{0, 10'000};
+    const timespec grace{0, graceNs};
     return ::ppoll(&entry, 1, &grace, nullptr) == 1 && (entry.revents & POLLIN) != 0;
 }
 
-bool TReceiveQueue::Waiting() {
+bool TReceiveQueue::Waiting(bool justSent) {
     if (FTail.load() != FHead.load())
         return true;
     if (!FThread.joinable()) {
@@ -206,11 +276,17 @@ bool TReceiveQueue::Waiting() {
         DrainBatch(full);
         return FTail.load() != FHead.load();
     }
+    if (FWakesOnArrival)
+        return false;
+    // A datagram just sent on this host may still be on its way through the kernel: a short grace (poll's
+    // resolution is a millisecond, ppoll's finer) lets the tick that follows a send find it. Otherwise the
+    // socket is only asked, so that a loop woken for one batch does not also wake for a timeout.
+    const long grace = justSent ? 10'000 : 0;
     // What the kernel holds, or the thread has taken and not yet queued, is about to come: it is waited
     // for (a bounded wait, should the thread never get a core). The socket is asked first: a datagram
     // gone from it while the thread was not fetching is already queued.
     for (int round = 0; round < 1000 && FTail.load() == FHead.load(); ++round) {
-        if (!SocketReadable() && !FFetching.load())
+        if (!SocketReadable(grace) && !FFetching.load())
             break;
         pollfd entry{FWake, POLLIN, 0};
         ::poll(&entry, 1, 1);
@@ -226,7 +302,7 @@ bool TReceiveQueue::Take(TChatDatagram& datagram, int& error) {
         error = EAGAIN;
         return false;
     }
-    const TSlot& slot = FSlots[head % FCapacity];
+    const TSlot& slot = SlotOf(head);
     std::memcpy(datagram.Bytes.data(), slot.Bytes.data(), slot.Length);
     std::fill(datagram.Bytes.begin() + slot.Length, datagram.Bytes.end(), std::uint8_t{0});
     datagram.Received = slot.Length;
@@ -239,6 +315,9 @@ bool TReceiveQueue::Take(TChatDatagram& datagram, int& error) {
         // A batch published in between found the flag still set and left the wake-up to this side.
         if (FTail.load() != head + 1 && !FSignalled.exchange(true))
             Signal(FWake);
+        // A deep ring waits for this moment to give its memory back.
+        if (FReleaseWanted.load() && FTail.load() == head + 1 && FReleaseWanted.exchange(false))
+            Signal(FRelease);
     }
     if (failure != 0) {
         error = failure;

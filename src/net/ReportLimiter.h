@@ -16,6 +16,12 @@ public:
     // When occurrences were held back and the interval since the last report has run out: their number, and
     // a report is due now (the flood may have ended, and nothing else would tell them).
     std::optional<int> Overdue(long long nowMs);
+    // When Overdue will next have a report (none while nothing is held back).
+    std::optional<long long> OverdueAt() const {
+        if (FHeldBack == 0)
+            return std::nullopt;
+        return FReported ? FLastReportMs + FIntervalMs : 0;
+    }
 
 private:
     bool Due(long long nowMs) const { return !FReported || nowMs - FLastReportMs >= FIntervalMs; }

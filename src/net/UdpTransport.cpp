@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace murmex {
 namespace {
@@ -109,6 +110,7 @@ bool TUdpTransport::OpenChatSocket(int& error) {
         ::close(fd);
         return false;
     }
+    queue->SetWakesOnArrival(FWakesOnArrival);
     FQueue = std::move(queue);
     FSocket = fd;
     FOpen = true;
@@ -135,15 +137,21 @@ void TUdpTransport::ReadLocalHost() {
     }
 }
 
+void TUdpTransport::SetWakesOnArrival(bool wakes) {
+    FWakesOnArrival = wakes;
+    if (FQueue)
+        FQueue->SetWakesOnArrival(wakes);
+}
+
 bool TUdpTransport::DataWaiting(int&) {
-    return FOpen && FQueue->Waiting();
+    return FOpen && FQueue->Waiting(std::exchange(FJustSent, false));
 }
 
 bool TUdpTransport::ReceiveDatagram(TChatDatagram& datagram, int& error) {
     if (!FOpen)
         return false;
     // Taken without asking first, a datagram the kernel already holds is read all the same.
-    FQueue->Waiting();
+    FQueue->Waiting(std::exchange(FJustSent, false));
     return FQueue->Take(datagram, error);
 }
 
@@ -152,6 +160,7 @@ bool TUdpTransport::SendDatagram(const TChatDatagram& datagram, int& error) {
         error = kClosedTransportError;
         return false;
     }
+    FJustSent = true;
     return SendDatagramTo(FSocket, datagram.Bytes.data(), datagram.WireSize(), FTargetAddress, FTargetPort,
                           error);
 }

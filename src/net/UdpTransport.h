@@ -64,6 +64,9 @@ public:
     // Readable while datagrams wait, for an event loop to wait on (-1 while closed); reading stays with
     // ReceiveDatagram.
     int Handle() const { return FQueue ? FQueue->WakeHandle() : -1; }
+    // The event loop runs the receive side whenever Handle is readable: a look for datagrams then never
+    // waits for ones still on their way (they bring a wake-up of their own).
+    void SetWakesOnArrival(bool wakes);
 
 private:
     void ReadLocalHost();
@@ -72,6 +75,8 @@ private:
     std::unique_ptr<TReceiveQueue> FQueue;
     std::uint64_t FDroppedBefore = 0; // the drops of sockets closed before, so the count never goes back
     bool FOpen = false;
+    bool FWakesOnArrival = false;
+    bool FJustSent = false; // a datagram went out since the receive side last looked for one
     std::uint32_t FUdpPort = 9567;
     std::uint32_t FTargetAddress = 0xFFFFFFFF;
     std::uint16_t FTargetPort = 0;

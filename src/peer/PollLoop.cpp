@@ -7,14 +7,24 @@
 
 namespace murmex {
 
+namespace {
+
+long long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+} // namespace
+
+TPollLoop::TPollLoop(std::function<long long()> now) : FNow(now ? std::move(now) : MonotonicMs) {}
+
 std::unique_ptr<ITimer> TPollLoop::CreateTimer() {
     return FTimers.CreateTimer();
 }
 
 long long TPollLoop::NowMs() const {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return FNow();
 }
 
 void TPollLoop::Watch(int fd, std::function<void()> onReadable) {
@@ -33,18 +43,32 @@ void TPollLoop::FireDueTimers() {
     }
 }
 
+long long TPollLoop::WaitMs(int maxWaitMs) const {
+    const std::optional<long long> due = FTimers.NextDue();
+    if (!due)
+        return maxWaitMs < 0 ? -1 : maxWaitMs;
+    const long long wait = std::max(*due - NowMs(), 0LL);
+    return maxWaitMs < 0 ? wait : std::min<long long>(wait, maxWaitMs);
+}
+
 void TPollLoop::RunOnce(int maxWaitMs) {
-    long long wait = maxWaitMs;
-    if (auto due = FTimers.NextDue())
-        wait = std::clamp(*due - NowMs(), 0LL, wait);
     if (FBeforeWait)
         FBeforeWait();
-    std::vector<pollfd> fds;
+    const long long wait = WaitMs(maxWaitMs);
+    // One list of descriptors a nesting depth (a handler may pause, which runs the loop inside it), kept
+    // from round to round.
+    const std::size_t depth = FDepth;
+    if (FReady.size() <= depth)
+        FReady.resize(depth + 1);
+    FReady[depth].clear();
     for (const auto& watch : FWatches)
-        fds.push_back({watch.fd, POLLIN, 0});
-    int ready = ::poll(fds.data(), fds.size(), static_cast<int>(wait));
+        FReady[depth].push_back({watch.fd, POLLIN, 0});
+    const int ready = ::poll(FReady[depth].data(), FReady[depth].size(),
+                             static_cast<int>(std::min<long long>(wait, 1 << 30)));
     if (ready > 0) {
-        for (const auto& entry : fds) {
+        ++FDepth;
+        for (std::size_t i = 0; i < FReady[depth].size(); ++i) {
+            const pollfd entry = FReady[depth][i];
             if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                 continue;
             auto found = std::find_if(FWatches.begin(), FWatches.end(),
@@ -54,6 +78,7 @@ void TPollLoop::RunOnce(int maxWaitMs) {
                 handler();
             }
         }
+        --FDepth;
     }
     FireDueTimers();
 }
@@ -65,8 +90,9 @@ void TPollLoop::PauseWithEvents(int ms) {
 }
 
 void TPollLoop::RunUntil(const std::function<bool()>& done) {
+    // Whatever can make done() true runs in a handler or a timer, and each ends a wait.
     while (!done())
-        RunOnce(1000);
+        RunOnce();
 }
 
 } // namespace murmex

@@ -13,6 +13,9 @@ public:
     virtual void Watch(int fd, std::function<void()> onReadable) = 0;
     // Safe from inside the descriptor's own handler.
     virtual void Unwatch(int fd) = 0;
+    // Whether handlers run by themselves as soon as a descriptor is readable (a real event loop). A watch
+    // that runs them only when asked leaves the session looking for datagrams on a tick.
+    virtual bool WakesOnReadable() const { return true; }
 };
 
 } // namespace murmex

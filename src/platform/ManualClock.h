@@ -21,6 +21,8 @@ public:
     void Advance(long long ms);
     // Total time spent in PauseWithEvents: lets tests see that a sender paused instead of blocking.
     long long PausedMs() const { return FPaused; }
+    // When the earliest armed timer is due; none while every timer sleeps.
+    std::optional<long long> NextDue() const { return FQueue.NextDue(); }
 
 private:
     long long FNow = 0;

@@ -143,16 +143,22 @@ void TChatSession::Join(const TStartPolicy& policy) {
 }
 
 void TChatSession::StartReceiving() {
-    FEngine.StartReceiveLoop();
     // Datagrams are read as soon as they arrive; one batch is bounded in time, so the front end keeps its
-    // turn.
-    if (const int socket = FTransport.Handle(); socket >= 0) {
+    // turn. When the front end's loop wakes for them by itself, the engine sleeps until something is due
+    // instead of looking on a tick: an idle peer costs nothing.
+    const int socket = FTransport.Handle();
+    const int extension = FExtensionTransport.Handle();
+    const bool wakes = socket >= 0 && FIo.WakesOnReadable();
+    FEngine.SetReadableWakes(wakes);
+    FTransport.SetWakesOnArrival(wakes);
+    FEngine.StartReceiveLoop();
+    if (socket >= 0) {
         FWatchedSocket = socket;
         FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
     }
-    if (const int socket = FExtensionTransport.Handle(); socket >= 0) {
-        FWatchedExtension = socket;
-        FIo.Watch(socket, [this] { FEngine.OnReceiveTick(); });
+    if (extension >= 0) {
+        FWatchedExtension = extension;
+        FIo.Watch(extension, [this] { FEngine.OnReceiveTick(); });
     }
     // Without it (a kernel without the routing socket) a change of network waits for the user's refresh.
     int error = 0;

@@ -5,6 +5,7 @@
 #include "net/ExtensionDatagram.h"
 #include "support/TestPeer.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace murmex {
@@ -223,6 +224,32 @@ TEST_F(ExtensionChannel, BadExtensionDatagramsChangeNothing) {
     Ann.SayConference(std::u16string(kMixed));
     Settle();
     EXPECT_EQ(Bob.TextsIn(TConsole::Conference), (std::vector<std::u16string>{std::u16string(kMixed)}));
+}
+
+TEST_F(ExtensionChannel, WokenOnlyByItsSocketAReceiverSleepsUntilAWaitingHalfIsDue) {
+    Ann.Engine.SetReadableWakes(true);
+    Ann.Engine.StartReceiveLoop();
+    EXPECT_EQ(Ann.Engine.NextReceiveDue(), std::nullopt) << "nothing due: Ann's receive timer sleeps";
+    // The ordinary datagram of "one" is lost: its extension text waits for it, then shows alone and is
+    // kept a while to drop a late twin.
+    Ann.Port.FailNextReceive(EIO);
+    Bob.SayConference(u"one");
+    const long long first = Clock.NowMs();
+    Ann.Engine.OnReceiveTick(); // what the socket's wake-up runs
+    EXPECT_EQ(Ann.Engine.NextReceiveDue(), first + TChatEngine::kPairWaitMs);
+    Clock.Advance(TChatEngine::kPairWaitMs);
+    ASSERT_EQ(Ann.TextsIn(TConsole::Conference), std::vector<std::u16string>{u"one"});
+    EXPECT_EQ(Ann.Engine.NextReceiveDue(), Clock.NowMs() + TChatEngine::kClaimMs + 1);
+    // A message whose extension text is lost waits for it: the next wake-up comes earlier now.
+    Segment.ExtensionFilter = [](const std::vector<std::uint8_t>&) { return false; };
+    Bob.SayConference(u"two");
+    const long long second = Clock.NowMs();
+    Ann.Engine.OnReceiveTick();
+    EXPECT_EQ(Ann.Engine.NextReceiveDue(), second + TChatEngine::kPairWaitMs);
+    Clock.Advance(TChatEngine::kPairWaitMs - 1);
+    EXPECT_EQ(Ann.TextsIn(TConsole::Conference).size(), 1u) << "still waiting for the other half";
+    Clock.Advance(1);
+    EXPECT_EQ(Ann.TextsIn(TConsole::Conference), (std::vector<std::u16string>{u"one", u"two"}));
 }
 
 } // namespace

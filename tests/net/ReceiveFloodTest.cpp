@@ -13,10 +13,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,39 @@ struct ReceiveFlood : ::testing::Test {
     }
     void Tick() { Clock.Advance(TChatEngine::kRecTimerMs); }
 };
+
+// The engine as a front end that wakes on the socket runs it: no tick, only what is due.
+struct ReceiveFloodWoken : ReceiveFlood {
+    void SetUp() override {
+        Engine.SetReadableWakes(true);
+        ReceiveFlood::SetUp();
+    }
+    // One turn of the front end's loop: the socket's wake-up, as soon as something came.
+    void Wake() {
+        pollfd entry{Net.Handle(), POLLIN, 0};
+        ASSERT_EQ(::poll(&entry, 1, 10'000), 1) << "nothing came";
+        Engine.OnReceiveTick();
+    }
+};
+
+TEST_F(ReceiveFloodWoken, NothingRunsWhileIdleAndAHeldBackReportWakesItWhenDue) {
+    EXPECT_EQ(Clock.NextDue(), std::nullopt) << "idle, not a single timer is armed";
+    TSender sender;
+    sender.Send(Port, std::vector<std::uint8_t>(600, 'A'));
+    sender.Send(Port, std::vector<std::uint8_t>(600, 'A'));
+    sender.Send(Port, ConferenceBytes("v0"));
+    Wake();
+    EXPECT_EQ(Texts, std::vector<std::u16string>{u"v0"});
+    ASSERT_EQ(Errors.size(), 1u);
+    // The second error was held back: its report is the one thing due.
+    EXPECT_EQ(Clock.NextDue(), Clock.NowMs() + TChatEngine::kReceiveErrorIntervalMs);
+    Clock.Advance(TChatEngine::kReceiveErrorIntervalMs - 1);
+    EXPECT_EQ(Errors.size(), 1u);
+    Clock.Advance(1);
+    ASSERT_EQ(Errors.size(), 2u);
+    EXPECT_EQ(Errors[1].first, u"Data receive error. (1 more)");
+    EXPECT_EQ(Clock.NextDue(), std::nullopt) << "told, it sleeps again";
+}
 
 TEST_F(ReceiveFlood, EveryGoodDatagramIsHandledInTheTickThatFindsIt) {
     // O: 600 bytes, over the 557 a datagram may have; S: a 2-byte datagram of no kind of ours; V: a message.

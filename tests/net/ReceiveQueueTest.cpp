@@ -165,5 +165,59 @@ TEST(ReceiveQueue, StoppedThreadLeavesTheSocketAloneAndKeepsWhatItQueued) {
     // The destructor ends a thread that waits on an idle socket.
 }
 
+// The ring's memory: a stream taken as it comes never walks through the ring, and a burst that filled it deep
+// gives its pages back once the taker has emptied it.
+TEST(ReceiveQueue, AStreamTakenAsItComesKeepsToTheFirstSlots) {
+    TLoopbackPair pair;
+    ASSERT_TRUE(pair.bound);
+    TReceiveQueue queue(pair.receiver);
+    int error = 0;
+    ASSERT_TRUE(queue.Start(error)) << error;
+    EXPECT_EQ(queue.ResidentBytes(), 0u) << "nothing touched before anything came";
+    constexpr int kCount = 4000; // going round slot by slot, some 2 MB of the ring would be touched
+    for (int i = 0; i < kCount; ++i) {
+        pair.Send(i, MaxDatagramSize);
+        ASSERT_TRUE(Readable(queue.WakeHandle(), 10'000)) << i;
+        TChatDatagram datagram;
+        ASSERT_TRUE(queue.Take(datagram, error)) << i;
+        ASSERT_EQ(Number(datagram), i);
+    }
+    EXPECT_LT(queue.ResidentBytes(), std::size_t{256} << 10);
+}
+
+TEST(ReceiveQueue, ADeepBurstGivesItsMemoryBackOnceTaken) {
+    TLoopbackPair pair;
+    ASSERT_TRUE(pair.bound);
+    TReceiveQueue queue(pair.receiver);
+    int error = 0;
+    ASSERT_TRUE(queue.Start(error)) << error;
+    // Sent in rounds the kernel's buffer holds, each taken off the socket by the thread before the next;
+    // nothing is taken from the queue meanwhile, so it grows to the whole burst.
+    constexpr int kRounds = 20;
+    constexpr int kPerRound = 100;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kPerRound; ++i)
+            pair.Send(round * kPerRound + i, MaxDatagramSize);
+        ASSERT_TRUE(AwaitThread([&] { return !Readable(pair.receiver, 0); })) << round;
+    }
+    ASSERT_EQ(queue.Dropped(), 0u);
+    const std::size_t deep = queue.ResidentBytes();
+    EXPECT_GT(deep, std::size_t{kRounds * kPerRound} * MaxDatagramSize * 9 / 10);
+    for (int i = 0; i < kRounds * kPerRound; ++i) {
+        ASSERT_TRUE(queue.Waiting()) << i;
+        TChatDatagram datagram;
+        ASSERT_TRUE(queue.Take(datagram, error)) << i;
+        ASSERT_EQ(Number(datagram), i);
+    }
+    EXPECT_TRUE(AwaitThread([&] { return queue.ResidentBytes() < (std::size_t{256} << 10); }))
+        << queue.ResidentBytes() << " of " << deep << " bytes still held";
+    // And it fills again as before.
+    pair.Send(7);
+    ASSERT_TRUE(queue.Waiting());
+    TChatDatagram datagram;
+    ASSERT_TRUE(queue.Take(datagram, error));
+    EXPECT_EQ(Number(datagram), 7);
+}
+
 } // namespace
 } // namespace murmex

@@ -9,8 +9,12 @@ namespace murmex::test {
 
 class TTestIoWatch final : public IIoWatch {
 public:
+    // wakes: the test runs RunReady as a real loop would, each time something may have arrived; otherwise
+    // the session looks for datagrams on its tick.
+    explicit TTestIoWatch(bool wakes = false) : FWakes(wakes) {}
     void Watch(int fd, std::function<void()> onReadable) override { FWatches[fd] = std::move(onReadable); }
     void Unwatch(int fd) override { FWatches.erase(fd); }
+    bool WakesOnReadable() const override { return FWakes; }
 
     bool Watching(int fd) const { return FWatches.count(fd) != 0; }
     std::size_t Count() const { return FWatches.size(); }
@@ -19,6 +23,7 @@ public:
     int RunReady(int waitMs = 0);
 
 private:
+    bool FWakes;
     std::map<int, std::function<void()>> FWatches;
 };
 

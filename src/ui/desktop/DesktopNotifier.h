@@ -107,7 +107,7 @@ private:
     // Offers whose Notify call is on its way, and whether they were settled meanwhile (their note then goes
     // once its id is known).
     std::map<std::uint64_t, bool> FPendingOffers;
-    int FGeneration = 0;        // counts CloseAll: answers to calls made before it are not ours to keep
+    int FGeneration = 0; // counts CloseAll: answers to calls made before it are not ours to keep
     std::size_t FOnTheirWay = 0;
 };
 
