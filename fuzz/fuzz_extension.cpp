@@ -26,8 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         now += 700;
         if (auto joined = joiner.Add(parsed, now)) {
             (void)murmex::DecodeExtensionText(joined->Content);
-            (void)murmex::DecodeExtensionHello(joined->Content);
-            (void)murmex::DecodeExtensionBeacon(joined->Content);
+            // A key read from a hello or beacon is the key they carry again when sent on.
+            if (auto hello = murmex::DecodeExtensionHello(joined->Content); hello && hello->Key)
+                if (murmex::DecodeExtensionHello(murmex::EncodeExtensionHello(*hello))->Key != hello->Key)
+                    __builtin_trap();
+            if (auto beacon = murmex::DecodeExtensionBeacon(joined->Content); beacon && beacon->Key)
+                if (murmex::DecodeExtensionBeacon(murmex::EncodeExtensionBeacon(*beacon))->Key != beacon->Key)
+                    __builtin_trap();
         }
         if (joiner.HeldBytes() > murmex::TExtensionJoiner::kMaxHeldBytes + murmex::kExtensionMaxBody ||
             joiner.HeldMessages() > murmex::TExtensionJoiner::kMaxHeldMessages)

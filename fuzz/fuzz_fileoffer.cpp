@@ -1,8 +1,10 @@
 // Any file-offer content and any bytes of a fetch: the decoders give one result and read nothing past what
-// arrived, what an offer decoder accepts encodes back to the same bytes, and any offered name comes out as
-// one safe name.
+// arrived, what an offer decoder accepts encodes back to the same bytes, any offered name comes out as one
+// safe name, and any offer key either agrees on a secret that is not all zeros or is refused with nothing
+// left of it.
 #include "transfer/FetchRequest.h"
 #include "transfer/FileOfferMessage.h"
+#include "transfer/OfferKeyPair.h"
 #include "transfer/SafeFileName.h"
 
 #include <algorithm>
@@ -16,6 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto message = murmex::DecodeFileOfferMessage(content)) {
         if (murmex::EncodeFileOfferMessage(*message) != content)
             __builtin_trap();
+        if (message->Type == murmex::foOffer) {
+            static const murmex::TOfferKeyPair own; // the recipient's key of this run
+            murmex::TSharedSecret secret{};
+            secret.fill(0xA5);
+            const bool agreed = own.Agree(message->SenderKey, secret);
+            const bool zeros =
+                std::all_of(secret.begin(), secret.end(), [](std::uint8_t byte) { return byte == 0; });
+            if (agreed == zeros)
+                __builtin_trap();
+            if (agreed)
+                (void)murmex::OfferToken(secret, message->OfferId, content, message->Recipient);
+        }
         for (const murmex::TOfferedFile& file : message->Files) {
             const std::string safe = murmex::SafeFileName(file.Name);
             if (safe.empty() || safe.size() > murmex::kSafeNameBytes || safe.find('/') != std::string::npos ||

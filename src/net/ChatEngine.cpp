@@ -461,8 +461,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         break;
     case mkLeave:
         FContacts.Remove(nick);
-        FKnownOurs.erase(nick); // a Windows peer may take the nick next
-        FOursAddress.erase(nick);
+        ForgetOurs(nick); // a Windows peer may take the nick next
         FLastHeard.erase(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));

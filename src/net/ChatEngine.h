@@ -127,9 +127,22 @@ public:
     // The extension port's number on the wire, named in the self-test's advice too (0: none).
     void SetExtensionPortNumber(int port) { FExtensionPortNumber = port; }
     // The file offers' datagrams (ekFileOffer), whole, with the sender's nick (ANSI, as the contact list has
-    // it) and the address they came from (network byte order; 0 when the port does not tell).
-    std::function<void(const std::string& ansiNick, std::uint32_t source, const std::string& content)>
+    // it, and UTF-8, as the datagram carried it) and the address they came from (network byte order; 0 when
+    // the port does not tell).
+    std::function<void(const std::string& ansiNick, const std::string& utf8Nick, std::uint32_t source,
+                       const std::string& content)>
         OnFileOfferContent;
+    // The public key this peer's hellos and beacons announce (the file transfers' key of this run); without
+    // one they announce none, as a peer before keys did.
+    void SetOwnKey(const TExtensionKey& key) { FOwnKey = key; }
+    // A peer of ours' key and the address of the hello or beacon that brought it (network byte order): the
+    // two change together, and only with a hello or beacon.
+    struct TOursKey {
+        std::uint32_t Address = 0;
+        TExtensionKey Key{};
+    };
+    // nullptr: no key heard from that nick (not heard yet, or a peer without keys).
+    const TOursKey* OursKey(const std::string& ansiNick) const;
     // Extension content of a kind of a later part of the program (file offers) to every peer of ours; false
     // when there is no extension port or the content does not fit.
     bool SendExtension(std::uint8_t kind, const std::string& content);
@@ -240,6 +253,8 @@ private:
     void HandleExtension(const std::vector<std::uint8_t>& bytes, std::uint32_t source);
     void SendExtensionContent(std::uint8_t kind, const std::string& content);
     void SendHello(TExtensionKind kind);
+    void NoteOursKey(const std::string& ansiNick, std::uint32_t source, const TExtensionKey& key);
+    void ForgetOurs(const std::string& ansiNick);
     void SendExtensionText(const TChatDatagram& ordinary, const std::u16string& text);
     void MarkOurs(const std::string& ansiNick, std::uint8_t level);
     // --- Presence (ChatEnginePresence.cpp) ---
@@ -359,6 +374,8 @@ private:
     std::uint32_t FNextMessageId = 0;
     std::map<std::string, std::uint8_t> FKnownOurs;    // ANSI nick -> extension level
     std::map<std::string, std::uint32_t> FOursAddress; // ANSI nick -> where its last datagram came from
+    std::map<std::string, TOursKey> FOursKeys;         // ANSI nick -> its key, from its last hello or beacon
+    std::optional<TExtensionKey> FOwnKey;
     std::deque<TWaitingHalf> FWaiting;
     std::deque<TShownOrdinary> FShownOrdinary;
     int FLastReceiveError = 0;

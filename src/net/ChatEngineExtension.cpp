@@ -45,9 +45,31 @@ std::uint32_t TChatEngine::OursAddress(const std::string& ansiNick) const {
     return found == FOursAddress.end() ? 0 : found->second;
 }
 
+const TChatEngine::TOursKey* TChatEngine::OursKey(const std::string& ansiNick) const {
+    const auto found = FOursKeys.find(ansiNick);
+    return found == FOursKeys.end() ? nullptr : &found->second;
+}
+
+// The latest hello or beacon of a nick names its key: a peer that restarted has a new one. This keeps a
+// passive listener from the files, not a peer that forges another's hello or beacon (docs/DESIGN.md).
+void TChatEngine::NoteOursKey(const std::string& ansiNick, std::uint32_t source, const TExtensionKey& key) {
+    if (source == 0)
+        return;
+    if (FOursKeys.size() >= kMaxKnownOurs && FOursKeys.count(ansiNick) == 0)
+        FOursKeys.clear(); // a flood of invented nicks: start over rather than grow
+    FOursKeys[ansiNick] = {source, key};
+}
+
+void TChatEngine::ForgetOurs(const std::string& ansiNick) {
+    FKnownOurs.erase(ansiNick);
+    FOursAddress.erase(ansiNick);
+    FOursKeys.erase(ansiNick);
+}
+
 void TChatEngine::SendHello(TExtensionKind kind) {
     if (!NickUnchosen())
-        SendExtensionContent(kind, EncodeExtensionHello({kExtensionVersion, std::string(kProgramName)}));
+        SendExtensionContent(kind,
+                             EncodeExtensionHello({kExtensionVersion, std::string(kProgramName), FOwnKey}));
 }
 
 void TChatEngine::SendExtensionText(const TChatDatagram& ordinary, const std::u16string& text) {
@@ -108,14 +130,20 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
     switch (joined->Kind) {
     case ekHello:
     case ekQuery:
-        if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0)
+        if (auto hello = DecodeExtensionHello(joined->Content); hello && hello->Level > 0) {
             MarkOurs(nick, hello->Level);
+            if (hello->Key && !own)
+                NoteOursKey(nick, source, *hello->Key);
+        }
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
             AnswerQuery();
         break;
     case ekBeacon:
-        if (auto beacon = DecodeExtensionBeacon(joined->Content))
+        if (auto beacon = DecodeExtensionBeacon(joined->Content)) {
+            if (beacon->Key && !own)
+                NoteOursKey(nick, source, *beacon->Key);
             HandleBeacon(nick, own, *beacon);
+        }
         break;
     case ekText:
         if (auto text = DecodeExtensionText(joined->Content))
@@ -123,7 +151,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
         break;
     case ekFileOffer:
         if (!own && OnFileOfferContent)
-            OnFileOfferContent(nick, source, joined->Content);
+            OnFileOfferContent(nick, datagram.Nick, source, joined->Content);
         break;
     default: // a sub-kind of a later version
         break;

@@ -66,6 +66,7 @@ void TChatEngine::SendBeacon() {
     beacon.Gender = static_cast<std::uint8_t>(UserGender());
     beacon.Hidden = FHiddenByAntiboss;
     beacon.Contacts = static_cast<std::uint16_t>(std::min<std::size_t>(FContacts.Count(), 0xFFFF));
+    beacon.Key = FOwnKey;
     SendExtensionContent(ekBeacon, EncodeExtensionBeacon(beacon));
 }
 
@@ -111,7 +112,7 @@ void TChatEngine::OnPresenceDue() {
         if (nick == own || contact == nullptr || !contact->Ours())
             continue;
         FContacts.Remove(nick);
-        FKnownOurs.erase(nick);
+        ForgetOurs(nick);
         CallHook(Hooks.AddNoticeLine, TConsole::Conference, true,
                  FormatLangTextOrRaw(Text(kTextLeaving), ShownField(FCodePage.FromAnsi(nick))));
     }

@@ -191,18 +191,48 @@ std::optional<TExtensionText> DecodeExtensionText(std::string_view content) {
 }
 
 std::string EncodeExtensionHello(const TExtensionHello& hello) {
+    constexpr std::size_t kKeyText = 1 + 2 * kExtensionKeyBytes; // the 0 byte and the hex digits
     std::string out;
     out += static_cast<char>(hello.Level);
-    out += hello.Program.substr(0, 255);
+    const std::size_t room = kExtensionHelloMaxBytes - 1 - (hello.Key ? kKeyText : 0);
+    out += hello.Program.substr(0, std::min(room, hello.Program.find('\0')));
+    if (hello.Key) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += '\0';
+        for (const std::uint8_t byte : *hello.Key) {
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
     return out;
 }
 
 std::optional<TExtensionHello> DecodeExtensionHello(std::string_view content) {
-    if (content.empty() || content.size() > 256 || !IsUtf8(content.substr(1)))
+    if (content.empty() || content.size() > kExtensionHelloMaxBytes || !IsUtf8(content.substr(1)))
         return std::nullopt;
     TExtensionHello hello;
     hello.Level = static_cast<std::uint8_t>(content[0]);
-    hello.Program.assign(content.substr(1));
+    const std::string_view text = content.substr(1);
+    const std::size_t end = text.find('\0');
+    hello.Program.assign(text.substr(0, end));
+    if (end == std::string_view::npos || text.size() - end - 1 < 2 * kExtensionKeyBytes)
+        return hello;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    TExtensionKey key{};
+    for (std::size_t i = 0; i < kExtensionKeyBytes; ++i) {
+        const int high = digit(text[end + 1 + 2 * i]);
+        const int low = digit(text[end + 2 + 2 * i]);
+        if (high < 0 || low < 0)
+            return hello;
+        key[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    hello.Key = key;
     return hello;
 }
 
@@ -213,6 +243,8 @@ std::string EncodeExtensionBeacon(const TExtensionBeacon& beacon) {
     out += static_cast<char>(beacon.Hidden ? kBeaconHiddenFlag : 0);
     out += static_cast<char>(beacon.Contacts & 0xFF);
     out += static_cast<char>(beacon.Contacts >> 8);
+    if (beacon.Key)
+        out.append(reinterpret_cast<const char*>(beacon.Key->data()), beacon.Key->size());
     return out;
 }
 
@@ -225,6 +257,11 @@ std::optional<TExtensionBeacon> DecodeExtensionBeacon(std::string_view content) 
     beacon.Gender = bytes[1];
     beacon.Hidden = (bytes[2] & kBeaconHiddenFlag) != 0;
     beacon.Contacts = static_cast<std::uint16_t>(bytes[3] | (bytes[4] << 8));
+    if (content.size() >= kExtensionBeaconBytes + kExtensionKeyBytes) {
+        TExtensionKey key{};
+        std::copy_n(bytes + kExtensionBeaconBytes, key.size(), key.begin());
+        beacon.Key = key;
+    }
     return beacon;
 }
 

@@ -2,6 +2,7 @@
 // The datagram our peers exchange on the extension port, where no Windows peer listens: a magic, a version,
 // a sub-kind, the sender's nick, a message id with part number and count, and a body. Every sub-kind,
 // offset and bound of the format is here; docs/DESIGN.md describes it for other implementations.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,7 @@ enum TExtensionKind : std::uint8_t {
     ekHello = 2,     // "I am one of yours": after the own mkEnter, and as the answer to ekQuery
     ekQuery = 3,     // "who of you is ours?": each receiver answers with ekHello
     ekBeacon = 4,    // "I am here": nick, gender, hidden flag and list size, at a low jittered rate
-    ekFileOffer = 5, // reserved: file offers
+    ekFileOffer = 5, // file offers and the answers about them (transfer/FileOfferMessage.h)
 };
 
 inline constexpr std::uint8_t kExtensionMagic[4] = {'M', 'x', 'E', 'x'};
@@ -89,13 +90,23 @@ std::string EncodeExtensionText(const TExtensionText& text);
 // nullopt for content that is short, names another kind than the two message kinds, or is not UTF-8.
 std::optional<TExtensionText> DecodeExtensionText(std::string_view content);
 
-// The content of ekHello and ekQuery: what the program is and which extension level it speaks.
+// A peer's X25519 public key for this run, which the file offers to it agree on (transfer/OfferKeyPair.h).
+inline constexpr std::size_t kExtensionKeyBytes = 32;
+using TExtensionKey = std::array<std::uint8_t, kExtensionKeyBytes>;
+
+// The content of ekHello and ekQuery: what the program is and which extension level it speaks, and the
+// sender's key. The key follows the name after a 0 byte as 64 hex digits, so that the content stays the
+// UTF-8 text a receiver without keys reads whole as the program's name.
 struct TExtensionHello {
     std::uint8_t Level = kExtensionVersion;
     std::string Program; // UTF-8, e.g. "Murmex Chat for Linux"
+    std::optional<TExtensionKey> Key;
 };
+inline constexpr std::size_t kExtensionHelloMaxBytes = 256;
 
 std::string EncodeExtensionHello(const TExtensionHello& hello);
+// nullopt for content that is empty, longer than kExtensionHelloMaxBytes or not UTF-8 after the level. The
+// name ends at a 0 byte; a key is read when 64 hex digits follow it, and anything after them is skipped.
 std::optional<TExtensionHello> DecodeExtensionHello(std::string_view content);
 
 // The content of ekBeacon: enough to add the sender as its enter would (gender, hidden), and the size of
@@ -105,12 +116,14 @@ struct TExtensionBeacon {
     std::uint8_t Gender = 0; // a TGender, as the sender's datagrams carry it
     bool Hidden = false;     // the sender's window is hidden by its antiboss action
     std::uint16_t Contacts = 0;
+    std::optional<TExtensionKey> Key; // after the five bytes a receiver without keys reads
 };
 inline constexpr std::size_t kExtensionBeaconBytes = 5; // level 1, gender 1, flags 1, contacts 2
 inline constexpr std::uint8_t kBeaconHiddenFlag = 0x01;
 
 std::string EncodeExtensionBeacon(const TExtensionBeacon& beacon);
-// nullopt for content shorter than its fields or of level 0; bytes after them (a later level's) are skipped.
+// nullopt for content shorter than its fields or of level 0; a key is read when its 32 bytes follow them, and
+// bytes after it (a later level's) are skipped.
 std::optional<TExtensionBeacon> DecodeExtensionBeacon(std::string_view content);
 
 } // namespace murmex

@@ -52,7 +52,7 @@ std::string Header(const TFileOfferMessage& message) {
 std::string OfferHead(const TFileOfferMessage& offer, std::uint16_t first, std::uint8_t count) {
     std::string out = Header(offer);
     PutLe(out, offer.Port, 2);
-    out.append(reinterpret_cast<const char*>(offer.Token.data()), offer.Token.size());
+    out.append(reinterpret_cast<const char*>(offer.SenderKey.data()), offer.SenderKey.size());
     PutLe(out, offer.FileCount, 2);
     PutLe(out, first, 2);
     out.push_back(static_cast<char>(count));
@@ -99,7 +99,7 @@ std::optional<TFileOfferMessage> DecodeFileOfferMessage(std::string_view content
     TFileOfferMessage message;
     std::uint64_t value = 0;
     std::string_view raw;
-    if (!in.Le(1, value) || value < foOffer || value > foCancel)
+    if (!in.Le(1, value) || value < foAccept || value > foOffer)
         return std::nullopt;
     message.Type = static_cast<std::uint8_t>(value);
     if (!in.Le(4, value))
@@ -119,9 +119,9 @@ std::optional<TFileOfferMessage> DecodeFileOfferMessage(std::string_view content
     if (!in.Le(2, value))
         return std::nullopt;
     message.Port = static_cast<std::uint16_t>(value);
-    if (!in.Take(kOfferTokenBytes, raw))
+    if (!in.Take(kExtensionKeyBytes, raw))
         return std::nullopt;
-    std::memcpy(message.Token.data(), raw.data(), kOfferTokenBytes);
+    std::memcpy(message.SenderKey.data(), raw.data(), kExtensionKeyBytes);
     std::uint64_t count = 0;
     std::uint64_t first = 0;
     std::uint64_t here = 0;

@@ -2,6 +2,8 @@
 // The content of the extension port's file-offer datagrams (ekFileOffer): an offer of files to one contact,
 // in as many datagrams as its names need, and the answers about it (accept, decline, cancel). Pure
 // functions over bytes; docs/DESIGN.md gives the layout for other implementations.
+#include "net/ExtensionDatagram.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +14,12 @@
 
 namespace murmex {
 
+// Numbers are never reused: 1 was an offer that carried its token in the clear, which no receiver takes.
 enum TFileOfferType : std::uint8_t {
-    foOffer = 1,   // sender -> recipient: files of one offer, with the TCP port and the token
     foAccept = 2,  // recipient -> sender: the user took it (the sender keeps the offer open while it runs)
     foDecline = 3, // recipient -> sender: the user said no
     foCancel = 4,  // either way: this side stopped it (before or during the bytes)
+    foOffer = 5,   // sender -> recipient: files of one offer, with the TCP port and the sender's offer key
 };
 
 inline constexpr std::size_t kOfferTokenBytes = 32;
@@ -43,7 +46,8 @@ struct TFileOfferMessage {
     std::string Recipient; // UTF-8, as the recipient's extension datagrams name it
     // foOffer only:
     std::uint16_t Port = 0; // the sender's TCP port (host order)
-    TOfferToken Token{};
+    // The sender's X25519 public key of this offer alone; the token is agreed from it (OfferKeyPair.h).
+    TExtensionKey SenderKey{};
     std::uint16_t FileCount = 0; // of the whole offer
     std::uint16_t First = 0;     // index of Files[0] in the offer
     std::vector<TOfferedFile> Files;

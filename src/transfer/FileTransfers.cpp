@@ -12,6 +12,7 @@
 #include "transfer/SafeFileName.h"
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <sys/eventfd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -60,10 +61,12 @@ void FillRandom(void* data, std::size_t size) {
 TFileTransfers::TFileTransfers(ITimerService& timers, IIoWatch& io, TChatEngine& engine, TTextLookup text)
     : FTimers(timers), FIo(io), FEngine(engine), FText(std::move(text)),
       FWake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    FEngine.OnFileOfferContent = [this](const std::string& nick, std::uint32_t source,
-                                        const std::string& content) {
-        OnOfferContent(nick, source, content);
+    FEngine.OnFileOfferContent = [this](const std::string& nick, const std::string& utf8Nick,
+                                        std::uint32_t source, const std::string& content) {
+        OnOfferContent(nick, utf8Nick, source, content);
     };
+    if (FKeys.Valid())
+        FEngine.SetOwnKey(FKeys.Public());
 }
 
 void TFileTransfers::WatchWorkers() {
@@ -108,8 +111,9 @@ std::u16string TFileTransfers::ReasonText(TTransferFailure reason) const {
 
 bool TFileTransfers::CanReceiveFiles(const std::string& nick) const {
     const TContact* contact = FEngine.Contacts().Find(nick);
+    // Without its key an offer could name no token that only the recipient can compute.
     return contact != nullptr && contact->Ours() && FEngine.HasExtensionPort() &&
-           FEngine.OursAddress(nick) != 0;
+           FEngine.OursKey(nick) != nullptr;
 }
 
 TOfferResult TFileTransfers::Offer(const std::string& nick, const std::vector<std::string>& paths,
@@ -157,10 +161,20 @@ TOfferResult TFileTransfers::Offer(const std::string& nick, const std::vector<st
     do
         FillRandom(&offer.WireId, sizeof offer.WireId);
     while (offer.WireId == 0 || FOutgoing.count(offer.WireId) != 0);
-    FillRandom(offer.Token.data(), offer.Token.size());
     offer.Recipient = nick;
     offer.RecipientUtf8 = FEngine.ExtensionNickOf(nick);
-    offer.RecipientAddress = FEngine.OursAddress(nick);
+    const TChatEngine::TOursKey& recipient = *FEngine.OursKey(nick);
+    offer.RecipientAddress = recipient.Address;
+    {
+        // A key of this offer alone: its private half goes when the token is made.
+        const TOfferKeyPair own;
+        TSharedSecret secret{};
+        if (!own.Agree(recipient.Key, secret))
+            return refuse(TTransferFailure::UnknownContact, 0);
+        offer.SenderKey = own.Public();
+        offer.Token = OfferToken(secret, offer.WireId, FEngine.OwnExtensionNick(), offer.RecipientUtf8);
+        OPENSSL_cleanse(secret.data(), secret.size());
+    }
     const std::uint64_t group = FNextGroup++;
     const long long now = FTimers.NowMs();
     for (std::size_t i = 0; i < paths.size(); ++i) {

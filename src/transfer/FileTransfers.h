@@ -4,6 +4,7 @@
 #include "transfer/FetchRequest.h"
 #include "transfer/FileOfferMessage.h"
 #include "transfer/IFileTransfers.h"
+#include "transfer/OfferKeyPair.h"
 #include "transfer/TransferWorker.h"
 
 #include <deque>
@@ -81,10 +82,11 @@ private:
     };
     struct TOutgoingOffer {
         std::uint32_t WireId = 0;
-        std::string Recipient;     // ANSI
-        std::string RecipientUtf8; // as its datagrams name it
-        std::uint32_t RecipientAddress = 0;
-        TOfferToken Token{};
+        std::string Recipient;              // ANSI
+        std::string RecipientUtf8;          // as its datagrams name it
+        std::uint32_t RecipientAddress = 0; // where the recipient's key came from
+        TExtensionKey SenderKey{};          // the offer's own public key, which the datagrams carry
+        TOfferToken Token{};                // agreed with the recipient's key: never on the wire
         int Listen = -1;
         std::uint16_t Port = 0;
         std::vector<TTransferId> Files;
@@ -94,6 +96,7 @@ private:
     // An incoming offer whose datagrams are not all in yet.
     struct TIncomingParts {
         TFileOfferMessage Head;
+        std::string SenderUtf8; // as its datagrams carry it: the token binds it
         std::uint32_t Source = 0;
         std::map<std::uint16_t, TOfferedFile> Files;
         long long SinceMs = 0;
@@ -125,8 +128,10 @@ private:
     void SendAnswer(std::uint8_t type, std::uint32_t wireId, const std::string& recipientUtf8,
                     std::uint16_t index);
     void SendAnswerFor(const TTransfer& transfer, std::uint8_t type);
-    void OnOfferContent(const std::string& nick, std::uint32_t source, const std::string& content);
-    void OfferPart(const std::string& nick, std::uint32_t source, const TFileOfferMessage& message);
+    void OnOfferContent(const std::string& nick, const std::string& utf8Nick, std::uint32_t source,
+                        const std::string& content);
+    void OfferPart(const std::string& nick, const std::string& utf8Nick, std::uint32_t source,
+                   const TFileOfferMessage& message);
     void OfferComplete(const std::string& nick, const TIncomingParts& parts);
     void AnswerFromRecipient(const std::string& nick, std::uint32_t source, const TFileOfferMessage& message);
     void CancelFromSender(const std::string& nick, std::uint32_t source, const TFileOfferMessage& message);
@@ -141,6 +146,7 @@ private:
     IIoWatch& FIo;
     TChatEngine& FEngine;
     TTextLookup FText;
+    TOfferKeyPair FKeys; // this run's, whose public half the engine announces; offers to it agree on it
     std::string FFolder;
     int FWake = -1; // eventfd the workers write
     bool FWakeWatched = false;

@@ -12,6 +12,7 @@
 #include "transfer/Sha256.h"
 
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ void TFileTransfers::SendOffer(TOutgoingOffer& offer) {
     message.OfferId = offer.WireId;
     message.Recipient = offer.RecipientUtf8;
     message.Port = offer.Port;
-    message.Token = offer.Token;
+    message.SenderKey = offer.SenderKey; // never the token: the offer is broadcast
     for (const TTransferId id : offer.Files) {
         const TTransfer* transfer = FindTransfer(id);
         if (transfer == nullptr)
@@ -80,15 +81,15 @@ void TFileTransfers::SendAnswerFor(const TTransfer& transfer, std::uint8_t type)
         SendAnswer(type, transfer.WireOffer, offer->second.RecipientUtf8, transfer.Index);
 }
 
-void TFileTransfers::OnOfferContent(const std::string& nick, std::uint32_t source,
-                                    const std::string& content) {
+void TFileTransfers::OnOfferContent(const std::string& nick, const std::string& utf8Nick,
+                                    std::uint32_t source, const std::string& content) {
     const auto message = DecodeFileOfferMessage(content);
     if (!message || source == 0)
         return;
     const bool toMe = message->Recipient == FEngine.OwnExtensionNick();
     if (message->Type == foOffer) {
         if (toMe)
-            OfferPart(nick, source, *message);
+            OfferPart(nick, utf8Nick, source, *message);
     } else if (message->Type == foCancel && toMe) {
         CancelFromSender(nick, source, *message);
     }
@@ -97,7 +98,7 @@ void TFileTransfers::OnOfferContent(const std::string& nick, std::uint32_t sourc
         AnswerFromRecipient(nick, source, *message);
 }
 
-void TFileTransfers::OfferPart(const std::string& nick, std::uint32_t source,
+void TFileTransfers::OfferPart(const std::string& nick, const std::string& utf8Nick, std::uint32_t source,
                                const TFileOfferMessage& message) {
     const auto key = std::make_pair(nick, message.OfferId);
     if (FIncomingGroups.count(key) != 0)
@@ -109,15 +110,16 @@ void TFileTransfers::OfferPart(const std::string& nick, std::uint32_t source,
         TIncomingParts fresh;
         fresh.Head = message;
         fresh.Head.Files.clear();
+        fresh.SenderUtf8 = utf8Nick;
         fresh.Source = source;
         fresh.SinceMs = FTimers.NowMs();
         parts = FAssembling.emplace(key, std::move(fresh)).first;
         EnsureTick();
     }
     TIncomingParts& gathered = parts->second;
-    // Every part of one offer names the same port, token, count and sender address.
+    // Every part of one offer names the same port, key, count and sender address.
     if (gathered.Source != source || gathered.Head.Port != message.Port ||
-        gathered.Head.Token != message.Token || gathered.Head.FileCount != message.FileCount) {
+        gathered.Head.SenderKey != message.SenderKey || gathered.Head.FileCount != message.FileCount) {
         FAssembling.erase(parts);
         return;
     }
@@ -137,6 +139,13 @@ void TFileTransfers::OfferComplete(const std::string& nick, const TIncomingParts
             ++open;
     if (open + parts.Files.size() > kMaxIncomingOpen)
         return;
+    // The token only this peer can compute from the offer: its own key's agreement with the offer's.
+    TSharedSecret secret{};
+    if (!FKeys.Agree(parts.Head.SenderKey, secret))
+        return;
+    const TOfferToken token =
+        OfferToken(secret, parts.Head.OfferId, parts.SenderUtf8, FEngine.OwnExtensionNick());
+    OPENSSL_cleanse(secret.data(), secret.size());
     const std::uint64_t group = FNextGroup++;
     if (FIncomingGroups.size() >= kMaxOffersRemembered)
         FIncomingGroups.clear(); // a flood of invented offers: start over rather than grow
@@ -160,7 +169,7 @@ void TFileTransfers::OfferComplete(const std::string& nick, const TIncomingParts
         transfer.Sha256 = file.Sha256;
         transfer.SenderAddress = parts.Source;
         transfer.SenderPort = parts.Head.Port;
-        transfer.Token = parts.Head.Token;
+        transfer.Token = token;
         const TTransferInfo shown = transfer.Info;
         if (Hooks.OfferArrived)
             Hooks.OfferArrived(shown);

@@ -35,7 +35,7 @@ enum class TTransferState : std::uint8_t {
 enum class TTransferFailure : std::uint8_t {
     None,
     NotOurs,           // the contact is not one of ours (a Windows peer cannot take a file): nothing was sent
-    UnknownContact,    // no such contact, or none whose address we know
+    UnknownContact,    // no such contact, or none whose key (and the address it came from) we know yet
     Unreadable,        // the file to offer cannot be opened and read as a regular file
     TooManyFiles,      // more files in one offer than kMaxFilesPerOffer
     NeedsConfirmation, // above kLargeFileBytes: the user must confirm (Offer's / Accept's confirmLarge)

@@ -2,6 +2,7 @@
 
 #include "net/ChatDatagram.h"
 #include "net/ExtensionJoiner.h"
+#include "platform/Utf8.h"
 #include "support/HexFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(ExtensionDatagramGolden, Hello) {
     hello.Kind = ekHello;
     hello.Nick = "Bob";
     hello.MessageId = 0x01020304;
-    hello.Body = EncodeExtensionHello({1, "Murmex Chat for Linux"});
+    hello.Body = EncodeExtensionHello({1, "Murmex Chat for Linux", std::nullopt});
     const auto wire = test::LoadHexFixture("extension/hello_bob.hex");
     EXPECT_EQ(BuildExtensionDatagram(hello), wire);
 
@@ -68,7 +69,7 @@ TEST(ExtensionDatagramGolden, BeaconCarriesGenderHiddenAndListSize) {
     beacon.Kind = ekBeacon;
     beacon.Nick = "Bob";
     beacon.MessageId = 9;
-    beacon.Body = EncodeExtensionBeacon({1, 1, true, 300});
+    beacon.Body = EncodeExtensionBeacon({1, 1, true, 300, std::nullopt});
     const auto wire = test::LoadHexFixture("extension/beacon_bob.hex");
     EXPECT_EQ(BuildExtensionDatagram(beacon), wire);
 
@@ -82,6 +83,81 @@ TEST(ExtensionDatagramGolden, BeaconCarriesGenderHiddenAndListSize) {
     EXPECT_EQ(decoded->Contacts, 300);
 }
 
+TExtensionKey SampleKey() {
+    TExtensionKey key{};
+    for (std::size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<std::uint8_t>(0x20 + i);
+    return key;
+}
+
+// The key rides where a peer without keys reads nothing new: after the name in a hello, as text that keeps
+// the whole name valid UTF-8 within its 256 bytes, and after the beacon's five bytes.
+TEST(ExtensionDatagramGolden, HelloAndBeaconCarryTheKeyWhereAPeerWithoutKeysSkipsIt) {
+    TExtensionDatagram hello;
+    hello.Kind = ekHello;
+    hello.Nick = "Bob";
+    hello.MessageId = 0x01020304;
+    hello.Body = EncodeExtensionHello({1, "Murmex Chat for Linux", SampleKey()});
+    const auto helloWire = test::LoadHexFixture("extension/hello_bob_key.hex");
+    EXPECT_EQ(BuildExtensionDatagram(hello), helloWire);
+    const auto decodedHello = DecodeExtensionHello(hello.Body);
+    ASSERT_TRUE(decodedHello);
+    EXPECT_EQ(decodedHello->Level, 1);
+    EXPECT_EQ(decodedHello->Program, "Murmex Chat for Linux");
+    EXPECT_EQ(decodedHello->Key, SampleKey());
+    // What a peer without keys demands of a hello, which it reads as the level and the rest as the name.
+    EXPECT_LE(hello.Body.size(), 256u);
+    EXPECT_EQ(hello.Body[0], 1);
+    EXPECT_TRUE(Utf8ToUtf16Strict(hello.Body.substr(1)).has_value());
+
+    TExtensionDatagram beacon;
+    beacon.Kind = ekBeacon;
+    beacon.Nick = "Bob";
+    beacon.MessageId = 9;
+    beacon.Body = EncodeExtensionBeacon({1, 1, true, 300, SampleKey()});
+    EXPECT_EQ(BuildExtensionDatagram(beacon), test::LoadHexFixture("extension/beacon_bob_key.hex"));
+    EXPECT_EQ(beacon.Body.substr(0, kExtensionBeaconBytes),
+              EncodeExtensionBeacon({1, 1, true, 300, std::nullopt}));
+    const auto decodedBeacon = DecodeExtensionBeacon(beacon.Body);
+    ASSERT_TRUE(decodedBeacon);
+    EXPECT_EQ(decodedBeacon->Contacts, 300);
+    EXPECT_EQ(decodedBeacon->Key, SampleKey());
+}
+
+TEST(ExtensionDatagram, HelloKeyRows) {
+    const std::string hex(64, 'a');
+    struct TRow {
+        const char* Name;
+        std::string Content;
+        bool Valid;
+        bool HasKey;
+        std::string Program;
+    };
+    const TRow rows[] = {
+        {"no key", "\x01Murmex", true, false, "Murmex"},
+        {"a key", std::string("\x01Murmex\0", 8) + hex, true, true, "Murmex"},
+        {"a later field after the key", std::string("\x01M\0", 3) + hex + "z", true, true, "M"},
+        {"one digit short", std::string("\x01M\0", 3) + hex.substr(1), true, false, "M"},
+        {"not a digit", std::string("\x01M\0", 3) + "g" + hex.substr(1), true, false, "M"},
+        {"upper-case digits are another's", std::string("\x01M\0", 3) + std::string(64, 'A'), true, false,
+         "M"},
+        {"raw bytes are not UTF-8", std::string("\x01M\0\xff", 4), false, false, ""},
+        {"too long", "\x01" + std::string(256, 'x'), false, false, ""},
+    };
+    for (const TRow& row : rows) {
+        const auto decoded = DecodeExtensionHello(row.Content);
+        ASSERT_EQ(decoded.has_value(), row.Valid) << row.Name;
+        if (!decoded)
+            continue;
+        EXPECT_EQ(decoded->Key.has_value(), row.HasKey) << row.Name;
+        EXPECT_EQ(decoded->Program, row.Program) << row.Name;
+    }
+    // A name too long for the key beside it is cut, never the key.
+    const std::string longName = EncodeExtensionHello({1, std::string(300, 'n'), SampleKey()});
+    EXPECT_EQ(longName.size(), 256u);
+    EXPECT_EQ(DecodeExtensionHello(longName)->Key, SampleKey());
+}
+
 TEST(ExtensionDatagram, BeaconContentRows) {
     struct TRow {
         const char* Name;
@@ -92,6 +168,8 @@ TEST(ExtensionDatagram, BeaconContentRows) {
     const TRow rows[] = {
         {"whole", std::string("\x01\x00\x00\x1e\x00", 5), true, 30},
         {"a later level's field after", std::string("\x02\x02\x00\x01\x01\xff", 6), true, 257},
+        {"a key cut short is no key", std::string("\x01\x00\x00\x1e\x00", 5) + std::string(31, 'k'), true,
+         30},
         {"one byte short", std::string("\x01\x00\x00\x1e", 4), false, 0},
         {"empty", std::string(), false, 0},
         {"level 0", std::string("\x00\x00\x00\x1e\x00", 5), false, 0},
@@ -101,6 +179,7 @@ TEST(ExtensionDatagram, BeaconContentRows) {
         EXPECT_EQ(decoded.has_value(), row.Valid) << row.Name;
         if (decoded && row.Valid) {
             EXPECT_EQ(decoded->Contacts, row.Contacts) << row.Name;
+            EXPECT_FALSE(decoded->Key) << row.Name;
         }
     }
     // Other flag bits are a later level's: not hidden.

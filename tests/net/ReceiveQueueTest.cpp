@@ -174,7 +174,7 @@ TEST(ReceiveQueue, AStreamTakenAsItComesKeepsToTheFirstSlots) {
     int error = 0;
     ASSERT_TRUE(queue.Start(error)) << error;
     EXPECT_EQ(queue.ResidentBytes(), 0u) << "nothing touched before anything came";
-    constexpr int kCount = 4000; // going round slot by slot, some 2 MB of the ring would be touched
+    constexpr int kCount = 1000; // going round slot by slot, twice the bound of the ring would be touched
     for (int i = 0; i < kCount; ++i) {
         pair.Send(i, MaxDatagramSize);
         ASSERT_TRUE(Readable(queue.WakeHandle(), 10'000)) << i;

@@ -4,6 +4,7 @@
 #include "support/PipedChild.h"
 #include "support/TempDir.h"
 #include "transfer/FetchRequest.h"
+#include "transfer/OfferKeyPair.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -88,7 +89,8 @@ TEST_F(FileTransferPeers, AKilledRecipientLeavesNoFileUnderTheName) {
     offer.OfferId = 77;
     offer.Recipient = "Bob";
     offer.Port = server.Port();
-    offer.Token.fill(1);
+    const TOfferKeyPair sender;
+    offer.SenderKey = sender.Public();
     offer.Files.push_back({bytes.size(), test::Sha256Of(bytes), "half.bin"});
     test::SendOfferDatagrams(ExtensionPort(), "Mallory", offer);
     ASSERT_TRUE(bob->WaitFor({"\"event\":\"file_offer\"", "\"name\":\"half.bin\""})) << bob->Output();

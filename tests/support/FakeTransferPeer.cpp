@@ -28,26 +28,36 @@ TSha256 Sha256Of(const std::string& bytes) {
     return hasher.Final();
 }
 
-void SendOfferDatagrams(std::uint16_t extensionPort, const std::string& senderNick,
-                        const TFileOfferMessage& offer) {
+void SendExtensionDatagrams(std::uint16_t extensionPort, const std::string& senderNick, std::uint8_t kind,
+                            const std::vector<std::string>& contents, std::uint32_t from) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    if (from != 0) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = from;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = inet_addr("127.255.255.255");
     target.sin_port = htons(extensionPort);
     // Ids never repeat within the run: a receiver passes a sender's message id once.
     static std::uint32_t messageId = 0x5000;
-    const std::vector<std::string> contents = offer.Type == foOffer
-                                                  ? SplitFileOffer(offer, kExtensionMaxBody)
-                                                  : std::vector{EncodeFileOfferMessage(offer)};
     for (const std::string& content : contents)
-        for (const auto& part : SplitExtensionContent(ekFileOffer, senderNick, messageId++, content)) {
+        for (const auto& part : SplitExtensionContent(kind, senderNick, messageId++, content)) {
             const auto bytes = BuildExtensionDatagram(part);
             ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
         }
     ::close(fd);
+}
+
+void SendOfferDatagrams(std::uint16_t extensionPort, const std::string& senderNick,
+                        const TFileOfferMessage& offer) {
+    SendExtensionDatagrams(extensionPort, senderNick, ekFileOffer,
+                           offer.Type == foOffer ? SplitFileOffer(offer, kExtensionMaxBody)
+                                                 : std::vector{EncodeFileOfferMessage(offer)});
 }
 
 TFakeServer::TFakeServer(std::function<void(int connection, const TFakeServer& self)> serve) {

@@ -15,7 +15,11 @@ namespace murmex::test {
 std::string RandomBytes(std::size_t size);
 TSha256 Sha256Of(const std::string& bytes);
 
-// Broadcasts extension datagrams of the given sender nick to the sessions' extension port.
+// Broadcasts extension contents of one kind and sender nick to the sessions' extension port, from a local
+// address (network byte order) when given.
+void SendExtensionDatagrams(std::uint16_t extensionPort, const std::string& senderNick, std::uint8_t kind,
+                            const std::vector<std::string>& contents, std::uint32_t from = 0);
+// Broadcasts the datagrams of a file offer or of an answer.
 void SendOfferDatagrams(std::uint16_t extensionPort, const std::string& senderNick,
                         const TFileOfferMessage& offer);
 

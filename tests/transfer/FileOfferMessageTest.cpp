@@ -2,6 +2,7 @@
 #include "transfer/FetchRequest.h"
 
 #include "net/ExtensionDatagram.h"
+#include "support/HexFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ TFileOfferMessage SampleOffer(std::size_t files, std::size_t nameBytes = 20) {
     offer.OfferId = 0xA1B2C3D4;
     offer.Recipient = "Bob";
     offer.Port = 40123;
-    for (std::size_t i = 0; i < offer.Token.size(); ++i)
-        offer.Token[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < offer.SenderKey.size(); ++i)
+        offer.SenderKey[i] = static_cast<std::uint8_t>(i * 7);
     for (std::size_t i = 0; i < files; ++i) {
         TOfferedFile file;
         file.Size = (std::uint64_t{1} << 33) + i;
@@ -37,7 +38,7 @@ TEST(FileOfferMessage, AManyFileOfferTakesSeveralDatagramsThatJoinToTheOffer) {
         EXPECT_EQ(part->OfferId, offer.OfferId);
         EXPECT_EQ(part->Recipient, "Bob");
         EXPECT_EQ(part->Port, 40123);
-        EXPECT_EQ(part->Token, offer.Token);
+        EXPECT_EQ(part->SenderKey, offer.SenderKey);
         EXPECT_EQ(part->FileCount, 10);
         EXPECT_EQ(part->First, joined.size());
         joined.insert(joined.end(), part->Files.begin(), part->Files.end());
@@ -48,6 +49,20 @@ TEST(FileOfferMessage, AManyFileOfferTakesSeveralDatagramsThatJoinToTheOffer) {
         EXPECT_EQ(joined[i].Sha256, offer.Files[i].Sha256);
         EXPECT_EQ(joined[i].Name, offer.Files[i].Name);
     }
+}
+
+TEST(FileOfferMessage, GoldenOfferCarriesTheSendersOfferKeyAndNoToken) {
+    TFileOfferMessage offer = SampleOffer(0);
+    offer.Files.push_back({5, {}, "a.txt"});
+    offer.Files[0].Sha256.fill(0x11);
+    const auto contents = SplitFileOffer(offer, kExtensionMaxBody);
+    ASSERT_EQ(contents.size(), 1u);
+    const auto golden = test::LoadHexFixture("extension/offer_to_bob.hex");
+    EXPECT_EQ(contents[0], std::string(golden.begin(), golden.end()));
+    const auto decoded = DecodeFileOfferMessage(contents[0]);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->Type, foOffer);
+    EXPECT_EQ(decoded->SenderKey, offer.SenderKey);
 }
 
 TEST(FileOfferMessage, AnAnswerRoundTrips) {
@@ -75,8 +90,13 @@ TEST(FileOfferMessage, EveryCutAndEveryCorruptionOfTheCountsIsRefused) {
         std::size_t At;
         char Value;
     } corruptions[] = {
-        {"type 0", 0, 0},         {"type 9", 0, 9},        {"empty recipient", 5, 0},
-        {"port 0", 9, 0},         {"file count 0", 43, 0}, {"first past the count", 45, 2},
+        {"type 0", 0, 0},
+        {"type 9", 0, 9},
+        {"empty recipient", 5, 0},
+        {"type 1, the offer whose token was in the clear", 0, 1},
+        {"port 0", 9, 0},
+        {"file count 0", 43, 0},
+        {"first past the count", 45, 2},
         {"no files here", 47, 0},
     };
     for (const auto& corruption : corruptions) {

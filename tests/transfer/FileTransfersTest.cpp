@@ -2,6 +2,7 @@
 // of the loopback network (the suite runs inside its own network namespace) with manual clocks.
 #include "transfer/FileTransfers.h"
 #include "transfer/FetchRequest.h"
+#include "transfer/OfferKeyPair.h"
 #include "transfer/SafeFileName.h"
 #include "transfer/TransferRig.h"
 
@@ -50,13 +51,43 @@ void ServeHonestly(int connection, const std::string& bytes) {
     ::recv(connection, &verdict, 1, 0);
 }
 
+// A client of another thread connects to port from a local address (0: the loopback's own, which is the
+// recipient's), sends the request and gets what the sender says before it closes; the loops turn meanwhile.
+std::string Attempt(const std::vector<TTransferPeer*>& peers, std::uint16_t port, const std::string& request,
+                    std::uint32_t from) {
+    std::string got;
+    std::atomic<bool> finished{false};
+    std::thread client([&] {
+        got = test::ConnectAndSend(port, request, from);
+        finished = true;
+    });
+    test::PumpUntil(peers, [&] { return finished.load(); });
+    client.join();
+    return got;
+}
+
+std::string RequestOf(std::uint32_t offerId, const TOfferToken& token, std::uint16_t index = 0) {
+    const auto encoded = EncodeFetchRequest({offerId, index, token});
+    return std::string(encoded.begin(), encoded.end());
+}
+
+// What a listener on the segment makes of an offer it heard, as if it were the recipient: its own key's
+// agreement with the offer's key (it knows no private half of the two that count).
+TOfferToken ListenersGuess(const TFileOfferMessage& offer, const std::string& sender) {
+    const TOfferKeyPair listener;
+    TSharedSecret secret{};
+    EXPECT_TRUE(listener.Agree(offer.SenderKey, secret));
+    return OfferToken(secret, offer.OfferId, sender, offer.Recipient);
+}
+
 TFileOfferMessage HandMadeOffer(const std::string& name, const std::string& bytes, std::uint16_t port,
                                 std::uint32_t id = 0x1234) {
     TFileOfferMessage offer;
     offer.OfferId = id;
     offer.Recipient = "Bob";
     offer.Port = port;
-    offer.Token.fill(0x42);
+    static const TOfferKeyPair sender; // a hand-made sender's offer key, as good for a test as a fresh one
+    offer.SenderKey = sender.Public();
     offer.Files.push_back({bytes.size(), test::Sha256Of(bytes), name});
     return offer;
 }
@@ -217,8 +248,10 @@ TEST_F(TTwoPeers, AtMostFourRunAtOnceAndTheRestFollow) {
 }
 
 // What the sender answers to a connection that is not the recipient's fetch: nothing, and its offer stays
-// as it was (the recipient still gets the file afterwards).
-TEST_F(TTwoPeers, AWrongTokenAnotherAddressOrASecondConnectionGetNothing) {
+// as it was (the recipient still gets the file afterwards). A third peer of the segment hears the broadcast
+// offer as well as the recipient does, and connects from the recipient's own address: what the offer
+// carries is no token, and its own key's agreement with the offer's key is not the recipient's.
+TEST_F(TTwoPeers, AListenerOnTheSegmentOrAWrongTokenGetNothingEvenFromTheRecipientsAddress) {
     test::TExtensionListener listener(Ann.ExtensionPort());
     const std::string bytes = test::RandomBytes(100000);
     const auto [sent, received] = Offer(bytes);
@@ -227,47 +260,103 @@ TEST_F(TTwoPeers, AWrongTokenAnotherAddressOrASecondConnectionGetNothing) {
         if (heard.Type == foOffer)
             offer = heard;
     ASSERT_TRUE(offer);
-    const std::uint16_t port = offer->Port;
-    auto requestOf = [&](TOfferToken token, std::uint16_t index = 0) {
-        const auto encoded = EncodeFetchRequest({offer->OfferId, index, token});
-        return std::string(encoded.begin(), encoded.end());
-    };
-    // The client runs on a thread while the sessions' loops turn, until the sender closed on it.
-    auto attempt = [&](const std::string& request, std::uint32_t from) {
-        std::string got;
-        std::atomic<bool> finished{false};
-        std::thread client([&] {
-            got = test::ConnectAndSend(port, request, from);
-            finished = true;
-        });
-        test::PumpUntil({&Ann, &Bob}, [&] { return finished.load(); });
-        client.join();
-        return got;
-    };
-    TOfferToken wrong = offer->Token;
-    wrong[31] ^= 1;
+    TOfferToken carried{};
+    std::copy(offer->SenderKey.begin(), offer->SenderKey.end(), carried.begin());
+    TOfferToken zeros{};
     struct {
         const char* Name;
         std::string Bytes;
-        std::uint32_t From;
     } attempts[] = {
-        {"wrong token", requestOf(wrong), 0},
-        {"file index past the offer", requestOf(offer->Token, 1), 0},
-        {"right token from another address", requestOf(offer->Token), inet_addr("127.0.0.2")},
-        {"garbage", std::string(43, 'x'), 0},
-        {"nothing at all", "", 0},
+        {"what the offer carries, as the token", RequestOf(offer->OfferId, carried)},
+        {"a listener's own agreement with the offer's key",
+         RequestOf(offer->OfferId, ListenersGuess(*offer, "Ann"))},
+        {"the token of no secret", RequestOf(offer->OfferId, OfferToken({}, offer->OfferId, "Ann", "Bob"))},
+        {"zeros", RequestOf(offer->OfferId, zeros)},
+        {"file index past the offer", RequestOf(offer->OfferId, carried, 1)},
+        {"garbage", std::string(43, 'x')},
+        {"nothing at all", ""},
     };
     for (const auto& row : attempts) {
-        EXPECT_TRUE(attempt(row.Bytes, row.From).empty()) << row.Name;
+        EXPECT_TRUE(Attempt({&Ann, &Bob}, offer->Port, row.Bytes, 0).empty()) << row.Name;
         EXPECT_EQ(StateAt(Ann, sent), TTransferState::Offered) << row.Name;
     }
     ASSERT_TRUE(Bob.Session.Transfers().Accept(received));
     ASSERT_TRUE(BothEnded(sent, received));
     EXPECT_EQ(StateAt(Bob, received), TTransferState::Done);
+    EXPECT_EQ(StateAt(Ann, sent), TTransferState::Done);
     EXPECT_TRUE(test::ReadWholeFile(Bob.Downloads + "/data.bin") == bytes);
+}
 
+// Ann alone, started, with her extension port open for hand-made peers.
+struct TStartedPeer : TTransferPeer {
+    explicit TStartedPeer(const std::string& nick) : TTransferPeer(nick) {
+        Session.Start(Policy(false, true));
+        for (int i = 0; i < 20; ++i) {
+            Clock.Advance(100);
+            Io.RunReady(1);
+        }
+    }
+};
+
+// A recipient made by hand from docs/DESIGN.md alone: its key in a beacon, its token computed from the
+// broadcast offer by the documented derivation. The key binds the address its beacon came from; a peer
+// of ours without a key gets no offer.
+TEST(FileTransfers, AHandMadeRecipientOfTheDocumentedTokenGetsTheFileOnceAndOnlyFromItsAddress) {
+    TStartedPeer ann("Ann");
+    test::TTempDir files;
+    const std::string path = files.File("data.bin");
+    const std::string bytes = test::RandomBytes(70000);
+    test::WriteWholeFile(path, bytes);
+    IFileTransfers& transfers = ann.Session.Transfers();
+    const std::uint32_t home = inet_addr("127.0.0.1");
+    const std::uint32_t elsewhere = inet_addr("127.0.0.2");
+    auto beacon = [&](std::optional<TExtensionKey> key) {
+        test::SendExtensionDatagrams(ann.ExtensionPort(), "Carl", ekBeacon,
+                                     {EncodeExtensionBeacon({1, 0, false, 2, key})}, home);
+    };
+
+    beacon(std::nullopt); // a peer of ours from before keys
+    ASSERT_TRUE(test::PumpUntil({&ann}, [&] {
+        const TContact* carl = ann.Session.Engine().Contacts().Find("Carl");
+        return carl != nullptr && carl->Ours();
+    }));
+    EXPECT_FALSE(transfers.CanReceiveFiles("Carl"));
+    EXPECT_EQ(transfers.Offer("Carl", {path}).Refusal, TTransferFailure::UnknownContact);
+
+    const TOfferKeyPair carl;
+    ASSERT_TRUE(carl.Valid());
+    beacon(carl.Public());
+    ASSERT_TRUE(test::PumpUntil({&ann}, [&] { return transfers.CanReceiveFiles("Carl"); }));
+    // Any other datagram of the nick from elsewhere (a hello without a key here) leaves the key where it was.
+    test::SendExtensionDatagrams(ann.ExtensionPort(), "Carl", ekHello,
+                                 {EncodeExtensionHello({1, "x", std::nullopt})}, elsewhere);
+    ASSERT_TRUE(
+        test::PumpUntil({&ann}, [&] { return ann.Session.Engine().OursAddress("Carl") == elsewhere; }));
+    ASSERT_NE(ann.Session.Engine().OursKey("Carl"), nullptr);
+    EXPECT_EQ(ann.Session.Engine().OursKey("Carl")->Address, home);
+    EXPECT_EQ(ann.Session.Engine().OursKey("Carl")->Key, carl.Public());
+
+    test::TExtensionListener listener(ann.ExtensionPort());
+    const TOfferResult result = transfers.Offer("Carl", {path});
+    ASSERT_TRUE(result.Ok());
+    std::optional<TFileOfferMessage> offer;
+    ASSERT_TRUE(test::PumpUntil({&ann}, [&] {
+        for (const TFileOfferMessage& heard : listener.Take())
+            if (heard.Type == foOffer)
+                offer = heard;
+        return offer.has_value();
+    }));
+    EXPECT_EQ(offer->Recipient, "Carl");
+    TSharedSecret secret{};
+    ASSERT_TRUE(carl.Agree(offer->SenderKey, secret));
+    const std::string request = RequestOf(offer->OfferId, OfferToken(secret, offer->OfferId, "Ann", "Carl"));
+
+    EXPECT_TRUE(Attempt({&ann}, offer->Port, request, elsewhere).empty()) << "the right token from elsewhere";
+    EXPECT_EQ(transfers.Find(result.Ids[0])->State, TTransferState::Offered);
+    const auto head = EncodeFetchReply({fsSending, bytes.size()});
+    EXPECT_TRUE(Attempt({&ann}, offer->Port, request, 0) == std::string(head.begin(), head.end()) + bytes);
     // The file went out once; the same request again is a second connection for it.
-    EXPECT_TRUE(attempt(requestOf(offer->Token), 0).empty());
+    EXPECT_TRUE(Attempt({&ann}, offer->Port, request, 0).empty());
 }
 
 TEST_F(TTwoPeers, TheSenderCancellingWhileOfferedTellsTheRecipient) {
