@@ -75,18 +75,15 @@ bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
                 return std::fprintf(stderr, "murmex-peer: unknown gender %s\n", value.c_str()), false;
         } else if (option == "--broadcast") {
             options.BroadcastIp = murmex::Utf8ToUtf16(value);
-        } else if (option == "--port") {
+        } else if (option == "--port" || option == "--ext-port") {
+            // The chat's port is taken as the settings take it; the extension's must be one on the wire.
+            const bool extension = option == "--ext-port";
             char* end = nullptr;
-            long port = std::strtol(value.c_str(), &end, 10);
-            if (end == value.c_str() || *end != '\0' || port < 0)
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || port < (extension ? 1 : 0) ||
+                (extension && port > 65535))
                 return std::fprintf(stderr, "murmex-peer: bad port %s\n", value.c_str()), false;
-            options.UdpPort = static_cast<int>(port);
-        } else if (option == "--ext-port") {
-            char* end = nullptr;
-            long port = std::strtol(value.c_str(), &end, 10);
-            if (end == value.c_str() || *end != '\0' || port < 1 || port > 65535)
-                return std::fprintf(stderr, "murmex-peer: bad port %s\n", value.c_str()), false;
-            options.ExtPort = static_cast<int>(port);
+            (extension ? options.ExtPort : options.UdpPort) = static_cast<int>(port);
         } else if (option == "--downloads") {
             options.Downloads = murmex::Utf8ToUtf16(value);
         } else if (option == "--home") {
