@@ -47,19 +47,6 @@ protected:
         Run(300);
     }
 
-    // The text of the next conference message the chat sends, if one comes.
-    std::optional<std::string> SentByAnn(TUdpTransport& peer) {
-        int error = 0;
-        for (int i = 0; i < 20; ++i) {
-            Run(60);
-            TChatDatagram datagram;
-            while (peer.DataWaiting(error) && peer.ReceiveDatagram(datagram, error))
-                if (datagram.Kind() == mkConference && datagram.Nick() == "Ann")
-                    return GetText(datagram);
-        }
-        return std::nullopt;
-    }
-
     // The code page chosen in Preferences, confirmed with OK.
     void ChooseInPreferences(int codePage) {
         TPreferencesDialog& dialog = Program->PreferencesDialog();
@@ -115,11 +102,11 @@ TEST_F(CodePageChangeTest, AChoiceInPreferencesAppliesAtOnce) {
     EXPECT_EQ(Program->Net().UdpPort(), static_cast<std::uint32_t>(Port())) << "nothing else restarted";
 
     // Sent in the new page, with no question.
-    SentByAnn(peer);
+    SentConference(peer, "Ann");
     Form->Editor()->setFocus();
     QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(Form->CodePageHintVisible());
-    EXPECT_EQ(SentByAnn(peer), std::optional<std::string>(AnsiCodecOf(1251).Encode(kHello)));
+    EXPECT_EQ(SentConference(peer, "Ann"), std::optional<std::string>(AnsiCodecOf(1251).Encode(kHello)));
     // Received in the new page.
     SayAsBoris(peer, mkConference, kGreeting);
     const QStringList lines = Lines(Form->Console(TConsole::Conference));

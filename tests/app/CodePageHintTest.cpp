@@ -26,18 +26,6 @@ protected:
             Run(60);
         ASSERT_NE(Form->ContactView()->RowContact(QStringLiteral("Win")), nullptr);
     }
-    // The text of the next conference datagram, if one comes.
-    std::optional<std::string> Sent(TUdpTransport& listener) {
-        int error = 0;
-        for (int i = 0; i < 20; ++i) {
-            Run(60);
-            TChatDatagram datagram;
-            while (listener.DataWaiting(error) && listener.ReceiveDatagram(datagram, error))
-                if (datagram.Kind() == mkConference)
-                    return GetText(datagram);
-        }
-        return std::nullopt;
-    }
 };
 
 struct THintCase {
@@ -77,7 +65,7 @@ TEST_P(CodePageHintCases, NothingIsLostSilently) {
         QTest::keyClick(Form->Editor(), row.Then,
                         row.Then == Qt::Key_Return ? Qt::ControlModifier : Qt::NoModifier);
     EXPECT_FALSE(Form->CodePageHintVisible());
-    const std::optional<std::string> sent = Sent(listener);
+    const std::optional<std::string> sent = SentConference(listener);
     if (row.Sent == nullptr) {
         EXPECT_FALSE(sent.has_value()) << *sent;
         EXPECT_EQ(Form->Editor()->Text(), row.Text) << "the text stays in the editor";
@@ -113,7 +101,7 @@ TEST_F(CodePageHintTest, OursOnlyAreNotAsked) {
     Form->Editor()->SetText(u"\u0416");
     QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(Form->CodePageHintVisible());
-    EXPECT_EQ(Sent(listener), std::optional<std::string>("?")) << "the ordinary datagram as ever";
+    EXPECT_EQ(SentConference(listener), std::optional<std::string>("?")) << "the ordinary datagram as ever";
 
     WindowsPeerEnters(listener);
     Form->Pages()->setCurrentIndex(1);
@@ -145,9 +133,9 @@ TEST_F(CodePageHintTest, AsksAgainAfterACancelOrAChange) {
     Form->Editor()->SetText(u"\u0416\u0416"); // changed by the program while the hint stands
     QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(Form->CodePageHintVisible());
-    EXPECT_FALSE(Sent(listener).has_value());
+    EXPECT_FALSE(SentConference(listener).has_value());
     QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(Sent(listener), std::optional<std::string>("??"));
+    EXPECT_EQ(SentConference(listener), std::optional<std::string>("??"));
 
     Form->Editor()->SetText(u"\u0416");
     QTest::keyClick(Form->Editor(), Qt::Key_Return, Qt::ControlModifier);

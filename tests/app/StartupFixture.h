@@ -2,6 +2,7 @@
 // A whole chat program on the offscreen platform: its own settings and data folders in a temporary folder,
 // the loopback broadcast address, a manual clock for the chat's timers and a fixed wall clock.
 #include "app/ChatProgram.h"
+#include "net/ChatDatagram.h"
 #include "net/ChatEngine.h"
 #include "net/UdpTransport.h"
 #include "persist/ConfigStore.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -122,6 +124,20 @@ protected:
             Clock.Advance(60);
         }
         QApplication::processEvents();
+    }
+
+    // The text of the next conference datagram the listener hears (from nick, where one is named), if one
+    // comes within some 1.2 s of the chat's clock.
+    std::optional<std::string> SentConference(TUdpTransport& listener, const std::string& nick = {}) {
+        int error = 0;
+        for (int i = 0; i < 20; ++i) {
+            Run(60);
+            TChatDatagram datagram;
+            while (listener.DataWaiting(error) && listener.ReceiveDatagram(datagram, error))
+                if (datagram.Kind() == mkConference && (nick.empty() || datagram.Nick() == nick))
+                    return GetText(datagram);
+        }
+        return std::nullopt;
     }
 
     // Asks for the contact list from outside and waits out the chat's random reply spread: whether nick's

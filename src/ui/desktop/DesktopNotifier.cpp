@@ -126,18 +126,24 @@ void TDesktopNotifier::Show(const TDesktopNote& note) {
     Send(note, recent ? sender.Id : 0);
 }
 
+QDBusPendingCallWatcher* TDesktopNotifier::Notify(const QString& category, uint replacesId,
+                                                  const QString& summary, const QString& text,
+                                                  const QStringList& actions) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    const QVariantMap hints{{QStringLiteral("category"), category},
+                            {QStringLiteral("desktop-entry"), QStringLiteral("murmex-chat")}};
+    call << QStringLiteral("Murmex Chat") << replacesId << QStringLiteral("murmex-chat")
+         << NotificationSummary(summary) << NotificationBody(text) << actions << hints << qint32(-1);
+    ++FOnTheirWay;
+    return new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
+}
+
 void TDesktopNotifier::Send(const TDesktopNote& note, uint replacesId) {
     TSender& sender = FSenders[note.Sender];
     sender.Waiting = true;
     sender.ShownAtMs = FClock.NowMs();
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("category"), QStringLiteral("im.received")},
-                            {QStringLiteral("desktop-entry"), QStringLiteral("murmex-chat")}};
-    call << QStringLiteral("Murmex Chat") << replacesId << QStringLiteral("murmex-chat")
-         << NotificationSummary(note.Summary) << NotificationBody(note.Text)
-         << QStringList{kDefaultAction, ActionLabel(note.ActionLabel)} << hints << qint32(-1);
-    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
-    ++FOnTheirWay;
+    auto* watcher = Notify(QStringLiteral("im.received"), replacesId, note.Summary, note.Text,
+                           {kDefaultAction, ActionLabel(note.ActionLabel)});
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, name = note.Sender, page = note.Page,
              generation = FGeneration](QDBusPendingCallWatcher* done) {
@@ -159,16 +165,9 @@ void TDesktopNotifier::ShowFileOffer(const TDesktopFileNote& note) {
     if (FOnTheirWay >= kMaxCallsOnTheirWay)
         return;
     FPendingOffers[note.Transfer] = false;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("category"), QStringLiteral("transfer")},
-                            {QStringLiteral("desktop-entry"), QStringLiteral("murmex-chat")}};
-    call << QStringLiteral("Murmex Chat") << uint(0) << QStringLiteral("murmex-chat")
-         << NotificationSummary(note.Summary) << NotificationBody(note.Text)
-         << QStringList{kDefaultAction, ActionLabel(note.OpenLabel), kAcceptAction,
-                        ActionLabel(note.AcceptLabel)}
-         << hints << qint32(-1);
-    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
-    ++FOnTheirWay;
+    auto* watcher =
+        Notify(QStringLiteral("transfer"), 0, note.Summary, note.Text,
+               {kDefaultAction, ActionLabel(note.OpenLabel), kAcceptAction, ActionLabel(note.AcceptLabel)});
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, offer = TFileOffer{note.Transfer, note.Page},
              generation = FGeneration](QDBusPendingCallWatcher* done) {

@@ -7,11 +7,14 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+
+class QDBusPendingCallWatcher;
 
 namespace murmex {
 
@@ -90,6 +93,9 @@ private:
         std::optional<TDesktopNote> Next; // arrived meanwhile; replaces that one once its id is known
     };
     void Send(const TDesktopNote& note, uint replacesId);
+    // The one Notify call of both kinds of note; counted as on its way until its watcher reports.
+    QDBusPendingCallWatcher* Notify(const QString& category, uint replacesId, const QString& summary,
+                                    const QString& text, const QStringList& actions);
     void Answered(const QString& sender, int page, uint id);
     void Close(uint id);
     void ForgetIdleSenders();

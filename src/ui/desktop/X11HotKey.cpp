@@ -1,22 +1,17 @@
 #include "ui/desktop/X11HotKey.h"
 
+#include "ui/desktop/X11Connection.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <xcb/xcb.h>
 
 namespace murmex {
 namespace {
 
 constexpr xcb_keysym_t kNumLock = 0xFF7F;
 constexpr xcb_keysym_t kScrollLock = 0xFF14;
-
-struct TFreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using TReply = std::unique_ptr<T, TFreeDeleter>;
 
 // Every keycode whose keysyms include the given one, and the keyboard map it was found in.
 class TKeyboardMap {
@@ -47,12 +42,12 @@ public:
 
 private:
     std::uint8_t FMin = 0;
-    TReply<xcb_get_keyboard_mapping_reply_t> FReply;
+    TXcbReply<xcb_get_keyboard_mapping_reply_t> FReply;
 };
 
 // The modifier bit a lock key sets, read from the server's modifier map (0 when the key sets none).
 std::uint16_t ModifierOf(xcb_connection_t* connection, const std::vector<std::uint8_t>& keycodes) {
-    TReply<xcb_get_modifier_mapping_reply_t> reply(
+    TXcbReply<xcb_get_modifier_mapping_reply_t> reply(
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!reply)
         return 0;
@@ -84,10 +79,7 @@ std::vector<std::uint16_t> LockCombinations(std::uint16_t caps, std::uint16_t nu
 } // namespace
 
 TX11HotKey::TX11HotKey() {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        return;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        FConnection = x11->connection();
+    FConnection = QtX11Connection();
     if (FConnection)
         qGuiApp->installNativeEventFilter(this);
 }
@@ -140,7 +132,7 @@ bool TX11HotKey::Grab() {
             }
     bool all = true;
     for (const TPending& p : pending) {
-        if (TReply<xcb_generic_error_t> error{xcb_request_check(FConnection, p.Cookie)})
+        if (TXcbReply<xcb_generic_error_t> error{xcb_request_check(FConnection, p.Cookie)})
             all = false;
         else
             FGrabs.push_back(p.Grab);

@@ -7,7 +7,6 @@
 #include "ui/transfers/TransferFormat.h"
 #include "ui/transfers/TransfersPanel.h"
 
-#include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "net/RecipientPrefix.h"
 #include "session/ChatSession.h"
@@ -29,10 +28,6 @@
 namespace murmex {
 
 namespace {
-
-QString Filled(const QString& format, const QString& argument) {
-    return QString::fromStdU16String(FormatLangTextOrRaw(format.toStdU16String(), argument.toStdU16String()));
-}
 
 bool CarriesLocalFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls())

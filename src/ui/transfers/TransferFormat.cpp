@@ -1,5 +1,7 @@
 #include "ui/transfers/TransferFormat.h"
 
+#include "lang/LangFormat.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +43,10 @@ QString DurationText(long long seconds) {
             .arg(hours > 0 ? QStringLiteral("%1").arg(minutes, 2, 10, QChar(u'0')) : QString::number(minutes))
             .arg(seconds % 60, 2, 10, QChar(u'0'));
     return hours > 0 ? QString::number(hours) + u':' + rest : rest;
+}
+
+QString Filled(const QString& format, const QString& argument) {
+    return QString::fromStdU16String(FormatLangTextOrRaw(format.toStdU16String(), argument.toStdU16String()));
 }
 
 } // namespace murmex

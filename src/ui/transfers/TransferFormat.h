@@ -13,5 +13,8 @@ QString ByteSizeText(std::uint64_t bytes);
 QString SpeedText(double bytesPerSecond);
 // Minutes and seconds, with hours in front from one hour up; a negative count reads as 0:00.
 QString DurationText(long long seconds);
+// A transfer's text from the language control with its one argument in place (the text as it stands where
+// the argument has no place in it).
+QString Filled(const QString& format, const QString& argument);
 
 } // namespace murmex

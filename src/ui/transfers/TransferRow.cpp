@@ -1,6 +1,5 @@
 #include "ui/transfers/TransferRow.h"
 
-#include "lang/LangFormat.h"
 #include "lang/TextIds.h"
 #include "ui/transfers/TransferFormat.h"
 
@@ -16,10 +15,6 @@ namespace {
 
 // The bar counts in thousandths: a file's size does not fit the bar's int.
 constexpr int kBarSteps = 1000;
-
-QString Filled(const QString& format, const QString& argument) {
-    return QString::fromStdU16String(FormatLangTextOrRaw(format.toStdU16String(), argument.toStdU16String()));
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
