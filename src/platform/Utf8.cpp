@@ -106,4 +106,10 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return DecodeAt(text, at).Length;
 }
 
+std::size_t Utf8CutBefore(std::string_view text, std::size_t at) {
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
+
 } // namespace murmex

@@ -22,5 +22,7 @@ std::optional<std::u16string> Utf8ToUtf16Strict(std::string_view text);
 // The length of the well-formed UTF-8 sequence that starts at text[at], or 0 when it is broken (a bad lead
 // or continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut off at the end).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+// Where text can be cut at or before at without splitting a character: back over continuation bytes.
+std::size_t Utf8CutBefore(std::string_view text, std::size_t at);
 
 } // namespace murmex

@@ -36,12 +36,8 @@ std::string BaseName(const std::string& path) {
 // A name as the sender's own file system has it, shown and offered as UTF-8 and at most kOfferedNameBytes.
 std::string OfferedName(const std::string& path) {
     std::string name = Utf16ToUtf8(Utf8ToUtf16(BaseName(path)));
-    if (name.size() > kOfferedNameBytes) {
-        std::size_t cut = kOfferedNameBytes;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-            --cut;
-        name.resize(cut);
-    }
+    if (name.size() > kOfferedNameBytes)
+        name.resize(Utf8CutBefore(name, kOfferedNameBytes));
     return name;
 }
 

@@ -15,12 +15,6 @@ std::size_t ExtensionStart(const std::string& name) {
 }
 
 // Back to the start of the character at or before at: the text is well-formed UTF-8 by now.
-std::size_t CharacterBoundary(const std::string& text, std::size_t at) {
-    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        --at;
-    return at;
-}
-
 bool IsSpace(char c) {
     return c == ' ' || c == '\t';
 }
@@ -61,7 +55,7 @@ std::string SafeFileName(std::string_view offered) {
     if (name.size() > kSafeNameBytes) {
         const std::size_t dot = ExtensionStart(name);
         const std::string extension = name.substr(dot);
-        const std::size_t stem = CharacterBoundary(name, kSafeNameBytes - extension.size());
+        const std::size_t stem = Utf8CutBefore(name, kSafeNameBytes - extension.size());
         name = name.substr(0, stem) + extension;
     }
     return name.empty() ? std::string("file") : name;

@@ -83,6 +83,15 @@ bool TTransferWorker::WaitFor(int fd, short events) {
     }
 }
 
+bool TTransferWorker::MayGoOn(int fd, short events, TTransferFailure& failure) {
+    if (errno == EINTR)
+        return true;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return WaitFor(fd, events);
+    failure = TTransferFailure::ConnectionLost;
+    return false;
+}
+
 bool TTransferWorker::SendAll(int fd, const void* data, std::size_t size, TTransferFailure& failure) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::size_t sent = 0;
@@ -92,14 +101,10 @@ bool TTransferWorker::SendAll(int fd, const void* data, std::size_t size, TTrans
             sent += static_cast<std::size_t>(done);
             continue;
         }
-        if (done < 0 && errno == EINTR)
+        if (done < 0 && MayGoOn(fd, POLLOUT, failure))
             continue;
-        if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(fd, POLLOUT))
-                return false;
-            continue;
-        }
-        failure = TTransferFailure::ConnectionLost;
+        if (done == 0)
+            failure = TTransferFailure::ConnectionLost;
         return false;
     }
     return true;
@@ -119,18 +124,10 @@ bool TTransferWorker::ReceiveExact(int fd, void* data, std::size_t size, std::si
                 AddBytes(static_cast<std::uint64_t>(done));
             continue;
         }
-        if (done == 0) {
+        if (done < 0 && MayGoOn(fd, POLLIN, failure))
+            continue;
+        if (done == 0)
             failure = TTransferFailure::ConnectionLost;
-            return false;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!WaitFor(fd, POLLIN))
-                return false;
-            continue;
-        }
-        failure = TTransferFailure::ConnectionLost;
         return false;
     }
     return true;

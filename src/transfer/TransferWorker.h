@@ -59,6 +59,9 @@ protected:
 
 private:
     void Wake();
+    // After a send or recv failed with errno: true to try again (interrupted, or fd is ready again); false at
+    // Stop or for an error, which failure then names.
+    bool MayGoOn(int fd, short events, TTransferFailure& failure);
 
     const int FWake;
     int FStop = -1; // eventfd: readable once Stop was said

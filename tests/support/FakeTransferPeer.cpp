@@ -13,6 +13,20 @@
 #include <random>
 
 namespace murmex::test {
+namespace {
+
+// from (network order) as the source address, so that the receiver sees another peer; 0 leaves it to the
+// kernel.
+void BindSource(int fd, std::uint32_t from) {
+    if (from == 0)
+        return;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = from;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+}
+
+} // namespace
 
 std::string RandomBytes(std::size_t size) {
     std::mt19937_64 random(size);
@@ -33,12 +47,7 @@ void SendExtensionDatagrams(std::uint16_t extensionPort, const std::string& send
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    if (from != 0) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = from;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    }
+    BindSource(fd, from);
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_addr.s_addr = inet_addr("127.255.255.255");
@@ -122,12 +131,7 @@ bool ReadRequest(int connection) {
 
 std::string ConnectAndSend(std::uint16_t port, const std::string& bytes, std::uint32_t from) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (from != 0) {
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = from;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
-    }
+    BindSource(fd, from);
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
