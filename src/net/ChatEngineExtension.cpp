@@ -85,8 +85,8 @@ void TChatEngine::SendExtensionText(const TChatDatagram& ordinary, const std::u1
 void TChatEngine::ReadExtensionPort() {
     if (FExtension == nullptr)
         return;
+    std::vector<std::uint8_t> bytes; // one buffer for the tick's datagrams, not an allocation for each
     for (int read = 0; read < kMaxDatagramsPerTick; ++read) {
-        std::vector<std::uint8_t> bytes;
         int error = 0;
         if (!FExtension->ReceiveExtension(bytes, error)) {
             if (error == 0)

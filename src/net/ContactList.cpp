@@ -95,28 +95,24 @@ bool TContactList::SetHidden(std::string_view nick, bool hidden) {
     return true;
 }
 
-bool TContactList::SetGender(std::string_view nick, std::uint8_t gender) {
+bool TContactList::SetIconByte(std::string_view nick, std::uint8_t TContact::*field, std::uint8_t value) {
     TContact* contact = FindMutable(nick);
     if (contact == nullptr)
         return false;
-    if (contact->Gender == gender)
+    if (contact->*field == value)
         return true;
-    contact->Gender = gender;
+    contact->*field = value;
     if (FView != nullptr)
         FView->ItemIconChanged(*contact, IconIndex(*contact));
     return true;
 }
 
+bool TContactList::SetGender(std::string_view nick, std::uint8_t gender) {
+    return SetIconByte(nick, &TContact::Gender, gender);
+}
+
 bool TContactList::SetExtensionLevel(std::string_view nick, std::uint8_t level) {
-    TContact* contact = FindMutable(nick);
-    if (contact == nullptr)
-        return false;
-    if (contact->ExtensionLevel == level)
-        return true;
-    contact->ExtensionLevel = level;
-    if (FView != nullptr)
-        FView->ItemIconChanged(*contact, IconIndex(*contact));
-    return true;
+    return SetIconByte(nick, &TContact::ExtensionLevel, level);
 }
 
 std::size_t TContactList::CountNotOurs() const {

@@ -117,6 +117,8 @@ public:
 private:
     void SetSortMode(TContactSortMode mode);
     TContact* FindMutable(std::string_view nick);
+    // Sets one byte the icon is drawn from, telling the view only when it changed.
+    bool SetIconByte(std::string_view nick, std::uint8_t TContact::*field, std::uint8_t value);
     long long NowMs() const { return FNowMs ? FNowMs() : 0; }
     // Makes room for one more in a full list; false when every contact talks and none may give its place.
     bool MakeRoom(const std::function<bool(const TContact&)>& mayGivePlace);
