@@ -26,6 +26,9 @@
 namespace murmex::test {
 
 inline constexpr int kDesktopWaitMs = 5000;
+// A window's first map waits for the window manager's start as well, and the test run builds the sanitizer
+// trees beside these tests: the first exposure gets a longer bound.
+inline constexpr int kDesktopFirstExposeMs = 20000;
 
 // What the main window reports to the integration, read off a plain window's events as TMainForm does.
 class TWindowReports final : public QObject {
@@ -82,7 +85,7 @@ public:
         Desktop->ApplySettings();
         Desktop->ApplyTexts();
         Window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window, kDesktopFirstExposeMs));
         Activate(Window);
         ASSERT_TRUE(Window.isActiveWindow());
         Desktop->UpdateWindowTitle(); // the nick registered
@@ -104,7 +107,7 @@ public:
     void LookElsewhere() {
         if (!Other.isVisible()) {
             Other.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Other, kDesktopFirstExposeMs));
         }
         Activate(Other);
         ASSERT_FALSE(Window.isActiveWindow());
