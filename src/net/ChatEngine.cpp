@@ -39,8 +39,7 @@ TChatEngine::TChatEngine(IChatTransport& transport, ITimerService& timers, const
     FQueryUpdateTimer = MakeTimer(timers, kQueryUpdateMs, [this] { OnListQueryTimeout(); });
     FReplyTimer = MakeTimer(timers, kReplySpreadMs, [this] {
         FReplyTimer->SetEnabled(false);
-        if (FChatState != csRegistering)
-            SendListReply();
+        AnswerListQueries();
     });
     FRepairTimer = MakeTimer(timers, kRepairDelayMs, [this] { OnRepairDue(); });
     FSelfTestTimer = MakeTimer(timers, kSelfTestMs, [this] { OnSelfTestTimeout(); });
@@ -474,7 +473,7 @@ void TChatEngine::HandleDatagram(const TChatDatagram& datagram) {
         break;
     case mkListQuery:
         if (FChatState != csRegistering && !NickUnchosen())
-            ReplyToListQuery();
+            ReplyToListQuery(FTransport.LastSource());
         break;
     case mkListReply:
         HandleListReply(datagram, nick);
@@ -550,17 +549,34 @@ void TChatEngine::AddUnknownSender(const TChatDatagram& datagram, const std::str
     ScheduleRepair();
 }
 
-void TChatEngine::ReplyToListQuery() {
+void TChatEngine::ReplyToListQuery(std::uint32_t source) {
+    FQueryPairing.ChatQuery(source, FTimers.NowMs());
     // One reply pending answers this query too: it goes out after the query arrived.
     if (FReplyTimer->Enabled())
         return;
-    const int delay = FRandom(kReplySpreadMs);
+    int delay = FRandom(kReplySpreadMs);
+    // A query that may have a twin gives it a moment to come (it is sent just after, on the other port).
+    if (delay <= 0 && source != 0)
+        delay = 1;
     if (delay <= 0) {
-        SendListReply();
+        AnswerListQueries();
         return;
     }
     FReplyTimer->SetInterval(delay);
     FReplyTimer->SetEnabled(true);
+}
+
+// A peer of ours that asked is answered by the beacon, which adds this peer to its list as the reply
+// would; each reply costs every peer on the segment a delivery, so a whole segment of ours refreshing at
+// once would otherwise cost n² of them. The own query pairs with the own extension query as well: this
+// peer stands in its own list from its enter, or kept through the refresh as one of ours; where it does
+// not, the reply still goes out and puts it there.
+void TChatEngine::AnswerListQueries() {
+    const bool due = FQueryPairing.TakeReplyDue(FTimers.NowMs());
+    if (FChatState == csRegistering)
+        return;
+    if (due || FContacts.Find(FCodePage.ToAnsi(WireUserName())) == nullptr)
+        SendListReply();
 }
 
 void TChatEngine::SendListReply() {

@@ -25,6 +25,7 @@
 #include "net/ExtensionTransport.h"
 #include "net/FloodControl.h"
 #include "net/IMessageEditor.h"
+#include "net/QueryPairing.h"
 #include "net/ReportLimiter.h"
 #include "platform/Timer.h"
 
@@ -284,7 +285,10 @@ private:
     std::string ExtensionNick() const;
     void HandleNickUsed();
     void OwnEnterHeard();
-    void ReplyToListQuery();
+    // source: where the query came from (0: unknown).
+    void ReplyToListQuery(std::uint32_t source);
+    // The reply timer's moment: the reply goes out unless every query since the last one has its twin.
+    void AnswerListQueries();
     void SendListReply();
     void AddUnknownSender(const TChatDatagram& datagram, const std::string& nick);
     bool AddContact(const std::string& nick, std::uint8_t gender);
@@ -338,6 +342,7 @@ private:
     std::unique_ptr<ITimer> FQueryUniqueTimer;
     std::unique_ptr<ITimer> FQueryUpdateTimer;
     std::unique_ptr<ITimer> FReplyTimer;
+    TQueryPairing FQueryPairing; // list queries of ours, answered by the beacon alone
     std::unique_ptr<ITimer> FRepairTimer;
     std::unique_ptr<ITimer> FSelfTestTimer;
     std::unique_ptr<ITimer> FBeaconTimer;

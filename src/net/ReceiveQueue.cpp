@@ -87,6 +87,7 @@ TReceiveQueue::TReceiveQueue(int socket, std::size_t capacityBytes)
         FHeaders[i].msg_hdr.msg_iov = &FVectors[i];
         FHeaders[i].msg_hdr.msg_iovlen = 1;
         FHeaders[i].msg_hdr.msg_control = FControls[i].data();
+        FHeaders[i].msg_hdr.msg_name = &FNames[i];
     }
     // Each receive then carries the kernel's count of this socket's drops.
     const int one = 1;
@@ -211,6 +212,7 @@ std::size_t TReceiveQueue::DrainBatch(bool& full) {
         TSlot& slot = room > 0 ? SlotOf(tail + i) : FSlots[FCapacity + i];
         FVectors[i] = {slot.Bytes.data(), slot.Bytes.size()};
         FHeaders[i].msg_hdr.msg_controllen = FControls[i].size();
+        FHeaders[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
     }
     FDeepest =
         std::max(FDeepest, room > 0 ? std::min(FCapacity, tail - FBase.load() + batch) : FCapacity + kBatch);
@@ -228,6 +230,7 @@ std::size_t TReceiveQueue::DrainBatch(bool& full) {
         TSlot& slot = SlotOf(tail);
         slot.Length = 0;
         slot.Error = error;
+        slot.Source = 0;
         Publish(1);
         return 1;
     }
@@ -246,6 +249,9 @@ std::size_t TReceiveQueue::DrainBatch(bool& full) {
         const bool oversized = FHeaders[i].msg_len > MaxDatagramSize;
         slot.Length = oversized ? 0 : static_cast<std::uint16_t>(FHeaders[i].msg_len);
         slot.Error = oversized ? EMSGSIZE : 0;
+        slot.Source = message.msg_namelen >= sizeof(sockaddr_in) && FNames[i].sin_family == AF_INET
+                          ? FNames[i].sin_addr.s_addr
+                          : 0;
     }
     if (room == 0)
         FQueueDropped += static_cast<std::uint64_t>(received);
@@ -299,6 +305,7 @@ bool TReceiveQueue::Take(TChatDatagram& datagram, int& error) {
     if (FTail.load() == head) {
         datagram.Bytes.fill(0);
         datagram.Received = 0;
+        FLastSource = 0;
         error = EAGAIN;
         return false;
     }
@@ -307,6 +314,7 @@ bool TReceiveQueue::Take(TChatDatagram& datagram, int& error) {
     std::fill(datagram.Bytes.begin() + slot.Length, datagram.Bytes.end(), std::uint8_t{0});
     datagram.Received = slot.Length;
     const int failure = slot.Error;
+    FLastSource = slot.Source;
     // The slot is the thread's again from here on.
     FHead.store(head + 1);
     if (FTail.load() == head + 1) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -46,6 +47,9 @@ public:
     // The oldest datagram, zero-filled past its length. False with an errno value for a receive that failed
     // (an oversized datagram), or with EAGAIN when nothing waits. Called by the one thread that takes.
     bool Take(TChatDatagram& datagram, int& error);
+    // Where the datagram Take handed out last came from: an IPv4 address in network byte order, 0 for a
+    // failed receive or before the first. Called by the one thread that takes.
+    std::uint32_t LastSource() const { return FLastSource; }
     // Datagrams lost so far, because the kernel's buffer or this queue was full.
     std::uint64_t Dropped() const { return FKernelDropped.load() + FQueueDropped.load(); }
     std::size_t Capacity() const { return FCapacity; }
@@ -74,6 +78,7 @@ private:
         std::array<std::uint8_t, MaxDatagramSize> Bytes;
         std::uint16_t Length;
         int Error;
+        std::uint32_t Source;
     };
     struct TUnmap {
         std::size_t Bytes;
@@ -103,6 +108,7 @@ private:
     // The filling side's message headers, set up once: a batch fills in only what changes.
     std::array<mmsghdr, kBatch> FHeaders{};
     std::array<iovec, kBatch> FVectors{};
+    std::array<sockaddr_in, kBatch> FNames{};
     alignas(cmsghdr) std::array<std::array<char, CMSG_SPACE(sizeof(std::uint32_t))>, kBatch> FControls{};
     std::size_t FMapped = 0; // bytes of the ring's pages
     // The count index that sits in the first slot: moved on by the filling side while the queue is empty.
@@ -117,6 +123,7 @@ private:
     std::atomic<std::uint64_t> FKernelDropped{0};
     std::atomic<std::uint64_t> FQueueDropped{0};
     bool FWakesOnArrival = false;
+    std::uint32_t FLastSource = 0; // the taker's
     int FWake = -1;
     int FStop = -1;
     int FRelease = -1;

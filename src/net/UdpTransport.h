@@ -51,6 +51,7 @@ public:
     bool DataWaiting(int& error) override;
     bool ReceiveDatagram(TChatDatagram& datagram, int& error) override;
     bool SendDatagram(const TChatDatagram& datagram, int& error) override;
+    std::uint32_t LastSource() const override { return FQueue ? FQueue->LastSource() : 0; }
 
     const std::string& LocalHostName() const { return FLocalHostName; }
     const std::string& LocalIP() const { return FLocalIP; }

@@ -22,12 +22,14 @@ bool TMemorySegment::TPort::ReceiveDatagram(TChatDatagram& datagram, int& error)
         error = 0;
         return false;
     }
-    datagram = FQueue.front();
+    datagram = FQueue.front().first;
+    FLastSource = FQueue.front().second;
     FQueue.pop_front();
     if (FReceiveError != 0) {
         error = FReceiveError;
         FReceiveError = 0;
         datagram = TChatDatagram{};
+        FLastSource = 0;
         return false;
     }
     error = 0;
@@ -49,23 +51,26 @@ TMemorySegment::TPort& TMemorySegment::Attach() {
     return *FPorts.back();
 }
 
-void TMemorySegment::Inject(const TChatDatagram& datagram) {
+void TMemorySegment::Inject(const TChatDatagram& datagram, std::uint32_t source) {
+    FInjectSource = source;
     Deliver(datagram, nullptr);
+    FInjectSource = 0;
 }
 
 void TMemorySegment::Deliver(const TChatDatagram& datagram, const TPort* sender) {
     TChatDatagram received = AsReceived(datagram);
     FTraffic.push_back(received);
+    const std::uint32_t source = sender != nullptr ? sender->FAddress : FInjectSource;
     for (auto& port : FPorts)
         if (port->FListening && (port.get() != sender || port->FHearsOwn) &&
             (port.get() == sender || !LoseCopy || !LoseCopy()))
-            port->FQueue.push_back(received);
+            port->FQueue.emplace_back(received, source);
 }
 
 void TMemorySegment::InjectAsIs(const TChatDatagram& datagram) {
     for (auto& port : FPorts)
         if (port->FListening)
-            port->FQueue.push_back(datagram);
+            port->FQueue.emplace_back(datagram, 0);
 }
 
 bool TMemorySegment::TExtensionPort::SendExtension(const std::vector<std::uint8_t>& bytes, int& error) {
@@ -78,7 +83,7 @@ bool TMemorySegment::TExtensionPort::SendExtension(const std::vector<std::uint8_
     if (!FSegment->ExtensionFilter || FSegment->ExtensionFilter(bytes))
         for (auto& port : FSegment->FExtensionPorts)
             if (port->FListening && (port.get() == this || !FSegment->LoseCopy || !FSegment->LoseCopy()))
-                port->FQueue.push_back(bytes);
+                port->FQueue.emplace_back(bytes, FAddress);
     return true;
 }
 
@@ -86,7 +91,8 @@ bool TMemorySegment::TExtensionPort::ReceiveExtension(std::vector<std::uint8_t>&
     error = 0;
     if (FQueue.empty())
         return false;
-    bytes = std::move(FQueue.front());
+    bytes = std::move(FQueue.front().first);
+    FLastSource = FQueue.front().second;
     FQueue.pop_front();
     return true;
 }
@@ -96,11 +102,11 @@ TMemorySegment::TExtensionPort& TMemorySegment::AttachExtension() {
     return *FExtensionPorts.back();
 }
 
-void TMemorySegment::InjectExtension(const std::vector<std::uint8_t>& bytes) {
+void TMemorySegment::InjectExtension(const std::vector<std::uint8_t>& bytes, std::uint32_t source) {
     FExtensionTraffic.push_back(bytes);
     for (auto& port : FExtensionPorts)
         if (port->FListening)
-            port->FQueue.push_back(bytes);
+            port->FQueue.emplace_back(bytes, source);
 }
 
 std::size_t TMemorySegment::CountOf(std::uint8_t kind) const {

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace murmex::test {
@@ -22,6 +23,11 @@ public:
         bool DataWaiting(int& error) override;
         bool ReceiveDatagram(TChatDatagram& datagram, int& error) override;
         bool SendDatagram(const TChatDatagram& datagram, int& error) override;
+        // The address of the last datagram received: the one its sender's port was given (0 by default).
+        std::uint32_t LastSource() const override { return FLastSource; }
+        // The IPv4 address (network byte order) this port's datagrams come from.
+        void SetAddress(std::uint32_t address) { FAddress = address; }
+        std::uint32_t Address() const { return FAddress; }
 
         std::size_t Pending() const { return FQueue.size(); }
         // Sends fail with this errno value while it is not 0 (a closed or broken socket).
@@ -40,7 +46,9 @@ public:
     private:
         friend class TMemorySegment;
         TMemorySegment* FSegment;
-        std::deque<TChatDatagram> FQueue;
+        std::deque<std::pair<TChatDatagram, std::uint32_t>> FQueue; // with its source
+        std::uint32_t FAddress = 0;
+        std::uint32_t FLastSource = 0;
         int FSendError = 0;
         int FReceiveError = 0;
         bool FListening = true;
@@ -54,6 +62,8 @@ public:
         explicit TExtensionPort(TMemorySegment& segment) : FSegment(&segment) {}
         bool SendExtension(const std::vector<std::uint8_t>& bytes, int& error) override;
         bool ReceiveExtension(std::vector<std::uint8_t>& bytes, int& error) override;
+        std::uint32_t LastSource() const override { return FLastSource; }
+        void SetAddress(std::uint32_t address) { FAddress = address; }
         std::size_t Pending() const { return FQueue.size(); }
         void SetListening(bool listening) { FListening = listening; }
         // Sends fail with this errno value while it is not 0 (no route: the link is down).
@@ -62,7 +72,9 @@ public:
     private:
         friend class TMemorySegment;
         TMemorySegment* FSegment;
-        std::deque<std::vector<std::uint8_t>> FQueue;
+        std::deque<std::pair<std::vector<std::uint8_t>, std::uint32_t>> FQueue;
+        std::uint32_t FAddress = 0;
+        std::uint32_t FLastSource = 0;
         bool FListening = true;
         int FSendError = 0;
     };
@@ -76,10 +88,11 @@ public:
     // way (to be injected later, twice, or never).
     std::function<bool(const std::vector<std::uint8_t>& bytes)> ExtensionFilter;
     // An extension datagram from outside: to every listening extension port, logged.
-    void InjectExtension(const std::vector<std::uint8_t>& bytes);
+    void InjectExtension(const std::vector<std::uint8_t>& bytes, std::uint32_t source = 0);
     const std::vector<std::vector<std::uint8_t>>& ExtensionTraffic() const { return FExtensionTraffic; }
-    // A datagram from outside (a peer the test plays by hand): delivered like any other, and logged.
-    void Inject(const TChatDatagram& datagram);
+    // A datagram from outside (a peer the test plays by hand, at source): delivered like any other, and
+    // logged.
+    void Inject(const TChatDatagram& datagram, std::uint32_t source = 0);
     // Inject from one of the ports, which hears it unless it is told not to.
     void Deliver(const TChatDatagram& datagram, const TPort* sender);
     // A datagram exactly as given, its Received count included (a short read, a header that claims more
@@ -94,6 +107,7 @@ public:
 private:
     std::vector<std::unique_ptr<TPort>> FPorts;
     std::vector<TChatDatagram> FTraffic;
+    std::uint32_t FInjectSource = 0; // the source of the datagram Inject delivers
     std::vector<std::unique_ptr<TExtensionPort>> FExtensionPorts;
     std::vector<std::vector<std::uint8_t>> FExtensionTraffic;
 };

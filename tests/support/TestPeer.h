@@ -33,7 +33,14 @@ public:
     // A peer of ours: an extension port on the segment (before Start).
     void UseExtension(TMemorySegment& segment) {
         ExtensionPort = &segment.AttachExtension();
+        ExtensionPort->SetAddress(Port.Address());
         Engine.SetExtensionTransport(ExtensionPort);
+    }
+    // The host's IPv4 address (network byte order), for both ports; 0, the default, is no address.
+    void SetAddress(std::uint32_t address) {
+        Port.SetAddress(address);
+        if (ExtensionPort != nullptr)
+            ExtensionPort->SetAddress(address);
     }
     TMemorySegment::TExtensionPort* ExtensionPort = nullptr;
 
