@@ -48,7 +48,8 @@ public:
     // (an oversized datagram), or with EAGAIN when nothing waits. Called by the one thread that takes.
     bool Take(TChatDatagram& datagram, int& error);
     // Where the datagram Take handed out last came from: an IPv4 address in network byte order, 0 for a
-    // failed receive or before the first. Called by the one thread that takes.
+    // receive that failed outright, for nothing taken and before the first. Called by the one thread that
+    // takes.
     std::uint32_t LastSource() const { return FLastSource; }
     // Datagrams lost so far, because the kernel's buffer or this queue was full.
     std::uint64_t Dropped() const { return FKernelDropped.load() + FQueueDropped.load(); }

@@ -1,9 +1,17 @@
 // The pairing of list queries with their extension twins: by address and count, either order, within the
-// window; what is left over is answered.
+// window; what is left over is answered. On the in-memory segment with addresses: peers of ours refreshing
+// cost no list reply, a Windows peer's query still draws one from each of ours.
 #include "net/QueryPairing.h"
 
+#include "net/ExtensionDatagram.h"
+#include "support/TestPeer.h"
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +106,136 @@ TEST(QueryPairing, WhatItHoldsStaysBoundedAndExpires) {
     invented.TakeReplyDue(10 * kWindow);
     EXPECT_EQ(invented.Addresses(), 0u) << "all expired";
     EXPECT_EQ(invented.Held(), 0u);
+}
+
+struct QueryPairingOnTheSegment : ::testing::Test {
+    TManualClock Clock;
+    test::TMemorySegment Segment;
+    std::vector<std::unique_ptr<test::TTestPeer>> Peers;
+
+    // host: the last byte of its address in 10.0.0.0/24; ours false: a Windows peer (no extension port).
+    test::TTestPeer& Add(const std::u16string& nick, std::uint32_t host, bool ours = true) {
+        Peers.push_back(std::make_unique<test::TTestPeer>(Segment, Clock, nick));
+        test::TTestPeer& peer = *Peers.back();
+        peer.SetAddress(Address(host));
+        if (ours)
+            peer.UseExtension(Segment);
+        peer.Engine.SetRandom(
+            [generator = std::mt19937(static_cast<unsigned>(Peers.size()) * 7919u)](int bound) mutable {
+                return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
+            });
+        return peer;
+    }
+    static std::uint32_t Address(std::uint32_t host) { return htonl(0x0A000000u + host); }
+    // The list replies on the wire, by the nick that sent them.
+    std::map<std::string, int> RepliesBySender() const {
+        std::map<std::string, int> replies;
+        for (const TChatDatagram& datagram : Segment.Traffic())
+            if (datagram.Kind() == mkListReply)
+                ++replies[datagram.Nick()];
+        return replies;
+    }
+    void ExpectEveryListComplete() const {
+        for (const auto& peer : Peers)
+            EXPECT_EQ(peer->Engine.Contacts().Count(), Peers.size()) << Utf16Nick(*peer);
+    }
+    static std::string Utf16Nick(const test::TTestPeer& peer) { return peer.Engine.OwnExtensionNick(); }
+    static TChatDatagram ListQuery() {
+        TChatDatagram query;
+        query.SetKind(mkListQuery);
+        return query;
+    }
+};
+
+TEST_F(QueryPairingOnTheSegment, PeersOfOursStartingAndRefreshingCostNoListReply) {
+    // Two of them share a host (a terminal server): their queries pair by count.
+    const char16_t* nicks[] = {u"Ann", u"Bob", u"Cid", u"Dan", u"Eve", u"Fay"};
+    const std::uint32_t hosts[] = {1, 2, 3, 4, 5, 5};
+    for (std::size_t i = 0; i < std::size(nicks); ++i)
+        Add(nicks[i], hosts[i]);
+    for (auto& peer : Peers)
+        peer->Start();
+    Clock.Advance(3000);
+    EXPECT_EQ(Segment.CountOf(mkListQuery), Peers.size());
+    EXPECT_EQ(Segment.CountOf(mkListReply), 0u);
+    ExpectEveryListComplete();
+
+    Peers[0]->Engine.RefreshContacts(); // F5
+    Peers[4]->Engine.RefreshContacts();
+    Clock.Advance(2000);
+    EXPECT_EQ(Segment.CountOf(mkListReply), 0u);
+    ExpectEveryListComplete();
+}
+
+TEST_F(QueryPairingOnTheSegment, AQueryWithoutATwinStillDrawsOneReplyFromEachPeer) {
+    for (const char16_t* nick : {u"Ann", u"Bob", u"Cid"})
+        Add(nick, static_cast<std::uint32_t>(Peers.size() + 1));
+    for (auto& peer : Peers)
+        peer->StartAndSettle();
+    Clock.Advance(3000);
+    Segment.ClearTraffic();
+
+    struct TRow {
+        const char* Name;
+        std::uint32_t Source;
+    } rows[] = {{"from a host of none of ours", Address(77)},
+                {"from a host of ours", Address(2)},
+                {"from no known address", 0}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Segment.ClearTraffic();
+        Segment.Inject(ListQuery(), row.Source);
+        Clock.Advance(TChatEngine::kReplySpreadMs + TChatEngine::kRecTimerMs);
+        EXPECT_EQ(RepliesBySender(), (std::map<std::string, int>{{"Ann", 1}, {"Bob", 1}, {"Cid", 1}}));
+        Clock.Advance(2000);
+        EXPECT_EQ(Segment.CountOf(mkListReply), 3u) << "and nothing more";
+    }
+}
+
+// A Windows peer on the host of one of ours, both refreshing in one spread: one reply from each peer of
+// ours answers both, and the Windows peer lists everybody.
+TEST_F(QueryPairingOnTheSegment, AWindowsQueryAmongOursGetsOneReply) {
+    Add(u"Ann", 1);
+    Add(u"Bob", 2);
+    test::TTestPeer& win = Add(u"Win", 2, false);
+    for (auto& peer : Peers)
+        peer->StartAndSettle();
+    Clock.Advance(3000);
+    Segment.ClearTraffic();
+
+    Peers[1]->Engine.RefreshContacts();
+    win.Engine.RefreshContacts();
+    Clock.Advance(2000);
+    EXPECT_EQ(RepliesBySender(), (std::map<std::string, int>{{"Ann", 1}, {"Bob", 1}, {"Win", 1}}));
+    ExpectEveryListComplete();
+    EXPECT_EQ(win.Engine.Contacts().Count(), 3u);
+}
+
+// The own query pairs with the own extension query: the peer stands in its own list from its enter, or is
+// kept through a refresh as one of ours that was heard lately. Where it is not (a flood of invented nicks
+// made it forget when it last heard itself), its own reply still puts it there.
+TEST_F(QueryPairingOnTheSegment, APeerMissingFromItsOwnListStillRepliesToItself) {
+    test::TTestPeer& ann = Add(u"Ann", 1);
+    Add(u"Bob", 2);
+    for (auto& peer : Peers)
+        peer->StartAndSettle();
+    Clock.Advance(60000);
+    const std::string hello = EncodeExtensionHello({});
+    for (std::size_t i = 0; i < TChatEngine::kMaxKnownOurs; ++i) {
+        TExtensionDatagram datagram;
+        datagram.Kind = ekHello;
+        datagram.Nick = "x" + std::to_string(i);
+        datagram.MessageId = 1;
+        datagram.Body = hello;
+        Segment.InjectExtension(BuildExtensionDatagram(datagram), Address(99));
+    }
+    while (ann.ExtensionPort->Pending() > 0)
+        Clock.Advance(TChatEngine::kRecTimerMs);
+    Segment.ClearTraffic();
+    ann.Engine.RefreshContacts();
+    Clock.Advance(2000);
+    EXPECT_EQ(RepliesBySender(), (std::map<std::string, int>{{"Ann", 1}}));
+    ExpectEveryListComplete();
 }
 
 } // namespace

@@ -165,6 +165,53 @@ TEST(ReceiveQueue, StoppedThreadLeavesTheSocketAloneAndKeepsWhatItQueued) {
     // The destructor ends a thread that waits on an idle socket.
 }
 
+// The source of every datagram, also when one batch brings several senders' and when there is no thread
+// (the taker reads the socket itself): the engine tells our peers' list queries by it.
+TEST(ReceiveQueue, EachDatagramCarriesTheAddressItCameFrom) {
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "with the thread" : "without a thread");
+        TLoopbackPair pair;
+        ASSERT_TRUE(pair.bound);
+        // Two more senders on addresses of their own (all of 127/8 is the loopback's).
+        const std::uint32_t sources[] = {inet_addr("127.0.0.2"), inet_addr("127.0.0.3")};
+        int senders[2] = {::socket(AF_INET, SOCK_DGRAM, 0), ::socket(AF_INET, SOCK_DGRAM, 0)};
+        for (int i = 0; i < 2; ++i) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_addr.s_addr = sources[i];
+            ASSERT_EQ(::bind(senders[i], reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << errno;
+        }
+        TReceiveQueue queue(pair.receiver);
+        int error = 0;
+        if (threaded) {
+            ASSERT_TRUE(queue.Start(error)) << error;
+        }
+        EXPECT_EQ(queue.LastSource(), 0u);
+        constexpr int kCount = 40; // more than one receive call takes
+        for (int i = 0; i < kCount; ++i) {
+            const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(i), 0};
+            ::sendto(senders[i % 3 == 0 ? 0 : 1], bytes, sizeof bytes, 0,
+                     reinterpret_cast<const sockaddr*>(&pair.address), sizeof pair.address);
+        }
+        for (int i = 0; i < kCount; ++i) {
+            ASSERT_TRUE(queue.Waiting()) << i;
+            TChatDatagram datagram;
+            ASSERT_TRUE(queue.Take(datagram, error)) << i;
+            ASSERT_EQ(Number(datagram), i);
+            EXPECT_EQ(queue.LastSource(), sources[i % 3 == 0 ? 0 : 1]) << i;
+        }
+        pair.Send(99);
+        ASSERT_TRUE(queue.Waiting());
+        TChatDatagram datagram;
+        ASSERT_TRUE(queue.Take(datagram, error));
+        EXPECT_EQ(queue.LastSource(), htonl(INADDR_LOOPBACK)) << "an unbound sender's";
+        EXPECT_FALSE(queue.Take(datagram, error));
+        EXPECT_EQ(queue.LastSource(), 0u) << "nothing taken";
+        for (int sender : senders)
+            ::close(sender);
+    }
+}
+
 // The ring's memory: a stream taken as it comes never walks through the ring, and a burst that filled it deep
 // gives its pages back once the taker has emptied it.
 TEST(ReceiveQueue, AStreamTakenAsItComesKeepsToTheFirstSlots) {

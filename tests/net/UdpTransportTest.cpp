@@ -129,6 +129,7 @@ TEST(UdpTransport, BindsTheExchangedPortAndHearsItsOwnBroadcasts) {
     ASSERT_TRUE(peer.net.ReceiveDatagram(own, error));
     EXPECT_EQ(own.Kind(), mkEnter);
     EXPECT_EQ(own.Nick(), "Bob");
+    EXPECT_EQ(peer.net.LastSource(), inet_addr("127.0.0.1")) << "its own broadcast, from the loopback";
 }
 
 TEST(UdpTransport, TwoPeersOfOneHostHearEachOtherAndThemselves) {
@@ -185,6 +186,7 @@ TEST(UdpTransport, OversizedAndShortDatagramsOnReceive) {
     sender.SendTo(WirePort(port), {mkConference, 3, 'B', 'o'});
     ASSERT_TRUE(WaitForData(peer.net));
     ASSERT_TRUE(peer.net.ReceiveDatagram(got, error));
+    EXPECT_EQ(peer.net.LastSource(), inet_addr("127.0.0.1"));
     EXPECT_EQ(got.Received, 4u);
     EXPECT_EQ(got.Nick(), "Bo");
     EXPECT_EQ(got.Bytes[4], 0) << "the buffer is zero-filled before every receive";
