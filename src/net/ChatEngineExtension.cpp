@@ -135,8 +135,8 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
             if (hello->Key && !own)
                 NoteOursKey(nick, source, *hello->Key);
         }
-        // The chat query beside it needs no reply where a beacon of an entered peer answers it (the own
-        // one included: no beacon needed, this peer is in its own list already).
+        // The chat query beside it needs no list reply once this peer has entered: the beacon answers it,
+        // and the own one needs none (AnswerListQueries).
         if (joined->Kind == ekQuery && FChatState != csRegistering && FJoined && !FLeft)
             FQueryPairing.ExtensionQuery(source, FTimers.NowMs());
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)

@@ -6,6 +6,7 @@
 #include "net/ExtensionDatagram.h"
 #include "support/TestPeer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
@@ -236,6 +237,35 @@ TEST_F(QueryPairingOnTheSegment, APeerMissingFromItsOwnListStillRepliesToItself)
     Clock.Advance(2000);
     EXPECT_EQ(RepliesBySender(), (std::map<std::string, int>{{"Ann", 1}}));
     ExpectEveryListComplete();
+}
+
+// 30 peers of ours switched on at once on a segment that loses every tenth copy of every datagram: what the
+// beacons of the paired queries, and the replies to the queries whose twins were lost, bring completes
+// every list as soon as the replies and beacons together did.
+TEST(QueryPairingStorm, EveryListCompletesAtTenPercentLossWithoutTheReplies) {
+    TManualClock clock;
+    test::TMemorySegment segment;
+    std::mt19937 loss(2027);
+    segment.LoseCopy = [&loss] { return std::uniform_int_distribution<int>(0, 9)(loss) == 0; };
+    std::vector<std::unique_ptr<test::TTestPeer>> peers;
+    for (std::uint32_t i = 0; i < 30; ++i) {
+        peers.push_back(std::make_unique<test::TTestPeer>(
+            segment, clock, u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i))));
+        peers.back()->SetAddress(htonl(0x0A000001u + i));
+        peers.back()->UseExtension(segment);
+        peers.back()->Engine.SetRandom([generator = std::mt19937((i + 1) * 7919u)](int bound) mutable {
+            return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
+        });
+    }
+    for (auto& peer : peers)
+        peer->Start();
+    const auto complete = [&] {
+        return static_cast<std::size_t>(std::count_if(peers.begin(), peers.end(), [](const auto& peer) {
+            return peer->Engine.Contacts().Count() == 30;
+        }));
+    };
+    clock.Advance(10000);
+    EXPECT_EQ(complete(), 30u) << "at 10 s, as with the replies";
 }
 
 } // namespace
