@@ -167,7 +167,8 @@ void TChatEngine::AnnounceEnter() {
     FAwaitingOwnEnter = true;
     FSelfTestTimer->SetEnabled(false);
     FSelfTestTimer->SetEnabled(true);
-    SendHello(ekHello);
+    // No hello: the refresh that follows at once asks with a query, which says all a hello says.
+    FLastAnnouncedMs = FTimers.NowMs();
     StartBeacons();
 }
 

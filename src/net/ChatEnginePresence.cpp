@@ -46,7 +46,12 @@ void TChatEngine::AnswerQuery() {
         SendHello(ekHello); // not entered (the nick dialog is open): no beacons yet
         return;
     }
-    const long long due = FTimers.NowMs() + FRandom(kReplySpreadMs);
+    const long long now = FTimers.NowMs();
+    // In a segment started at once, queries come for seconds: answering each one would make every peer
+    // read n beacons per round of them.
+    if (FLastAnnouncedMs && now - *FLastAnnouncedMs < kHeardBeforeQueryMs)
+        return;
+    const long long due = now + FRandom(kReplySpreadMs);
     if (!FBeaconTimer->Enabled() || FBeaconDueMs > due)
         ArmBeacon(due - FTimers.NowMs());
 }
@@ -68,6 +73,7 @@ void TChatEngine::SendBeacon() {
     beacon.Contacts = static_cast<std::uint16_t>(std::min<std::size_t>(FContacts.Count(), 0xFFFF));
     beacon.Key = FOwnKey;
     SendExtensionContent(ekBeacon, EncodeExtensionBeacon(beacon));
+    FLastAnnouncedMs = FTimers.NowMs();
 }
 
 void TChatEngine::HeardFrom(const std::string& ansiNick) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <sys/signalfd.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 const char kUsage[] =
     "usage: murmex-peer [--nick NICK] [--gender male|female|undefined] [--broadcast ADDRESS]\n"
     "                   [--port N] [--ext-port N] [--home FOLDER] [--downloads FOLDER]\n"
-    "                   | --help | --version\n"
+    "                   [--timestamps] | --help | --version\n"
     "Joins the chat as the window does, broadcasting to the whole network segment (UDP port 24357\n"
     "unless --broadcast and --port say otherwise), and reads commands, one a line. Other peers of\n"
     "Murmex Chat are also spoken to on the extension port: UDP port 24358, by default the chat's port\n"
@@ -32,16 +33,22 @@ const char kUsage[] =
     "                        file_done or file_failed)\n"
     "  accept ID | decline ID | cancel ID   answers a file_offer, or stops a transfer\n"
     "Received files go to --downloads FOLDER, else the download folder (XDG_DOWNLOAD_DIR).\n"
-    "Reports every event as one JSON object a line. --home keeps settings and history under FOLDER\n"
+    "Reports every event as one JSON object a line; with --timestamps each also carries \"monotonic\",\n"
+    "the system's monotonic clock in seconds when the event happened. --home keeps settings and history "
+    "under FOLDER\n"
     "(FOLDER/config, FOLDER/data) instead of the user's folders. End of input, SIGTERM, SIGINT and SIGHUP\n"
     "leave the chat as the window does.\n";
 
 const char* const kValueOptions[] = {"--nick",     "--gender", "--broadcast", "--port",
                                      "--ext-port", "--home",   "--downloads"};
 
-bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
+bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options, bool& timestamps) {
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--timestamps") {
+            timestamps = true;
+            continue;
+        }
         if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
             std::exit(0);
@@ -94,11 +101,24 @@ bool ParseOptions(int argc, char** argv, murmex::TPeerOptions& options) {
     return true;
 }
 
+// The event's moment on the clock every process of the machine shares: a lab that reads thousands of
+// peers' output, and so reads it late, dates each event by when it happened, not by when it was read.
+void AppendStamped(std::string& output, const std::string& line) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char stamp[48];
+    std::snprintf(stamp, sizeof stamp, ",\"monotonic\":%lld.%06ld}", static_cast<long long>(now.tv_sec),
+                  now.tv_nsec / 1000);
+    output.append(line, 0, line.size() - 1);
+    output += stamp;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     murmex::TPeerOptions options;
-    if (!ParseOptions(argc, argv, options))
+    bool timestamps = false;
+    if (!ParseOptions(argc, argv, options, timestamps))
         return 2;
 
     // Signals arrive as readable data, so leaving runs in the loop like any command.
@@ -128,8 +148,11 @@ int main(int argc, char** argv) {
     };
     murmex::TPollLoop loop;
     loop.SetBeforeWait(flush);
-    murmex::THeadlessPeer peer(loop, options, [&output](const std::string& line) {
-        output += line;
+    murmex::THeadlessPeer peer(loop, options, [&output, timestamps](const std::string& line) {
+        if (timestamps && !line.empty() && line.back() == '}')
+            AppendStamped(output, line);
+        else
+            output += line;
         output += '\n';
     });
 

@@ -4,6 +4,7 @@
 #include "net/ChatEngine.h"
 
 #include "net/ExtensionDatagram.h"
+#include "platform/Utf8.h"
 #include "support/TestPeer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace murmex {
 namespace {
@@ -172,6 +174,28 @@ TEST(PresenceStorm, EveryListCompletesWithinThirtySecondsOfAStormAtTenPercentLos
                     return line.find(u"leaving") != std::u16string::npos;
                 }));
     }
+}
+
+// 40 peers switched on one after another over 4 s: queries come all that time. A peer that beaconed just
+// before a query came was heard by the asker already (its socket has been open for the registration's
+// 500 ms), so it does not answer again; answering every round of queries made each peer send a beacon
+// every few hundred milliseconds while the storm lasted.
+TEST_F(Presence, AStaggeredStartCostsEachPeerAFewBeaconsAndCompletesEveryList) {
+    for (int i = 0; i < 40; ++i)
+        Add(u"S" + Utf8ToUtf16(std::to_string(i)));
+    for (auto& peer : Peers) {
+        peer->Start();
+        Clock.Advance(100);
+    }
+    Clock.Advance(4000); // 8 s after the first start
+    const auto beacons = BeaconsBySender();
+    int most = 0;
+    for (const auto& [nick, count] : beacons)
+        most = std::max(most, count);
+    EXPECT_LE(most, 8) << "beacons of the busiest peer in the first 8 s (17 when each round was answered)";
+    Clock.Advance(2000);
+    for (std::size_t i = 0; i < Peers.size(); ++i)
+        EXPECT_EQ(Peers[i]->Engine.Contacts().Count(), 40u) << "peer " << i;
 }
 
 TEST_F(Presence, AFloodOfInventedNicksOfOursStaysBounded) {

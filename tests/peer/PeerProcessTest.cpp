@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,6 +29,12 @@ std::unique_ptr<test::TPipedChild> StartPeer(const std::string& home, const std:
 std::vector<std::string> PeerArgs(const char* nick, const char* gender, int port) {
     return {"--nick",          nick,     "--gender",          gender, "--broadcast",
             "127.255.255.255", "--port", std::to_string(port)};
+}
+
+double MonotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 class PeerProcesses : public ::testing::Test {
@@ -199,6 +207,29 @@ TEST_F(PeerProcesses, ACodePageChosenAndOneFromTheLocaleExchangeCyrillic) {
                                      std::string("\"text\":\"") + row.Text + "\""}))
             << row.To->Output();
     }
+}
+
+// A lab reads thousands of peers late: each event then carries when it happened, on the machine's clock.
+TEST_F(PeerProcesses, TimestampsDateEveryEventOnTheMonotonicClock) {
+    const double before = MonotonicSeconds();
+    std::vector<std::string> args = PeerArgs("Tim", "male", Port() + 4);
+    args.push_back("--timestamps");
+    auto tim = StartPeer(FHome.File("tim"), args);
+    ASSERT_TRUE(tim->WaitFor({"\"state\":\"ready\""}));
+    const double after = MonotonicSeconds();
+    std::istringstream lines(tim->Output());
+    double last = before;
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        const std::size_t at = line.rfind(",\"monotonic\":");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(line.back(), '}') << line;
+        const double stamp = std::stod(line.substr(at + 13));
+        EXPECT_GE(stamp, last) << line;
+        EXPECT_LE(stamp, after) << line;
+        last = stamp;
+    }
+    EXPECT_GE(count, 4);
 }
 
 TEST_F(PeerProcesses, NickClashAsksAgain) {
