@@ -327,7 +327,8 @@ class SessionCodePageSwitch : public ::testing::TestWithParam<TCodePageSwitchCas
 
 // The others know a peer by its nick's bytes: a page that spells the nick anew is a new nick to them, so
 // the old spelling leaves and the new one registers (and refreshes, as every registration does); one that
-// spells it alike changes nothing on the wire.
+// spells it alike changes nothing on the wire. The refresh's query draws no list reply from the peer itself:
+// its extension query pairs with it, and the peer lists itself from its own enter.
 TEST_P(SessionCodePageSwitch, AppliesAtOnceAndAnnouncesANickSpelledAnew) {
     const TCodePageSwitchCase& row = GetParam();
     TTestFrontEnd front;
@@ -343,16 +344,14 @@ TEST_P(SessionCodePageSwitch, AppliesAtOnceAndAnnouncesANickSpelledAnew) {
         const std::string before = AnsiCodecOf(1252).Encode(row.Nick);
         const std::string after = AnsiCodecOf(1251).Encode(row.Nick);
         ASSERT_NE(before, after);
-        expected = {{mkLeave, before},
-                    {mkNickQuery, after},
-                    {mkEnter, after},
-                    {mkListQuery, ""},
-                    {mkListReply, after}};
+        expected = {{mkLeave, before}, {mkNickQuery, after}, {mkEnter, after}, {mkListQuery, ""}};
         std::sort(expected.begin(), expected.end());
     }
     EXPECT_EQ(listener.HeardSoFar(), expected);
     EXPECT_EQ(front.Session.Engine().ChatState(), csReady);
     EXPECT_TRUE(front.Session.Engine().Joined());
+    EXPECT_NE(front.Session.Engine().Contacts().Find(AnsiCodecOf(1251).Encode(row.Nick)), nullptr)
+        << "it lists itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(Nicks, SessionCodePageSwitch,
