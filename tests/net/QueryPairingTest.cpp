@@ -148,18 +148,33 @@ struct QueryPairingOnTheSegment : ::testing::Test {
     }
 };
 
-TEST_F(QueryPairingOnTheSegment, PeersOfOursStartingAndRefreshingCostNoListReply) {
+// Switched on together, peers of ours answer each other's first queries with replies (within moments of
+// its own enter a peer sends no beacon for a query), and every list is complete before the first beacons;
+// from then on, a newcomer's start and every refresh cost no reply.
+TEST_F(QueryPairingOnTheSegment, PeersOfOursCostNoListReplyOnceTheyHaveEntered) {
     // Two of them share a host (a terminal server): their queries pair by count.
     const char16_t* nicks[] = {u"Ann", u"Bob", u"Cid", u"Dan", u"Eve", u"Fay"};
     const std::uint32_t hosts[] = {1, 2, 3, 4, 5, 5};
     for (std::size_t i = 0; i < std::size(nicks); ++i)
         Add(nicks[i], hosts[i]);
-    for (auto& peer : Peers)
+    // A tenth of a second apart, as a segment switched on at once comes up.
+    for (auto& peer : Peers) {
         peer->Start();
-    Clock.Advance(3000);
-    EXPECT_EQ(Segment.CountOf(mkListQuery), Peers.size());
-    EXPECT_EQ(Segment.CountOf(mkListReply), 0u);
+        Clock.Advance(100);
+    }
+    Clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kReplySpreadMs + 2 * TChatEngine::kRecTimerMs);
     ExpectEveryListComplete();
+
+    Clock.Advance(3000);
+    Segment.ClearTraffic();
+    for (const auto& [nick, host] : {std::pair{u"Gus", 6u}, std::pair{u"Hal", 5u}}) {
+        Add(nick, host).Start();
+        Clock.Advance(TChatEngine::kQueryUniqueMs + TChatEngine::kReplySpreadMs +
+                      2 * TChatEngine::kRecTimerMs);
+        ExpectEveryListComplete();
+    }
+    EXPECT_EQ(Segment.CountOf(mkListQuery), 2u);
+    EXPECT_EQ(RepliesBySender(), (std::map<std::string, int>{}));
 
     Peers[0]->Engine.RefreshContacts(); // F5
     Peers[4]->Engine.RefreshContacts();
