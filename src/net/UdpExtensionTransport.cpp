@@ -46,6 +46,9 @@ bool TUdpExtensionTransport::Open(int& error) {
         ::close(fd);
         return false;
     }
+    // The event loop reads this port itself, between other work: in a start of a thousand peers of ours
+    // the stock buffer dropped most of the queries and beacons a busy peer was sent.
+    AskForLargeReceiveBuffer(fd);
     FSocket = fd;
     return true;
 }

@@ -13,12 +13,16 @@
 namespace murmex {
 namespace {
 
-// The receive queue's thread takes each datagram as it comes; the kernel's buffer only has to bridge the
-// moments that thread waits for a core. Root passes the system's cap (net.core.rmem_max) and gets 8 MiB
-// (16 MiB as the kernel counts it); anybody else gets the cap.
 constexpr int kWantedReceiveBuffer = 8 << 20;
 
 } // namespace
+
+void AskForLargeReceiveBuffer(int socket) {
+    int wanted = kWantedReceiveBuffer;
+    // The forced form passes the system's cap when we may; the plain one asks within it.
+    if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
+        setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+}
 
 std::uint16_t WirePort(std::uint32_t udpPort) {
     // The Windows peers put the value's little-endian bytes into the address unconverted, so the port on
@@ -99,10 +103,9 @@ bool TUdpTransport::OpenChatSocket(int& error) {
     int allBits = -1;
     if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &allBits, sizeof allBits) != 0)
         return fail();
-    int wanted = kWantedReceiveBuffer;
-    // The forced form passes the system's cap when we may; the plain one asks within it.
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    // The receive queue's thread takes each datagram as it comes; the kernel's buffer only has to bridge
+    // the moments that thread waits for a core.
+    AskForLargeReceiveBuffer(fd);
     // The queue counts what the kernel's buffer or its own dropped: a refresh that lost replies knows.
     auto queue = std::make_unique<TReceiveQueue>(fd);
     if (!queue->Start(error)) {

@@ -26,6 +26,11 @@ std::uint32_t ChooseBroadcastAddress(std::u16string& broadcastSetting);
 // The error code a send on a closed transport reports (it has none of its own).
 inline constexpr int kClosedTransportError = ENOTCONN;
 
+// A receive buffer of 8 MiB for a socket of ours (16 MiB as the kernel counts it): root passes the system's
+// cap (net.core.rmem_max), anybody else gets the cap. A segment switched on at once sends each peer
+// thousands of datagrams within seconds, more than the stock buffer holds while the peer is busy.
+void AskForLargeReceiveBuffer(int socket);
+
 // One datagram from a socket of ours to an address and port (both in network byte order), kept on the
 // local networks as every datagram of ours is; false with errno in error when the kernel refuses it.
 bool SendDatagramTo(int socket, const void* data, std::size_t size, std::uint32_t address, std::uint16_t port,
