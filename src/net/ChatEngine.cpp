@@ -573,10 +573,24 @@ void TChatEngine::ReplyToListQuery(std::uint32_t source) {
 // peer stands in its own list from its enter, or kept through the refresh as one of ours; where it does
 // not, the reply still goes out and puts it there.
 void TChatEngine::AnswerListQueries() {
+    // A busy peer reads its ports in turns, and the twins of the queries it read may still wait unread on
+    // the extension port: they are read before a reply is decided on.
+    if (FQueryPairing.ReplyDue())
+        ReadExtensionPort();
+    // A twin may still be on its way: the decision waits until the oldest query has waited for it long
+    // enough (well inside a Windows asker's second).
+    if (const auto oldest = FQueryPairing.OldestUnanswered();
+        oldest && FTimers.NowMs() - *oldest < TQueryPairing::kTwinWaitMs) {
+        FReplyTimer->SetInterval(static_cast<int>(*oldest + TQueryPairing::kTwinWaitMs - FTimers.NowMs()));
+        FReplyTimer->SetEnabled(true);
+        return;
+    }
     const bool due = FQueryPairing.TakeReplyDue(FTimers.NowMs());
     if (FChatState == csRegistering)
         return;
-    if (due || FContacts.Find(FCodePage.ToAnsi(WireUserName())) == nullptr)
+    // Missing from its own list, this peer puts itself there with a reply, unless its own enter, which
+    // does the same, is still on its way back (a busy peer reads it seconds late).
+    if (due || (FContacts.Find(FCodePage.ToAnsi(WireUserName())) == nullptr && !FAwaitingOwnEnter))
         SendListReply();
 }
 

@@ -272,6 +272,10 @@ private:
     void HandleBeacon(const std::string& ansiNick, bool own, const TExtensionBeacon& beacon);
     void AddFromBeacon(const std::string& ansiNick, const TExtensionBeacon& beacon);
     void CarryOverOurs();
+    // A contact as the refresh's snapshot had it, back in the list.
+    void Restore(const TContact& contact);
+    // A hello or query from one the refresh emptied out before it was known as ours.
+    void RestoreIfRefreshedAway(const std::string& ansiNick);
     void NoteLargerList(std::size_t count);
     void OnCatchUpDue();
     void CatchUpEnded();

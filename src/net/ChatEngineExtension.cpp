@@ -135,12 +135,14 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
             if (hello->Key && !own)
                 NoteOursKey(nick, source, *hello->Key);
         }
-        // The chat query beside it needs no list reply where a beacon answers it, and the own one needs
-        // none (AnswerListQueries). Just after the own enter no beacon answers (AnswerQuery counts on the
-        // enter), and the reply stays: without it, half the lists of a start of 200 in the lab waited for
-        // the first beacons (complete after a median 3.0 s instead of 1.2 s).
-        if (joined->Kind == ekQuery && FChatState != csRegistering && FJoined && !FLeft &&
-            (own || FTimers.NowMs() - FJoinedAtMs >= kHeardBeforeQueryMs))
+        if (!own)
+            RestoreIfRefreshedAway(nick);
+        // The chat query beside it needs no list reply: the beacon answers it, or the enter just before
+        // it did (AnswerQuery), and the own one needs none (AnswerListQueries). A registering peer keeps
+        // count too: a busy one reads the chat port behind the extension port, and may read the chat twin
+        // only once it has entered. (Not entered, with the nick dialog open, it answers with a hello, which
+        // lists nobody: the reply stays.)
+        if (joined->Kind == ekQuery && (FJoined || FChatState == csRegistering) && !FLeft)
             FQueryPairing.ExtensionQuery(source, FTimers.NowMs());
         if (joined->Kind == ekQuery && !own && FChatState != csRegistering)
             AnswerQuery();

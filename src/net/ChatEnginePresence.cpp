@@ -177,13 +177,31 @@ void TChatEngine::CarryOverOurs() {
         const auto heard = FLastHeard.find(contact.Nick);
         if (!contact.Ours() || heard == FLastHeard.end() || now - heard->second >= kSilentMs)
             continue;
-        FContacts.Add(contact.Nick, contact.Gender);
-        FContacts.SetExtensionLevel(contact.Nick, contact.ExtensionLevel);
-        if (contact.Hidden)
-            FContacts.SetHidden(contact.Nick, true);
-        if (contact.Ignored)
-            FContacts.SetIgnored(contact.Nick, true);
+        Restore(contact);
     }
+}
+
+void TChatEngine::Restore(const TContact& contact) {
+    if (!FContacts.Add(contact.Nick, contact.Gender))
+        return;
+    ApplyKnownLevel(contact.Nick);
+    if (contact.Ours())
+        FContacts.SetExtensionLevel(contact.Nick, contact.ExtensionLevel);
+    if (contact.Hidden)
+        FContacts.SetHidden(contact.Nick, true);
+    if (contact.Ignored)
+        FContacts.SetIgnored(contact.Nick, true);
+}
+
+// A segment switched on at once: a peer's enter and its query go out together, and the refresh of a peer
+// that read the enter a moment before its own registration ended, but the query only after, emptied out a
+// contact it did not know as ours yet. The query says the peer is there; the snapshot knows its gender.
+// Without this it waited for the other's next beacon, since the beacon skips a query that follows its enter.
+void TChatEngine::RestoreIfRefreshedAway(const std::string& ansiNick) {
+    if (FChatState != csInterrogating || FContacts.Find(ansiNick) != nullptr)
+        return;
+    if (const TContact* before = FContactSnapshot.Find(ansiNick))
+        Restore(*before);
 }
 
 void TChatEngine::NoteLargerList(std::size_t count) {

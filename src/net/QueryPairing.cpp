@@ -28,6 +28,17 @@ bool TQueryPairing::TakeReplyDue(long long nowMs) {
     return due;
 }
 
+std::optional<long long> TQueryPairing::OldestUnanswered() const {
+    std::optional<long long> oldest;
+    if (FUnheldDue)
+        return oldest;
+    for (const auto& [address, waiting] : FAddresses)
+        if (waiting.Chat && waiting.Answered < waiting.AtMs.size() &&
+            (!oldest || waiting.AtMs[waiting.Answered] < *oldest))
+            oldest = waiting.AtMs[waiting.Answered];
+    return oldest;
+}
+
 bool TQueryPairing::PairWith(std::uint32_t source, bool chat, long long nowMs) {
     const auto found = FAddresses.find(source);
     if (found == FAddresses.end())

@@ -6,6 +6,7 @@
 // left unpaired (a Windows peer's query, one whose twin was lost or came too late) still draws the reply.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -14,7 +15,10 @@ namespace murmex {
 class TQueryPairing {
 public:
     // The two of one refresh go out back to back; this leaves room for a busy receiver's rounds.
-    static constexpr long long kTwinWindowMs = 1000;
+    static constexpr long long kTwinWindowMs = 5000;
+    // On a busy machine the two of one refresh reach a receiver's two sockets up to a few hundred
+    // milliseconds apart, in either order: a chat query counts as without a twin only after this long.
+    static constexpr long long kTwinWaitMs = 400;
     // A segment refreshing at once brings hundreds of queries into one receive round (the extension port
     // is read first, its twins come just after), so the bound is sized for that; past it a query is not
     // held, and a chat query not held is answered as a Windows peer's.
@@ -26,6 +30,9 @@ public:
     void ExtensionQuery(std::uint32_t source, long long nowMs);
     // A chat query since the last reply has no twin.
     bool ReplyDue() const { return FUnheldDue || FUnanswered > 0; }
+    // When the oldest chat query still without its twin and not yet replied to arrived; nullopt when none
+    // waits (or one that was not held does, which is due at once).
+    std::optional<long long> OldestUnanswered() const;
     // The reply goes out now (or is left out): whether it is due, and from here on every chat query so far
     // counts as answered; a late twin still pairs with it rather than with a query yet to come.
     bool TakeReplyDue(long long nowMs);

@@ -148,9 +148,8 @@ struct QueryPairingOnTheSegment : ::testing::Test {
     }
 };
 
-// Switched on together, peers of ours answer each other's first queries with replies (within moments of
-// its own enter a peer sends no beacon for a query), and every list is complete before the first beacons;
-// from then on, a newcomer's start and every refresh cost no reply.
+// Switched on together, peers of ours list each other from their enters and queries, before the first
+// beacons and without a reply; a newcomer's start and every refresh cost no reply either.
 TEST_F(QueryPairingOnTheSegment, PeersOfOursCostNoListReplyOnceTheyHaveEntered) {
     // Two of them share a host (a terminal server): their queries pair by count.
     const char16_t* nicks[] = {u"Ann", u"Bob", u"Cid", u"Dan", u"Eve", u"Fay"};
@@ -181,6 +180,37 @@ TEST_F(QueryPairingOnTheSegment, PeersOfOursCostNoListReplyOnceTheyHaveEntered) 
     Clock.Advance(2000);
     EXPECT_EQ(Segment.CountOf(mkListReply), 0u);
     ExpectEveryListComplete();
+}
+
+// On a busy machine a peer can read another's enter, then empty its list for its own refresh, and only then
+// read that other's query, which says it is ours: the query puts it back from the refresh's snapshot. No
+// reply and no beacon would come for it (its enter was just before the query), only its first beacon later.
+TEST_F(QueryPairingOnTheSegment, AQueryReadAfterTheRefreshEmptiedItsEnterPutsThePeerBack) {
+    test::TTestPeer& ann = Add(u"Ann", 1);
+    test::TTestPeer& bob = Add(u"Bob", 2);
+    std::vector<std::uint8_t> held;
+    Segment.ExtensionFilter = [&](const std::vector<std::uint8_t>& bytes) {
+        TExtensionDatagram datagram;
+        if (held.empty() &&
+            ParseExtensionDatagram(bytes.data(), bytes.size(), datagram) == TExtensionParse::Ok &&
+            datagram.Kind == ekQuery && datagram.Nick == "Ann") {
+            held = bytes;
+            return false;
+        }
+        return true;
+    };
+    ann.Start();
+    Clock.Advance(100);
+    bob.Start();
+    Clock.Advance(TChatEngine::kQueryUniqueMs - 100 + TChatEngine::kRecTimerMs); // Ann entered, Bob read it
+    ASSERT_FALSE(held.empty());
+    ASSERT_NE(bob.Engine.Contacts().Find("Ann"), nullptr);
+    Clock.Advance(100); // Bob's registration ends: its refresh empties the list
+    ASSERT_EQ(bob.Engine.Contacts().Find("Ann"), nullptr);
+    Segment.InjectExtension(held, Address(1));
+    Clock.Advance(2 * TChatEngine::kRecTimerMs);
+    EXPECT_NE(bob.Engine.Contacts().Find("Ann"), nullptr);
+    EXPECT_EQ(Segment.CountOf(mkListReply), 0u);
 }
 
 TEST_F(QueryPairingOnTheSegment, AQueryWithoutATwinStillDrawsOneReplyFromEachPeer) {
