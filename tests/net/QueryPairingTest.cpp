@@ -213,6 +213,27 @@ TEST_F(QueryPairingOnTheSegment, AQueryReadAfterTheRefreshEmptiedItsEnterPutsThe
     EXPECT_EQ(Segment.CountOf(mkListReply), 0u);
 }
 
+// On a busy machine the twin reaches the other socket hundreds of milliseconds later: a reply due at once
+// waits for it.
+TEST_F(QueryPairingOnTheSegment, ATwinThatComesLateStillSparesTheReply) {
+    for (const char16_t* nick : {u"Ann", u"Bob"})
+        Add(nick, static_cast<std::uint32_t>(Peers.size() + 1));
+    for (auto& peer : Peers)
+        peer->StartAndSettle();
+    Clock.Advance(3000);
+    for (auto& peer : Peers)
+        peer->Engine.SetRandom([](int) { return 0; }); // the reply would go out at once
+    Segment.ClearTraffic();
+    Segment.Inject(ListQuery(), Address(9));
+    Clock.Advance(300);
+    const auto parts =
+        SplitExtensionContent(ekQuery, "Zed", 7, EncodeExtensionHello({kExtensionVersion, "x", {}}));
+    ASSERT_EQ(parts.size(), 1u);
+    Segment.InjectExtension(BuildExtensionDatagram(parts[0]), Address(9));
+    Clock.Advance(2000);
+    EXPECT_EQ(Segment.CountOf(mkListReply), 0u);
+}
+
 TEST_F(QueryPairingOnTheSegment, AQueryWithoutATwinStillDrawsOneReplyFromEachPeer) {
     for (const char16_t* nick : {u"Ann", u"Bob", u"Cid"})
         Add(nick, static_cast<std::uint32_t>(Peers.size() + 1));
