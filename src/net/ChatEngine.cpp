@@ -168,7 +168,6 @@ void TChatEngine::AnnounceEnter() {
     FSelfTestTimer->SetEnabled(false);
     FSelfTestTimer->SetEnabled(true);
     // No hello: the refresh that follows at once asks with a query, which says all a hello says.
-    FLastAnnouncedMs = FTimers.NowMs();
     StartBeacons();
 }
 

@@ -92,8 +92,9 @@ public:
     // A contact a beacon adds this soon after the own enter stands for a lost list reply: no entering line.
     static constexpr long long kQuietAddMs = 60000;
     // A peer refreshes only once its socket has been open for the registration's 500 ms, or far longer: a
-    // beacon, or the own enter with its query, that went out less than this before a query came reached the
-    // asker and listed this peer there already, so the query needs no answer of its own.
+    // beacon that went out less than this before a query came reached the asker and listed this peer there
+    // already, so the query needs no answer of its own. (The own enter with its query would do as much,
+    // but under loss the first answer is the quick second chance for an asker that lost them.)
     static constexpr long long kHeardBeforeQueryMs = 450;
     // A beacon from a peer whose list is larger says this peer misses someone (a Windows peer, whom only a
     // refresh can find): one refresh after kCatchUpMinMs + [0, kCatchUpSpreadMs), if a larger list was
@@ -396,7 +397,7 @@ private:
     TBeaconSchedule FBeacons{[this](int bound) { return FRandom(bound); }};
     std::map<std::string, long long> FLastHeard; // ANSI nick of ours -> when anything last came from it
     long long FBeaconDueMs = 0;
-    std::optional<long long> FLastAnnouncedMs; // the last beacon, or the own enter, went out
+    std::optional<long long> FLastAnnouncedMs; // the last beacon went out
     long long FJoinedAtMs = 0;
     long long FOwnHeardMs = 0;
     bool FOwnDeaf = false;

@@ -137,7 +137,7 @@ void TChatEngine::HandleExtension(const std::vector<std::uint8_t>& bytes, std::u
         }
         if (!own)
             RestoreIfRefreshedAway(nick);
-        // The chat query beside it needs no list reply: the beacon answers it, or the enter just before
+        // The chat query beside it needs no list reply: the beacon answers it, or the beacon just before
         // it did (AnswerQuery), and the own one needs none (AnswerListQueries). A registering peer keeps
         // count too: a busy one reads the chat port behind the extension port, and may read the chat twin
         // only once it has entered. (Not entered, with the nick dialog open, it answers with a hello, which

@@ -196,7 +196,7 @@ void TChatEngine::Restore(const TContact& contact) {
 // A segment switched on at once: a peer's enter and its query go out together, and the refresh of a peer
 // that read the enter a moment before its own registration ended, but the query only after, emptied out a
 // contact it did not know as ours yet. The query says the peer is there; the snapshot knows its gender.
-// Without this it waited for the other's next beacon, since the beacon skips a query that follows its enter.
+// Without this it waited for the other's first beacon: its query's twin draws no list reply.
 void TChatEngine::RestoreIfRefreshedAway(const std::string& ansiNick) {
     if (FChatState != csInterrogating || FContacts.Find(ansiNick) != nullptr)
         return;
