@@ -22,12 +22,6 @@ namespace {
 using test::TMemorySegment;
 using test::TTestPeer;
 
-TChatEngine::TRandom Seeded(unsigned seed) {
-    return [generator = std::mt19937(seed)](int bound) mutable {
-        return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
-    };
-}
-
 struct Presence : ::testing::Test {
     TManualClock Clock;
     TMemorySegment Segment;
@@ -39,7 +33,7 @@ struct Presence : ::testing::Test {
         TTestPeer& peer = *Peers.back();
         if (ours)
             peer.UseExtension(Segment);
-        peer.Engine.SetRandom(Seeded(static_cast<unsigned>(Peers.size()) * 7919u));
+        peer.Engine.SetRandom(test::SeededRandom(static_cast<unsigned>(Peers.size()) * 7919u));
         return peer;
     }
     static bool Knows(const TTestPeer& peer, const std::string& nick) {
@@ -146,7 +140,7 @@ TEST(PresenceStorm, EveryListCompletesWithinThirtySecondsOfAStormAtTenPercentLos
                 segment, clock, u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i))));
             if (ours)
                 peers.back()->UseExtension(segment);
-            peers.back()->Engine.SetRandom(Seeded(static_cast<unsigned>(i + 1) * 7919u));
+            peers.back()->Engine.SetRandom(test::SeededRandom(static_cast<unsigned>(i + 1) * 7919u));
         }
         for (auto& peer : peers)
             peer->Start();

@@ -121,10 +121,7 @@ struct QueryPairingOnTheSegment : ::testing::Test {
         peer.SetAddress(Address(host));
         if (ours)
             peer.UseExtension(Segment);
-        peer.Engine.SetRandom(
-            [generator = std::mt19937(static_cast<unsigned>(Peers.size()) * 7919u)](int bound) mutable {
-                return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
-            });
+        peer.Engine.SetRandom(test::SeededRandom(static_cast<unsigned>(Peers.size()) * 7919u));
         return peer;
     }
     static std::uint32_t Address(std::uint32_t host) { return htonl(0x0A000000u + host); }
@@ -319,9 +316,7 @@ TEST(QueryPairingStorm, EveryListCompletesAtTenPercentLossWithoutTheReplies) {
             segment, clock, u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i))));
         peers.back()->SetAddress(htonl(0x0A000001u + i));
         peers.back()->UseExtension(segment);
-        peers.back()->Engine.SetRandom([generator = std::mt19937((i + 1) * 7919u)](int bound) mutable {
-            return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
-        });
+        peers.back()->Engine.SetRandom(test::SeededRandom((i + 1) * 7919u));
     }
     for (auto& peer : peers)
         peer->Start();

@@ -13,10 +13,18 @@
 #include "support/TempDir.h"
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace murmex::test {
+
+// The engine's jitter, repeatable: a number in [0, bound) from a generator of this seed.
+inline TChatEngine::TRandom SeededRandom(unsigned seed) {
+    return [generator = std::mt19937(seed)](int bound) mutable {
+        return bound <= 1 ? 0 : static_cast<int>(generator() % static_cast<unsigned>(bound));
+    };
+}
 
 class TTestPeer {
 public:
