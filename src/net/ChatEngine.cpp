@@ -554,10 +554,8 @@ void TChatEngine::ReplyToListQuery(std::uint32_t source) {
     // One reply pending answers this query too: it goes out after the query arrived.
     if (FReplyTimer->Enabled())
         return;
-    int delay = FRandom(kReplySpreadMs);
-    // A query that may have a twin gives it a moment to come (it is sent just after, on the other port).
-    if (delay <= 0 && source != 0)
-        delay = 1;
+    // A query that may have a twin waits for it there (AnswerListQueries), even when this reply is due now.
+    const int delay = FRandom(kReplySpreadMs);
     if (delay <= 0) {
         AnswerListQueries();
         return;

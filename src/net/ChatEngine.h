@@ -397,7 +397,7 @@ private:
     TBeaconSchedule FBeacons{[this](int bound) { return FRandom(bound); }};
     std::map<std::string, long long> FLastHeard; // ANSI nick of ours -> when anything last came from it
     long long FBeaconDueMs = 0;
-    std::optional<long long> FLastAnnouncedMs; // the last beacon went out
+    std::optional<long long> FLastBeaconMs; // the last beacon went out
     long long FJoinedAtMs = 0;
     long long FOwnHeardMs = 0;
     bool FOwnDeaf = false;

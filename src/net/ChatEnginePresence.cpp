@@ -49,7 +49,7 @@ void TChatEngine::AnswerQuery() {
     const long long now = FTimers.NowMs();
     // In a segment started at once, queries come for seconds: answering each one would make every peer
     // read n beacons per round of them.
-    if (FLastAnnouncedMs && now - *FLastAnnouncedMs < kHeardBeforeQueryMs)
+    if (FLastBeaconMs && now - *FLastBeaconMs < kHeardBeforeQueryMs)
         return;
     const long long due = now + FRandom(kReplySpreadMs);
     if (!FBeaconTimer->Enabled() || FBeaconDueMs > due)
@@ -73,7 +73,7 @@ void TChatEngine::SendBeacon() {
     beacon.Contacts = static_cast<std::uint16_t>(std::min<std::size_t>(FContacts.Count(), 0xFFFF));
     beacon.Key = FOwnKey;
     SendExtensionContent(ekBeacon, EncodeExtensionBeacon(beacon));
-    FLastAnnouncedMs = FTimers.NowMs();
+    FLastBeaconMs = FTimers.NowMs();
 }
 
 void TChatEngine::HeardFrom(const std::string& ansiNick) {

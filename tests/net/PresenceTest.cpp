@@ -5,6 +5,7 @@
 
 #include "net/ExtensionDatagram.h"
 #include "platform/Utf8.h"
+#include "support/LossyStorm.h"
 #include "support/TestPeer.h"
 
 #include <gtest/gtest.h>
@@ -130,39 +131,21 @@ TEST_F(Presence, BeaconsAreJitteredAndAtMostOnePerFifteenSecondsInTheSteadyState
 // among peers without the extension port leaves lists short for good: that is what the beacons mend.
 TEST(PresenceStorm, EveryListCompletesWithinThirtySecondsOfAStormAtTenPercentLoss) {
     for (bool ours : {false, true}) {
-        TManualClock clock;
-        TMemorySegment segment;
-        std::mt19937 loss(2027);
-        segment.LoseCopy = [&loss] { return std::uniform_int_distribution<int>(0, 9)(loss) == 0; };
-        std::vector<std::unique_ptr<TTestPeer>> peers;
-        for (int i = 0; i < 30; ++i) {
-            peers.push_back(std::make_unique<TTestPeer>(
-                segment, clock, u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i))));
-            if (ours)
-                peers.back()->UseExtension(segment);
-            peers.back()->Engine.SetRandom(test::SeededRandom(static_cast<unsigned>(i + 1) * 7919u));
-        }
-        for (auto& peer : peers)
-            peer->Start();
-        const auto complete = [&] {
-            return static_cast<std::size_t>(std::count_if(peers.begin(), peers.end(), [](const auto& peer) {
-                return peer->Engine.Contacts().Count() == 30;
-            }));
-        };
-        clock.Advance(10000);
+        test::TLossyStorm storm(30, ours, false);
+        storm.Clock.Advance(10000);
         if (ours) {
-            EXPECT_EQ(complete(), 30u) << "at 10 s already";
+            EXPECT_EQ(storm.Complete(), 30u) << "at 10 s already";
         }
-        clock.Advance(20000);
+        storm.Clock.Advance(20000);
         if (!ours) {
-            EXPECT_LT(complete(), 30u) << "the loss must leave someone out for the beacons to mend";
+            EXPECT_LT(storm.Complete(), 30u) << "the loss must leave someone out for the beacons to mend";
             continue;
         }
-        EXPECT_EQ(complete(), 30u);
+        EXPECT_EQ(storm.Complete(), 30u);
         // And none went again: no peer of ours ages out while its beacons come.
-        clock.Advance(300000);
-        EXPECT_EQ(complete(), 30u);
-        for (const auto& peer : peers)
+        storm.Clock.Advance(300000);
+        EXPECT_EQ(storm.Complete(), 30u);
+        for (const auto& peer : storm.Peers)
             EXPECT_TRUE(
                 std::none_of(peer->Notices.begin(), peer->Notices.end(), [](const std::u16string& line) {
                     return line.find(u"leaving") != std::u16string::npos;

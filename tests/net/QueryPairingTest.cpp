@@ -4,6 +4,7 @@
 #include "net/QueryPairing.h"
 
 #include "net/ExtensionDatagram.h"
+#include "support/LossyStorm.h"
 #include "support/TestPeer.h"
 
 #include <algorithm>
@@ -306,27 +307,9 @@ TEST_F(QueryPairingOnTheSegment, APeerMissingFromItsOwnListStillRepliesToItself)
 // beacons of the paired queries, and the replies to the queries whose twins were lost, bring completes
 // every list as soon as the replies and beacons together did.
 TEST(QueryPairingStorm, EveryListCompletesAtTenPercentLossWithoutTheReplies) {
-    TManualClock clock;
-    test::TMemorySegment segment;
-    std::mt19937 loss(2027);
-    segment.LoseCopy = [&loss] { return std::uniform_int_distribution<int>(0, 9)(loss) == 0; };
-    std::vector<std::unique_ptr<test::TTestPeer>> peers;
-    for (std::uint32_t i = 0; i < 30; ++i) {
-        peers.push_back(std::make_unique<test::TTestPeer>(
-            segment, clock, u"P" + std::u16string(1, static_cast<char16_t>(u'A' + i))));
-        peers.back()->SetAddress(htonl(0x0A000001u + i));
-        peers.back()->UseExtension(segment);
-        peers.back()->Engine.SetRandom(test::SeededRandom((i + 1) * 7919u));
-    }
-    for (auto& peer : peers)
-        peer->Start();
-    const auto complete = [&] {
-        return static_cast<std::size_t>(std::count_if(peers.begin(), peers.end(), [](const auto& peer) {
-            return peer->Engine.Contacts().Count() == 30;
-        }));
-    };
-    clock.Advance(10000);
-    EXPECT_EQ(complete(), 30u) << "at 10 s, as with the replies";
+    test::TLossyStorm storm(30, true, true);
+    storm.Clock.Advance(10000);
+    EXPECT_EQ(storm.Complete(), 30u) << "at 10 s, as with the replies";
 }
 
 } // namespace

@@ -52,15 +52,16 @@ TMemorySegment::TPort& TMemorySegment::Attach() {
 }
 
 void TMemorySegment::Inject(const TChatDatagram& datagram, std::uint32_t source) {
-    FInjectSource = source;
-    Deliver(datagram, nullptr);
-    FInjectSource = 0;
+    DeliverFrom(datagram, nullptr, source);
 }
 
 void TMemorySegment::Deliver(const TChatDatagram& datagram, const TPort* sender) {
+    DeliverFrom(datagram, sender, sender != nullptr ? sender->FAddress : 0);
+}
+
+void TMemorySegment::DeliverFrom(const TChatDatagram& datagram, const TPort* sender, std::uint32_t source) {
     TChatDatagram received = AsReceived(datagram);
     FTraffic.push_back(received);
-    const std::uint32_t source = sender != nullptr ? sender->FAddress : FInjectSource;
     for (auto& port : FPorts)
         if (port->FListening && (port.get() != sender || port->FHearsOwn) &&
             (port.get() == sender || !LoseCopy || !LoseCopy()))

@@ -106,8 +106,10 @@ public:
 
 private:
     std::vector<std::unique_ptr<TPort>> FPorts;
+    // To every listening port, from source; the sender (nullptr: from outside) hears it unless told not to.
+    void DeliverFrom(const TChatDatagram& datagram, const TPort* sender, std::uint32_t source);
+
     std::vector<TChatDatagram> FTraffic;
-    std::uint32_t FInjectSource = 0; // the source of the datagram Inject delivers
     std::vector<std::unique_ptr<TExtensionPort>> FExtensionPorts;
     std::vector<std::vector<std::uint8_t>> FExtensionTraffic;
 };
