@@ -204,28 +204,18 @@ void TTransferCommands::DropOnPrivatePage(const QList<QUrl>& urls) {
 }
 
 bool TTransferCommands::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (!CarriesLocalFiles(drag->mimeData()))
-            return false;
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (!CarriesLocalFiles(drop->mimeData()))
-            return false;
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        DropOnPrivatePage(drop->mimeData()->urls());
-        return true;
-    }
-    default:
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QObject::eventFilter(watched, event);
-    }
+    // The drag events are drop events too: each is taken only with local files, as a copy.
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!CarriesLocalFiles(drop->mimeData()))
+        return false;
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        DropOnPrivatePage(drop->mimeData()->urls());
+    return true;
 }
 
 bool TTransferCommands::Accept(TTransferId id) {
